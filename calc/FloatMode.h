@@ -1,0 +1,51 @@
+#pragma once
+// The floating-point mode of the x87 unit under which Voltira computes.
+//
+// Modes are real x87 control words. Their precision and rounding fields are
+// loaded into the unit as they stand. Their fault bits (a clear mask bit means
+// "this fault raises an error") are kept by this layer: the unit itself runs
+// with every fault masked, and the calculation tests the status flags after
+// each step, turning a raised flag whose fault is enabled into EInvalidOp,
+// EZeroDivide or EOverflow. The result is the same as a hardware trap at that
+// step, without signal handling.
+
+#include <cstdint>
+
+using FloatControlWord = std::uint16_t;
+
+// Extended precision, round to nearest even; invalid operation, division by
+// zero and overflow raise errors; denormal operand, underflow, inexact silent.
+inline constexpr FloatControlWord programFloatMode = 0x1332;
+// The same precision and rounding with all six faults silent.
+inline constexpr FloatControlWord conversionFloatMode = 0x133F;
+
+// x87 status and mask bits of the six faults.
+inline constexpr std::uint16_t kFaultInvalid = 0x01;
+inline constexpr std::uint16_t kFaultDenormal = 0x02;
+inline constexpr std::uint16_t kFaultZeroDivide = 0x04;
+inline constexpr std::uint16_t kFaultOverflow = 0x08;
+inline constexpr std::uint16_t kFaultUnderflow = 0x10;
+inline constexpr std::uint16_t kFaultInexact = 0x20;
+inline constexpr std::uint16_t kFaultStack = 0x40;
+
+// Empties the unit (no pending flags, empty register stack) and loads
+// programFloatMode. Run at start-up and after an error has left a command.
+void resetFloatUnit();
+
+// Makes `mode` the current mode: precision and rounding into the unit, the
+// fault bits into this layer. Does not touch the status flags.
+void loadFloatMode(FloatControlWord mode);
+
+// The mode last loaded on this thread (programFloatMode until changed).
+FloatControlWord currentFloatMode();
+
+// Clears the unit's status flags.
+void clearFloatFlags();
+
+// The unit's status flags (the low seven bits of its status word).
+std::uint16_t floatFlags();
+
+// Raises the error for the faults in `flags` that the current mode enables,
+// invalid operation first, then division by zero, then overflow; returns
+// normally when none of them is enabled. Clears the flags before throwing.
+void raiseEnabledFloatFaults(std::uint16_t flags);

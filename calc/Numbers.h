@@ -1,0 +1,37 @@
+#pragma once
+// How an entry text becomes a number, and the decimal separator that number
+// texts use in both directions.
+
+#include <string_view>
+
+// The one-character decimal separator of every number text: the user's
+// decimal symbol when it is a single byte, "." otherwise.
+extern char decimalMark;
+
+// Sets decimalMark from the user's locale (LC_ALL, then LC_NUMERIC, then
+// LANG), without touching the process's C locale. A locale that cannot be
+// read, or whose separator is not exactly one byte, gives '.'.
+void loadDecimalMark();
+
+// Powers of ten as the extended values nearest to them (10^0 .. 10^27 exact).
+// Derived exactly from the integers 10^n rounded to a 64-bit significand, ties
+// to even; the test suite re-derives every entry with MPFR.
+extern const long double powersOfTenLow[32];   // 10^k,       k = 0 .. 31
+extern const long double powersOfTenMid[16];   // 10^(32k),   k = 1 .. 15 (index 0 unused, 1)
+extern const long double powersOfTenHigh[10];  // 10^(512k),  k = 1 .. 9  (index 0 unused, 1)
+
+// The extended value of an entry text, under the grammar
+//   blanks* [+|-] digits* [mark digits*] [(E|e) [+|-] digits*] blanks*
+// with at least one digit or the mark in the mantissa and blanks being spaces
+// only. Accumulates every digit in extended precision, then scales by the
+// tables above. Throws EConvertError ("'<text>' is not a valid floating point
+// value") when the text does not match or the value leaves the extended range.
+//   "12.5e1" -> 125;   " -3 " -> -3;   "." -> 0;   "1e" -> 1
+//   "1,5" with mark '.' -> EConvertError;   "2e4932" -> EConvertError
+long double parseEntryText(std::string_view text);
+
+// parseEntryText, then rounding to the nearest single under programFloatMode.
+// Throws EConvertError, or EOverflow when the value is beyond the single range.
+//   "0.1" -> 0x3DCCCCCD;   "16777217" -> 16777216;   "1e-46" -> 0
+//   "1e39" -> EOverflow;   "-0" -> negative zero
+float readEntry(std::string_view text);

@@ -1,0 +1,25 @@
+#pragma once
+// How a result becomes the text of its label: fixed-point with at most
+// `precision` significant digits, exactly `decimals` decimals, halves rounded
+// away from zero, decimalMark as separator, scientific form from ten million.
+
+#include <string>
+
+// A value reduced to decimal: value = 0.d1d2d3... x 10^exponent.
+struct DecimalImage {
+    int exponent = 0;
+    bool negative = false;
+    char digits[20] = {};  // "0".."9", NUL-ended; no leading or trailing "0"; empty for zero
+};
+
+// The decimal image of `value` for `precision` significant digits (1 .. 18)
+// and `decimals` decimals (0 .. 18). Special values are not imaged: callers
+// handle infinities and NaN first.
+DecimalImage makeDecimalImage(long double value, int precision, int decimals);
+
+// The text of one result. `precision` is clamped to 1 .. 18, `decimals` to
+// 0 .. 18.
+//   (0.125, 7, 2) -> "0.13";   (123456.78f, 7, 2) -> "123456.80"
+//   (12345678, 7, 0) -> "1.234568E7";   (-0.004f, 7, 2) -> "0.00"
+//   with decimalMark ',': (2345.678f, 7, 2) -> "2345,68"
+std::string formatResultText(long double value, int precision, int decimals);
