@@ -1,0 +1,199 @@
+#include "Batch.h"
+
+#include "Design.h"
+#include "ErrorText.h"
+#include "Exceptions.h"
+#include "FdOutput.h"
+#include "FloatMode.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string_view>
+#include <system_error>
+#include <unistd.h>
+
+namespace {
+
+// Room for the longest accepted line, a carriage return, a line feed, and
+// one large read beyond it.
+constexpr std::size_t kInputCapacity = kMaxBatchLineBytes + 2 + (std::size_t{1} << 16);
+constexpr std::size_t kOutputCapacity = std::size_t{1} << 18;
+
+class BatchRunner {
+public:
+    BatchRunner(int inputFd, int outputFd)
+        : inputFd_(inputFd), input_(new char[kInputCapacity]), output_(outputFd, kOutputCapacity)
+    {
+    }
+
+    void run();
+
+private:
+    std::size_t readSome(char* into, std::size_t room);
+    void answerLine(std::string_view line);
+    void answerDesign(const EntryTexts& texts);
+    void answerTooLong();
+    void answerFieldCount(std::size_t found);
+    void putLinePrefix();
+
+    int inputFd_;
+    std::unique_ptr<char[]> input_;
+    FdOutput output_;
+    std::uint64_t lineNumber_ = 0;  // of the last line answered
+};
+
+void BatchRunner::run()
+{
+    char* const buffer = input_.get();
+    // The unanswered input is [begin, end); there is no line feed in [begin, scan).
+    std::size_t begin = 0;
+    std::size_t scan = 0;
+    std::size_t end = 0;
+    bool skipping = false;  // inside a line already answered as too long
+
+    for (;;) {
+        // Step 1: answer every complete line in the buffer.
+        while (const void* found = std::memchr(buffer + scan, '\n', end - scan)) {
+            const auto lineEnd = static_cast<std::size_t>(static_cast<const char*>(found) - buffer);
+            if (skipping) {
+                skipping = false;
+            } else {
+                answerLine(std::string_view(buffer + begin, lineEnd - begin));
+            }
+            begin = scan = lineEnd + 1;
+        }
+        scan = end;
+
+        // Step 2: a partial line that can no longer fit is answered now and
+        // its bytes are dropped as they arrive, up to its line feed.
+        if (skipping) {
+            begin = end;
+        } else if (end - begin > kMaxBatchLineBytes + 1) {
+            ++lineNumber_;
+            answerTooLong();
+            skipping = true;
+            begin = end;
+        }
+
+        // Step 3: move the partial line to the front and read after it.
+        if (begin > 0) {
+            std::memmove(buffer, buffer + begin, end - begin);
+            end -= begin;
+            scan -= begin;
+            begin = 0;
+        }
+        if (!output_.flush()) {
+            throw std::system_error(output_.errorNumber(), std::generic_category(), "cannot write the answers");
+        }
+        const std::size_t got = readSome(buffer + end, kInputCapacity - end);
+        if (got == 0) {
+            if (!skipping && end > begin) answerLine(std::string_view(buffer + begin, end - begin));
+            break;
+        }
+        end += got;
+    }
+    if (!output_.flush()) {
+        throw std::system_error(output_.errorNumber(), std::generic_category(), "cannot write the answers");
+    }
+}
+
+std::size_t BatchRunner::readSome(char* into, std::size_t room)
+{
+    for (;;) {
+        const ssize_t got = ::read(inputFd_, into, room);
+        if (got >= 0) return static_cast<std::size_t>(got);
+        if (errno != EINTR) {
+            throw std::system_error(errno, std::generic_category(), "cannot read the batch");
+        }
+    }
+}
+
+void BatchRunner::answerLine(std::string_view line)
+{
+    ++lineNumber_;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.size() > kMaxBatchLineBytes) {
+        answerTooLong();
+        return;
+    }
+
+    EntryTexts texts;
+    std::size_t count = 0;
+    if (!line.empty()) {
+        const char* field = line.data();
+        const char* const lineEnd = field + line.size();
+        for (;;) {
+            const void* tab = std::memchr(field, '\t', static_cast<std::size_t>(lineEnd - field));
+            const char* fieldEnd = tab != nullptr ? static_cast<const char*>(tab) : lineEnd;
+            if (count < texts.size()) {
+                texts[count] = std::string_view(field, static_cast<std::size_t>(fieldEnd - field));
+            }
+            ++count;
+            if (tab == nullptr) break;
+            field = fieldEnd + 1;
+        }
+    }
+    if (count != texts.size()) {
+        answerFieldCount(count);
+        return;
+    }
+    answerDesign(texts);
+}
+
+void BatchRunner::answerDesign(const EntryTexts& texts)
+{
+    try {
+        const DesignTexts design = designFromTexts(texts);
+        output_.append(outcomeName(design.outcome));
+        for (const std::string& text : design.results) {
+            output_.put('\t');
+            output_.append(text);
+        }
+        output_.put('\n');
+    } catch (const Exception& error) {
+        // As after a failed Calculate: the next line starts with a clean unit.
+        resetFloatUnit();
+        output_.append("error\t");
+        output_.append(errorBoxText(error.message()));
+        output_.put('\n');
+    }
+}
+
+void BatchRunner::putLinePrefix()
+{
+    char digits[24];
+    const auto converted = std::to_chars(digits, digits + sizeof digits, lineNumber_);
+    output_.append("error\tline ");
+    output_.append(std::string_view(digits, static_cast<std::size_t>(converted.ptr - digits)));
+    output_.append(": ");
+}
+
+void BatchRunner::answerTooLong()
+{
+    putLinePrefix();
+    char digits[24];
+    const auto converted = std::to_chars(digits, digits + sizeof digits, kMaxBatchLineBytes);
+    output_.append("longer than ");
+    output_.append(std::string_view(digits, static_cast<std::size_t>(converted.ptr - digits)));
+    output_.append(" bytes, not read\n");
+}
+
+void BatchRunner::answerFieldCount(std::size_t found)
+{
+    putLinePrefix();
+    char digits[24];
+    const auto converted = std::to_chars(digits, digits + sizeof digits, found);
+    output_.append("expected 8 tab-separated entries, found ");
+    output_.append(std::string_view(digits, static_cast<std::size_t>(converted.ptr - digits)));
+    output_.put('\n');
+}
+
+}  // namespace
+
+void runBatch(int inputFd, int outputFd)
+{
+    BatchRunner(inputFd, outputFd).run();
+}

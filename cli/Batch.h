@@ -1,0 +1,26 @@
+#pragma once
+// The batch mode of voltira-calc: one regulator design per line of input.
+//
+// Every input line holds the eight entry texts E1 .. E8 separated by tabs; a
+// carriage return just before the line end is dropped, and a last line
+// without a line end counts as a line. Every line gets exactly one answer
+// line, in input order: the outcome and the texts of L1 .. L4, or "error" and
+// the text of the error box.
+//   "9\t20\t5\t10\t10\t40\t5\t10"    -> "Computed\t9\t14\t138\t0.28"
+//   "0\t0\t0\t0\t0\t0\t0\t0"         -> "InvalidInput\t0\t0\t0\t0.00"
+//   "9\t20\tabc\t10\t10\t40\t5\t10"  -> "error\t'abc' is not a valid floating point value."
+//   line 3 holding "9\t20\t5"         -> "error\tline 3: expected 8 tab-separated entries, found 3"
+//   an empty line 4                   -> "error\tline 4: expected 8 tab-separated entries, found 0"
+//
+// Memory stays bounded whatever the input: a line longer than
+// kMaxBatchLineBytes (its line end not counted) is answered with
+// "error\tline N: longer than 1048576 bytes, not read" and skipped.
+
+#include <cstddef>
+
+inline constexpr std::size_t kMaxBatchLineBytes = std::size_t{1} << 20;
+
+// Answers every line of `inputFd` on `outputFd`. The answers so far are
+// written out each time more input is needed, so the batch also works line by
+// line through a pipe. Throws std::system_error when reading or writing fails.
+void runBatch(int inputFd, int outputFd);
