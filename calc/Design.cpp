@@ -1,0 +1,42 @@
+#include "Design.h"
+
+#include "Numbers.h"
+#include "ResultText.h"
+
+namespace {
+constexpr int kResultPrecision = 7;
+}
+
+RegulatorInputs readInputs(const EntryTexts& texts) {
+    RegulatorInputs in{};
+    in.outputVoltage = readEntry(texts[0]);
+    in.loadCurrentMax = readEntry(texts[1]);
+    in.loadCurrentMin = readEntry(texts[2]);
+    in.inputDeviationLower = readEntry(texts[3]);
+    in.inputDeviationUpper = readEntry(texts[4]);
+    in.zenerCurrentMax = readEntry(texts[5]);
+    in.zenerCurrentMin = readEntry(texts[6]);
+    in.zenerDynamicResistance = readEntry(texts[7]);
+    return in;
+}
+
+ResultTexts formatResults(const RegulatorResults& results) {
+    return {formatResultText(results.stabilizationFactor, kResultPrecision, 0),
+            formatResultText(results.inputVoltage, kResultPrecision, 0),
+            formatResultText(results.ballastResistance, kResultPrecision, 0),
+            formatResultText(results.ballastPower, kResultPrecision, 2)};
+}
+
+DesignTexts designFromTexts(const EntryTexts& texts) {
+    const RegulatorDesign design = calculateRegulator(readInputs(texts));
+    return {design.outcome, formatResults(design.results)};
+}
+
+const char* outcomeName(CalculationOutcome outcome) {
+    switch (outcome) {
+        case CalculationOutcome::Computed: return "Computed";
+        case CalculationOutcome::InvalidInput: return "InvalidInput";
+        case CalculationOutcome::DiodeUnsuitable: return "DiodeUnsuitable";
+    }
+    return "";
+}
