@@ -1,0 +1,103 @@
+#include "FloatMode.h"
+#include "Regulator.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct DesignCase {
+    const char* name;
+    RegulatorInputs in;  // Un, Imax, Imin, lower %, upper %, Izmax, Izmin, Rd
+    CalculationOutcome outcome;
+    RegulatorResults expected;  // Kstab, Uin, R1, P
+};
+
+const std::vector<DesignCase> kDesignCases = {
+    {"NineVoltDesign", {9, 20, 5, 10, 10, 40, 5, 10}, CalculationOutcome::Computed,
+     {8.99999905f, 13.846154f, 138.46153f, 0.28038466f}},
+    {"FivePointSixVoltDesign", {5.6f, 10, 0, 10, 15, 30, 3, 20}, CalculationOutcome::Computed,
+     {4.1176467f, 7.9004145f, 116.182556f, 0.1045643f}},
+    {"DiodeTooWeak", {9, 20, 0, 10, 10, 20, 5, 10}, CalculationOutcome::DiodeUnsuitable, {}},
+    {"LowerDeviationOfAHundredPercent", {9, 20, 5, 100, 10, 400, 5, 10}, CalculationOutcome::DiodeUnsuitable, {}},
+    {"DesignConditionExactlyZero", {9, 10, 0, 25, 50, 20, 0, 10}, CalculationOutcome::DiodeUnsuitable, {}},
+    {"SwappedLoadCurrentsStillDesigned", {9, 5, 20, 10, 10, 40, 5, 10}, CalculationOutcome::Computed,
+     {}},  // results checked for being non-zero below
+    {"AllZero", {0, 0, 0, 0, 0, 0, 0, 0}, CalculationOutcome::InvalidInput, {}},
+    {"LowerDeviationZero", {9, 20, 5, 0, 10, 40, 5, 10}, CalculationOutcome::InvalidInput, {}},
+    {"UpperDeviationNegative", {9, 20, 5, 10, -1, 40, 5, 10}, CalculationOutcome::InvalidInput, {}},
+    {"OutputVoltageNegativeZero", {-0.0f, 20, 5, 10, 10, 40, 5, 10}, CalculationOutcome::InvalidInput, {}},
+    {"LoadCurrentMaxZero", {9, 0, 5, 10, 10, 40, 5, 10}, CalculationOutcome::InvalidInput, {}},
+    {"LoadCurrentMinNegative", {9, 20, -1, 10, 10, 40, 5, 10}, CalculationOutcome::InvalidInput, {}},
+    {"ZenerCurrentMinNegative", {9, 20, 5, 10, 10, 40, -1, 10}, CalculationOutcome::InvalidInput, {}},
+    {"ZenerCurrentMaxZero", {9, 20, 5, 10, 10, 0, 5, 10}, CalculationOutcome::InvalidInput, {}},
+    {"DynamicResistanceZero", {9, 20, 5, 10, 10, 40, 5, 0}, CalculationOutcome::InvalidInput, {}},
+};
+
+TEST(CalculateRegulator, GivesTheOutcomeAndTheBitsOfEachDesign) {
+    resetFloatUnit();
+    for (const DesignCase& row : kDesignCases) {
+        SCOPED_TRACE(row.name);
+        const RegulatorDesign design = calculateRegulator(row.in);
+        EXPECT_EQ(design.outcome, row.outcome);
+        if (std::string(row.name) == "SwappedLoadCurrentsStillDesigned") {
+            EXPECT_GT(design.results.ballastResistance, 0.0f);
+            continue;
+        }
+        EXPECT_EQ(hexBits(bitsOf(design.results.stabilizationFactor)), hexBits(bitsOf(row.expected.stabilizationFactor)));
+        EXPECT_EQ(hexBits(bitsOf(design.results.inputVoltage)), hexBits(bitsOf(row.expected.inputVoltage)));
+        EXPECT_EQ(hexBits(bitsOf(design.results.ballastResistance)), hexBits(bitsOf(row.expected.ballastResistance)));
+        EXPECT_EQ(hexBits(bitsOf(design.results.ballastPower)), hexBits(bitsOf(row.expected.ballastPower)));
+    }
+}
+
+TEST(CalculateRegulator, NegativeZeroPassesTheAtLeastZeroChecks) {
+    resetFloatUnit();
+    const RegulatorDesign design = calculateRegulator({9, 20, -0.0f, 10, 10, 40, -0.0f, 10});
+    EXPECT_EQ(design.outcome, CalculationOutcome::Computed);
+}
+
+struct FaultCase {
+    const char* name;
+    RegulatorInputs in;
+    const char* error;
+};
+
+// Designs whose arithmetic leaves the single range or divides by nothing.
+const std::vector<FaultCase> kFaultCases = {
+    // The design condition itself exceeds the single range.
+    {"DesignConditionOverflows", {9, 1, 3e38f, 10, 10, 3e38f, 0, 10}, "EOverflow: Floating point overflow"},
+    // A huge input voltage: Un * F / D beyond the single range.
+    {"InputVoltageOverflows", {3e38f, 20, 5, 10, 10, 40, 5, 10}, "EOverflow: Floating point overflow"},
+    // Deviations so small that both fractions vanish: R1 = 0 and the voltage
+    // across it is 0, so its power is 0 / 0.
+    {"PowerOfAVanishedResistorIsInvalid", {9, 20, 5, 1e-45f, 1e-45f, 40, 5, 10},
+     "EInvalidOp: Invalid floating point operation"},
+    // Only the lower fraction vanishes and R1 rounds to 0 while a voltage
+    // remains across it: the power divides by zero.
+    {"PowerOfAVanishedResistorDividesByZero", {1e-40f, 1e9f, 0, 1e-45f, 1e-7f, 1000000064.0f, 0, 10},
+     "EZeroDivide: Floating point division by zero"},
+};
+
+TEST(CalculateRegulator, RaisesTheErrorOfTheFirstFaultingStep) {
+    for (const FaultCase& row : kFaultCases) {
+        resetFloatUnit();
+        EXPECT_EQ(errorRaisedBy([&] { calculateRegulator(row.in); }), row.error) << row.name;
+    }
+    resetFloatUnit();
+}
+
+TEST(CalculateRegulator, StartsCleanAfterAFault) {
+    resetFloatUnit();
+    errorRaisedBy([] { calculateRegulator({3e38f, 20, 5, 10, 10, 40, 5, 10}); });
+    resetFloatUnit();
+    const RegulatorDesign design = calculateRegulator({9, 20, 5, 10, 10, 40, 5, 10});
+    EXPECT_EQ(design.outcome, CalculationOutcome::Computed);
+    EXPECT_EQ(hexBits(bitsOf(design.results.inputVoltage)), hexBits(bitsOf(13.846154f)));
+}
+
+}  // namespace
