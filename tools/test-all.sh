@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Builds Voltira and runs every test, on a fresh Debian machine as root:
+#   1. installs the Debian packages that are missing,
+#   2. the normal build with every test (a private X server serves the window tests),
+#   3. the whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer,
+#   4. the entry-text fuzzer for a minute.
+# Exits non-zero on the first failure.
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+jobs=$(nproc)
+
+packages=(
+  build-essential cmake clang libclang-rt-14-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev
+  libmpfr-dev libgmp-dev libfmt-dev libfast-float-dev
+  locales fonts-liberation
+  xvfb xauth xdotool x11-utils imagemagick openbox
+  dbus dbus-x11 at-spi2-core python3-pyatspi python3-gi
+  desktop-file-utils appstream binutils-mingw-w64-x86-64
+)
+missing=()
+for package in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+done
+if ((${#missing[@]})); then
+  echo "== installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# A private X server for the tests that show the real window; tests that need
+# their own server (with a window manager) start one of their own.
+display_number=90
+while [ -e "/tmp/.X11-unix/X$display_number" ] || [ -e "/tmp/.X$display_number-lock" ]; do
+  display_number=$((display_number + 1))
+done
+Xvfb ":$display_number" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+trap 'kill "$xvfb_pid" 2>/dev/null || true' EXIT
+export DISPLAY=":$display_number"
+for _ in $(seq 100); do
+  xdpyinfo >/dev/null 2>&1 && break
+  sleep 0.1
+done
+xdpyinfo >/dev/null 2>&1 || { echo "Xvfb did not start on $DISPLAY" >&2; exit 1; }
+
+echo "== normal build"
+cmake -S "$root" -B "$root/build-ci" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOLTIRA_TESTS=ON -DVOLTIRA_BENCH=ON
+cmake --build "$root/build-ci" -j "$jobs"
+ctest --test-dir "$root/build-ci" --output-on-failure --timeout 900
+
+echo "== the whole suite under AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOLTIRA_TESTS=ON -DVOLTIRA_SANITIZE=ON
+cmake --build "$root/build-asan" -j "$jobs"
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# Leaks are checked in our own libraries; the window tests run on Qt and
+# fontconfig, whose process-lifetime caches are not leaks of ours.
+ASAN_OPTIONS=detect_leaks=1 ctest --test-dir "$root/build-asan" --output-on-failure --timeout 1800 -L 'calc|oracle|cli'
+ASAN_OPTIONS=detect_leaks=0 ctest --test-dir "$root/build-asan" --output-on-failure --timeout 1800 -LE 'calc|oracle|cli'
+
+echo "== entry-text fuzzer, one minute"
+CXX=clang++ cmake -S "$root" -B "$root/build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DVOLTIRA_GUI=OFF -DVOLTIRA_TESTS=OFF -DVOLTIRA_FUZZ=ON
+cmake --build "$root/build-fuzz" -j "$jobs" --target readentry_fuzzer
+corpus=$(mktemp -d)
+cp "$root"/fuzz/corpus/* "$corpus"/
+"$root/build-fuzz/fuzz/readentry_fuzzer" -max_total_time=60 -print_final_stats=1 "$corpus" 2>&1 | tail -n 8
+rm -rf "$corpus"
+
+echo "== every test passed"
