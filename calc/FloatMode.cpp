@@ -19,11 +19,15 @@ void loadUnitControlWord(FloatControlWord mode) {
 
 void resetFloatUnit() {
     asm volatile("fninit" : : : "memory");
-    loadFloatMode(programFloatMode);
+    loadUnitControlWord(programFloatMode);
+    currentMode = programFloatMode;
 }
 
 void loadFloatMode(FloatControlWord mode) {
-    loadUnitControlWord(mode);
+    // The unit's own word differs between modes only in precision or
+    // rounding; switching between modes that differ only in their faults
+    // costs nothing on the unit.
+    if ((mode | kAllFaultMasks) != (currentMode | kAllFaultMasks)) loadUnitControlWord(mode);
     currentMode = mode;
 }
 
@@ -38,10 +42,10 @@ std::uint16_t floatFlags() {
 }
 
 void raiseEnabledFloatFaults(std::uint16_t flags) {
-    const auto enabled = static_cast<std::uint16_t>(flags & ~currentMode);
+    const auto enabled = static_cast<std::uint16_t>(flags & ~currentMode & kAllFaultMasks);
     // A register-stack fault is reported as an invalid operation.
     const bool invalid = (flags & kFaultStack) != 0 && (currentMode & kFaultInvalid) == 0;
-    if ((enabled & (kFaultInvalid | kFaultZeroDivide | kFaultOverflow)) == 0 && !invalid) return;
+    if ((enabled & kErrorFaultFlags) == 0 && !invalid) return;
     clearFloatFlags();
     if (invalid || (enabled & kFaultInvalid) != 0) throw EInvalidOp();
     if ((enabled & kFaultZeroDivide) != 0) throw EZeroDivide();

@@ -27,6 +27,8 @@ inline constexpr std::uint16_t kFaultOverflow = 0x08;
 inline constexpr std::uint16_t kFaultUnderflow = 0x10;
 inline constexpr std::uint16_t kFaultInexact = 0x20;
 inline constexpr std::uint16_t kFaultStack = 0x40;
+// The flags that can become an error: a mode enables some of them.
+inline constexpr std::uint16_t kErrorFaultFlags = kFaultInvalid | kFaultZeroDivide | kFaultOverflow | kFaultStack;
 
 // Empties the unit (no pending flags, empty register stack) and loads
 // programFloatMode. Run at start-up and after an error has left a command.

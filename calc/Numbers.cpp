@@ -4,6 +4,7 @@
 #include "FloatMode.h"
 
 #include <clocale>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <langinfo.h>
@@ -75,6 +76,7 @@ constexpr int kExponentStop = 500;
 // From this many decimal places below the units the value is 0 whatever the digits.
 constexpr long long kNegligibleScale = 5120;
 
+
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 [[noreturn]] void throwConvertError(std::string_view text) {
@@ -125,6 +127,7 @@ bool scanEntry(std::string_view text, char mark, EntrySyntax& syntax) {
     return i == n;
 }
 
+// Multiplies by ten and adds each digit, every step rounded to extended.
 long double accumulate(long double value, std::string_view digits) {
     for (const char c : digits) {
         value = value * 10.0L;
@@ -133,18 +136,43 @@ long double accumulate(long double value, std::string_view digits) {
     return value;
 }
 
+// The accumulation of all mantissa digits. While the running value stays
+// below 2^64 every step of the extended accumulation is exact, so the first
+// nineteen digits are gathered as an integer: the same value, sooner.
+long double accumulateMantissa(std::string_view integerDigits, std::string_view fractionDigits) {
+    constexpr std::size_t kExactDigits = 19;  // 10^19 - 1 < 2^64
+    std::uint64_t exact = 0;
+    std::size_t taken = 0;
+    auto take = [&](std::string_view& digits) {
+        std::size_t i = 0;
+        for (; i < digits.size() && taken < kExactDigits; ++i, ++taken)
+            exact = exact * 10 + static_cast<std::uint64_t>(digits[i] - '0');
+        digits.remove_prefix(i);
+    };
+    take(integerDigits);
+    take(fractionDigits);
+    return accumulate(accumulate(static_cast<long double>(exact), integerDigits), fractionDigits);
+}
+
 }  // namespace
 
 long double parseEntryText(std::string_view text) {
     EntrySyntax syntax;
     if (!scanEntry(text, decimalMark, syntax)) throwConvertError(text);
 
+    // Under conversionFloatMode every fault is silent. The only fault these
+    // steps can raise is overflow (no operation here can be invalid: the
+    // operands are finite and positive), and a silent overflow rounds to
+    // nearest, which gives an infinity that every later multiplication and
+    // division by a finite power keeps. So the overflow flag is up exactly
+    // when the accumulated digits or the scaled value are infinite, and the
+    // value itself tells it without a round trip to the unit's status word.
     const FloatControlWord savedMode = currentFloatMode();
     loadFloatMode(conversionFloatMode);
-    clearFloatFlags();
 
     // Step 2: every digit, before and after the mark, into one accumulator.
-    long double value = accumulate(accumulate(0.0L, syntax.integerDigits), syntax.fractionDigits);
+    long double value = accumulateMantissa(syntax.integerDigits, syntax.fractionDigits);
+    bool overflow = std::isinf(value);
 
     // Step 3: the decimal scale, applied by at most three table factors.
     const long long scale = static_cast<long long>(syntax.exponent) -
@@ -164,26 +192,28 @@ long double parseEntryText(std::string_view text) {
             if (m / 512 != 0) value = value / powersOfTenHigh[m / 512];
         }
     }
+    overflow = overflow || std::isinf(value);
 
     // Step 4: the sign, so "-0" gives negative zero.
     if (syntax.negative) value = -value;
 
-    // Step 5: the flags, read once the value is complete.
-    std::uint16_t status;
-    asm volatile("fnstsw %0" : "=a"(status), "+t"(value));
-    clearFloatFlags();
+    // Steps 5 and 6: reject on overflow; leave no flag behind for the next
+    // operation to find.
+    if (overflow) clearFloatFlags();
     loadFloatMode(savedMode);
-    if ((status & (kFaultOverflow | kFaultInvalid | kFaultStack)) != 0) throwConvertError(text);
+    if (overflow) throwConvertError(text);
     return value;
 }
 
 float readEntry(std::string_view text) {
     const long double value = parseEntryText(text);
+    // Rounds to a single as the unit stores one. The value is finite, so the
+    // single is infinite exactly when the store overflowed.
     float single;
-    std::uint16_t status;
-    // Rounds to a single exactly as the unit stores one, and reads the flags
-    // that this store raised (parseEntryText leaves them clear).
-    asm volatile("fsts %1\n\tfnstsw %0" : "=a"(status), "=m"(single) : "t"(value));
-    raiseEnabledFloatFaults(static_cast<std::uint16_t>(status & 0x7F));
+    asm("fsts %0" : "=m"(single) : "t"(value));
+    if (std::isinf(single)) {
+        clearFloatFlags();
+        raiseEnabledFloatFaults(kFaultOverflow);
+    }
     return single;
 }

@@ -41,7 +41,7 @@ void storeSingle(float& target, long double value) {
 void endStep(Design& design) {
     std::uint16_t status;
     asm volatile("fnstsw %0" : "=a"(status), "+m"(design));
-    if ((status & (kFaultInvalid | kFaultZeroDivide | kFaultOverflow | kFaultStack)) != 0)
+    if ((status & kErrorFaultFlags) != 0)
         raiseEnabledFloatFaults(static_cast<std::uint16_t>(status & 0x7F));
 }
 
@@ -62,7 +62,7 @@ RegulatorDesign calculateRegulator(const RegulatorInputs& inputs) {
     Design s{};
     s.in = inputs;
     const RegulatorInputs& in = s.in;
-    clearFloatFlags();
+    if ((floatFlags() & kErrorFaultFlags) != 0) clearFloatFlags();
 
     // Step 2: the deviations as fractions.
     storeSingle(s.a, x(kPercent) * x(in.inputDeviationLower));

@@ -14,6 +14,13 @@ constexpr int kMaxPrecision = 18;
 constexpr int kMaxDecimals = 18;
 constexpr long double kImageLimit = 1e18L;  // exact in the extended format
 constexpr long double kImageFloor = 1e17L;
+constexpr int kImageDigits = 18;
+
+constexpr std::uint64_t kPowersOfTenInteger[kImageDigits + 1] = {
+    1ull, 10ull, 100ull, 1000ull, 10000ull, 100000ull, 1000000ull, 10000000ull, 100000000ull,
+    1000000000ull, 10000000000ull, 100000000000ull, 1000000000000ull, 10000000000000ull,
+    100000000000000ull, 1000000000000000ull, 10000000000000000ull, 100000000000000000ull,
+    1000000000000000000ull};
 
 __extension__ typedef unsigned __int128 UInt128;
 
@@ -68,16 +75,22 @@ private:
 };
 
 int bitLength(UInt128 value) {
-    int bits = 0;
-    for (; value != 0; value >>= 1) ++bits;
-    return bits;
+    const auto high = static_cast<std::uint64_t>(value >> 64);
+    const auto low = static_cast<std::uint64_t>(value);
+    if (high != 0) return 128 - __builtin_clzll(high);
+    return low != 0 ? 64 - __builtin_clzll(low) : 0;
 }
 
-UInt128 powerOfFive(int exponent) {
-    UInt128 result = 1;
-    for (int i = 0; i < exponent; ++i) result *= 5;
-    return result;
-}
+constexpr int kMaxFiveInTable = 54;  // 5^54 < 2^126
+
+struct PowersOfFive {
+    UInt128 power[kMaxFiveInTable + 1];
+    constexpr PowersOfFive() : power() {
+        power[0] = 1;
+        for (int k = 1; k <= kMaxFiveInTable; ++k) power[k] = power[k - 1] * 5;
+    }
+};
+constexpr PowersOfFive kPowersOfFive;
 
 // Exactly whether significand * 2^binaryExponent >= 10^k.
 // As 10^k = 5^k * 2^k, compare significand * 5^(-k) * 2^(binaryExponent - k)
@@ -86,11 +99,16 @@ bool atLeastPowerOfTen(std::uint64_t significand, int binaryExponent, int k) {
     const int fivesLeft = k < 0 ? -k : 0;
     const int fivesRight = k > 0 ? k : 0;
     const int twos = binaryExponent - k;
-    if (fivesLeft <= 54 && fivesRight <= 54) {
-        const UInt128 left = static_cast<UInt128>(significand) * powerOfFive(fivesLeft);
-        const UInt128 right = powerOfFive(fivesRight);
-        if (twos >= 0 && bitLength(left) + twos <= 127) return (left << twos) >= right;
-        if (twos < 0 && bitLength(right) - twos <= 127) return left >= (right << -twos);
+    if (fivesLeft <= 27 && fivesRight <= kMaxFiveInTable) {
+        // 5^27 < 2^63, so the left side fits in 127 bits.
+        const UInt128 left = static_cast<UInt128>(significand) * kPowersOfFive.power[fivesLeft];
+        const UInt128 right = kPowersOfFive.power[fivesRight];
+        if (twos >= 0) {
+            if (bitLength(left) + twos > 127) return true;  // left >= 2^127 > right
+            return (left << twos) >= right;
+        }
+        if (bitLength(right) - twos > 127) return false;
+        return left >= (right << -twos);
     }
     BigNumber left(significand);
     BigNumber right(1);
@@ -103,20 +121,35 @@ bool atLeastPowerOfTen(std::uint64_t significand, int binaryExponent, int k) {
 
 // The integer E with 10^(E-1) <= magnitude < 10^E, for a finite magnitude > 0.
 int decimalExponent(long double magnitude) {
-    int binaryExponent;  // magnitude = fraction * 2^binaryExponent, fraction in [0.5, 1)
-    const long double fraction = std::frexp(magnitude, &binaryExponent);
-    auto significand = static_cast<std::uint64_t>(std::ldexp(fraction, 64));
-    int exponent = binaryExponent - 64;
+    // The extended format holds an explicit 64-bit significand and a biased
+    // 15-bit exponent: magnitude = significand * 2^(exponent - 16383 - 63).
+    struct {
+        std::uint64_t significand;
+        std::uint16_t exponent;
+    } parts{};
+    static_assert(sizeof(long double) >= 10, "long double must be the x87 extended format");
+    std::memcpy(&parts.significand, &magnitude, sizeof parts.significand);
+    std::memcpy(&parts.exponent, reinterpret_cast<const char*>(&magnitude) + 8, sizeof parts.exponent);
+    const int biased = parts.exponent & 0x7FFF;
+    std::uint64_t significand = parts.significand;
+    int exponent = (biased == 0 ? 1 : biased) - 16383 - 63;
     const int zeros = __builtin_ctzll(significand);
     significand >>= zeros;
     exponent += zeros;
 
-    // floor((binaryExponent - 1) * log10(2)), possibly one too low: a start
+    // floor((top bit's exponent) * log10(2)), possibly one too low: a start
     // from below, raised until magnitude < 10^E.
-    const int lowest = binaryExponent - 1;
-    int e = (lowest >= 0 ? (lowest * 78913) >> 18 : -((-lowest * 78913 + (1 << 18) - 1) >> 18)) - 1;
-    while (atLeastPowerOfTen(significand, exponent, e)) ++e;
+    const int lowest = exponent + 63 - __builtin_clzll(significand);
+    int e = (lowest >= 0 ? (lowest * 78913) >> 18 : -((-lowest * 78913 + (1 << 18) - 1) >> 18));
+    // 10^0 .. 10^27 are exact in the table, where a plain comparison is exact.
+    while (e >= 0 && e <= 27 ? magnitude >= powersOfTenLow[e] : atLeastPowerOfTen(significand, exponent, e)) ++e;
     return e;
+}
+
+// The nearest integer, ties to even, under the unit's rounding to nearest.
+long double roundToInteger(long double value) {
+    asm("frndint" : "+t"(value));
+    return value;
 }
 
 // value * 10^k, k >= 0, each factor applied with one extended rounding. Up to
@@ -152,46 +185,40 @@ DecimalImage makeDecimalImage(long double value, int precision, int decimals) {
 
     // Step 4: eighteen candidate digits, by one scaling rounded to 64 bits
     // and one rounding to an integer, both to nearest even.
-    long double scaled = e <= 18 ? scaleUp(magnitude, 18 - e) : scaleDown(magnitude, e - 18);
-    scaled = std::nearbyint(scaled);
+    long double scaled = roundToInteger(e <= 18 ? scaleUp(magnitude, 18 - e) : scaleDown(magnitude, e - 18));
     if (scaled >= kImageLimit) {
-        scaled = std::nearbyint(scaled / 10.0L);
+        scaled = roundToInteger(scaled / 10.0L);
         ++e;
     }
     // Only values far outside the singles' range can land below 10^17 by
     // rounding of the scale factor; keep the first digit significant.
     if (scaled < kImageFloor) {
-        scaled = std::nearbyint(scaled * 10.0L);
+        scaled = roundToInteger(scaled * 10.0L);
         --e;
     }
-    char candidates[kMaxPrecision + 1];
-    auto integer = static_cast<std::uint64_t>(scaled);
-    for (int i = kMaxPrecision - 1; i >= 0; --i) {
-        candidates[i] = static_cast<char>('0' + integer % 10);
-        integer /= 10;
-    }
-    candidates[kMaxPrecision] = '0';
+    const auto candidates = static_cast<std::uint64_t>(scaled);
 
     // Step 5: how many digits are kept.
     const int kept = std::min(e + decimals, precision);
 
-    // Step 6: round at the first digit dropped, halves away from zero.
-    int length = kept;
-    if (length < 0) return image;
-    std::memcpy(image.digits, candidates, static_cast<std::size_t>(length));
-    if (candidates[kept] >= '5') {
-        while (length > 0 && image.digits[length - 1] == '9') --length;
-        if (length == 0) {
-            image.digits[0] = '1';
-            length = 1;
+    // Step 6: round at the first digit dropped, halves away from zero. The
+    // kept digits and the one after them, as one integer.
+    const std::uint64_t withNext = candidates / kPowersOfTenInteger[kImageDigits - 1 - kept];
+    std::uint64_t digits = withNext / 10;
+    if (withNext % 10 >= 5) {
+        ++digits;
+        if (digits == kPowersOfTenInteger[kept]) {  // the carry passed the first digit
+            digits = 1;
             ++e;
-        } else {
-            ++image.digits[length - 1];
         }
-    } else {
-        while (length > 0 && image.digits[length - 1] == '0') --length;
-        if (length == 0) return image;
     }
+    if (digits == 0) return image;
+    while (digits % 10 == 0) digits /= 10;
+
+    char reversed[kImageDigits];
+    int length = 0;
+    for (; digits != 0; digits /= 10) reversed[length++] = static_cast<char>('0' + digits % 10);
+    for (int i = 0; i < length; ++i) image.digits[i] = reversed[length - 1 - i];
     image.digits[length] = '\0';
     image.exponent = e;
     // Step 7: the sign, only on an image that is not zero.
@@ -214,13 +241,11 @@ std::string formatResultText(long double value, int precision, int decimals) {
     const int length = static_cast<int>(std::strlen(image.digits));
     auto digitAt = [&](int index) { return index >= 0 && index < length ? image.digits[index] : '0'; };
 
-    std::string text;
-    text.reserve(24);
-    if (image.negative) text += '-';
-
     // Stage 3: more than `precision` digits before the point go scientific.
     if (e > precision) {
         // Stage 4b: d.ddddddEn, no trailing zeros, no plus sign.
+        std::string text;
+        if (image.negative) text += '-';
         text += image.digits[0];
         if (length > 1) {
             text += mark;
@@ -231,15 +256,19 @@ std::string formatResultText(long double value, int precision, int decimals) {
         return text;
     }
 
-    // Stage 4a: fixed form with exactly `decimals` decimals.
+    // Stage 4a: fixed form with exactly `decimals` decimals: at most a sign,
+    // `precision` digits, the mark and `decimals` digits.
+    char text[1 + kMaxPrecision + 1 + kMaxDecimals];
+    int size = 0;
+    if (image.negative) text[size++] = '-';
     if (e <= 0) {
-        text += '0';
+        text[size++] = '0';
     } else {
-        for (int i = 0; i < e; ++i) text += digitAt(i);
+        for (int i = 0; i < e; ++i) text[size++] = digitAt(i);
     }
     if (decimals > 0) {
-        text += mark;
-        for (int place = 0; place < decimals; ++place) text += digitAt(e + place);
+        text[size++] = mark;
+        for (int place = 0; place < decimals; ++place) text[size++] = digitAt(e + place);
     }
-    return text;
+    return std::string(text, static_cast<std::size_t>(size));
 }
