@@ -9,7 +9,13 @@
 // EZeroDivide or EOverflow. The result is the same as a hardware trap at that
 // step, without signal handling.
 
+#include <cfloat>
 #include <cstdint>
+
+#if !defined(__x86_64__) || !(defined(__GNUC__) || defined(__clang__))
+#error "Voltira computes on the x87 unit: build it for x86-64 with GCC or Clang."
+#endif
+static_assert(LDBL_MANT_DIG == 64, "long double must be the x87 80-bit extended format");
 
 using FloatControlWord = std::uint16_t;
 
