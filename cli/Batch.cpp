@@ -120,21 +120,19 @@ void BatchRunner::answerLine(std::string_view line)
         return;
     }
 
+    // Entries are a few bytes long: one pass over the line beats a memchr per entry.
     EntryTexts texts;
     std::size_t count = 0;
     if (!line.empty()) {
-        const char* field = line.data();
-        const char* const lineEnd = field + line.size();
-        for (;;) {
-            const void* tab = std::memchr(field, '\t', static_cast<std::size_t>(lineEnd - field));
-            const char* fieldEnd = tab != nullptr ? static_cast<const char*>(tab) : lineEnd;
-            if (count < texts.size()) {
-                texts[count] = std::string_view(field, static_cast<std::size_t>(fieldEnd - field));
-            }
+        std::size_t fieldStart = 0;
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            if (line[i] != '\t') continue;
+            if (count < texts.size()) texts[count] = line.substr(fieldStart, i - fieldStart);
             ++count;
-            if (tab == nullptr) break;
-            field = fieldEnd + 1;
+            fieldStart = i + 1;
         }
+        if (count < texts.size()) texts[count] = line.substr(fieldStart);
+        ++count;
     }
     if (count != texts.size()) {
         answerFieldCount(count);

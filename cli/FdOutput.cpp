@@ -9,13 +9,8 @@ FdOutput::FdOutput(int fd, std::size_t capacity)
 {
 }
 
-void FdOutput::append(std::string_view text)
+void FdOutput::appendBeyond(std::string_view text)
 {
-    if (text.size() <= capacity_ - used_) {
-        std::memcpy(buffer_.get() + used_, text.data(), text.size());
-        used_ += text.size();
-        return;
-    }
     drain();
     if (text.size() < capacity_) {
         std::memcpy(buffer_.get(), text.data(), text.size());

@@ -3,6 +3,7 @@
 // one fixed buffer and hands it to the system in large writes.
 
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <string_view>
 
@@ -17,7 +18,15 @@ public:
         if (used_ == capacity_) drain();
         buffer_[used_++] = c;
     }
-    void append(std::string_view text);
+    void append(std::string_view text)
+    {
+        if (text.size() <= capacity_ - used_) {
+            std::memcpy(buffer_.get() + used_, text.data(), text.size());
+            used_ += text.size();
+        } else {
+            appendBeyond(text);
+        }
+    }
 
     // Writes out everything buffered. Returns false when a write has failed
     // (now or earlier); errorNumber() then tells why.
@@ -26,6 +35,7 @@ public:
     int errorNumber() const { return errorNumber_; }
 
 private:
+    void appendBeyond(std::string_view text);
     void drain();
     void writeAll(const char* data, std::size_t size);
 
