@@ -1,0 +1,16 @@
+// Shows the main window on its own, as the program will: the application
+// object with its title, help file and icon, the window created as the main
+// form, the message loop until the window closes.
+
+#include "Application.h"
+#include "Pictures.h"
+#include "VoltiraUnit1.h"
+
+int main(int argc, char** argv) {
+    TApplication application(argc, argv);
+    application.setHelpFile(QStringLiteral("Voltira"));
+    application.setTitle(QStringLiteral("Voltira"));
+    QApplication::setWindowIcon(windowIcon());
+    application.createForm(Voltira);
+    return application.Run();
+}

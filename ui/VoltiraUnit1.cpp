@@ -1,0 +1,190 @@
+#include "VoltiraUnit1.h"
+
+#include "Captions.h"
+#include "Pictures.h"
+
+TVoltira* Voltira = nullptr;
+
+namespace {
+
+const QString kTimesNewRoman = QStringLiteral("Times New Roman");
+
+// The looks that most controls share.
+
+void inputCaptionLook(TLabel* label) {
+    label->setColor(clAqua);
+    label->setFont(TFont{kTimesNewRoman, 11, fsBold, clWindowText, RUSSIAN_CHARSET});
+    label->setAlignment(taLeftJustify);
+}
+
+void resultCaptionLook(TLabel* label) {
+    label->setColor(clInactiveCaptionText);
+    label->setFont(TFont{kTimesNewRoman, 11, fsBold, clWindowText, RUSSIAN_CHARSET});
+    label->setAlignment(taLeftJustify);
+}
+
+void resultValueLook(TLabel* label, const char* resultCaption) {
+    label->setColor(clFuchsia);
+    label->setFont(TFont{kTimesNewRoman, 15, fsBold, clWindowText, RUSSIAN_CHARSET});
+    label->setAlignment(taLeftJustify);
+    label->setHint(QStringLiteral("Output given (the result)."));
+    label->setCursor(crIBeam);
+    // A screen reader reads the value as the label's text and says which
+    // result it is from the description.
+    label->setAccessibleDescription(QString::fromLatin1(resultCaption));
+}
+
+void messageLook(TLabel* label, const char* caption) {
+    label->setColor(clRed);
+    label->setFont(TFont{kTimesNewRoman, 27, 0, clBlue, RUSSIAN_CHARSET});
+    label->setAlignment(taCenter);
+    label->setCaption(QString::fromLatin1(caption));
+    label->setHint(QString::fromLatin1(caption));
+    label->setVisible(false);
+}
+
+void entryLook(TEdit* entry, const char* caption) {
+    entry->setColor(clInfoBk);
+    entry->setFont(TFont{QStringLiteral("MS Sans Serif"), 11, fsBold, clWindowText, DEFAULT_CHARSET});
+    entry->setText(QStringLiteral("0"));
+    entry->setHint(QStringLiteral("The input data"));
+    entry->setAccessibleName(QString::fromLatin1(caption));
+}
+
+TLabel* newLabel(QWidget* form, const char* name, int left, int top, const char* caption) {
+    auto* label = new TLabel(form);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setBounds(left, top, 0, 0);
+    label->setCaption(QString::fromLatin1(caption));
+    return label;
+}
+
+TEdit* newEdit(QWidget* form, const char* name, int left, int top, const char* caption) {
+    auto* entry = new TEdit(form);
+    entry->setObjectName(QString::fromLatin1(name));
+    entry->setBounds(left, top, 81, 21);
+    entryLook(entry, caption);
+    return entry;
+}
+
+}  // namespace
+
+TVoltira::TVoltira() {
+    setObjectName(QStringLiteral("Voltira"));
+    setCaption(QStringLiteral("Voltira"));
+    setDesignedPosition(52, 68);
+    setClientSize(683, 427);
+    setColor(clLime);
+    setFont(TFont{kTimesNewRoman, 16, fsBold, clWindowText, RUSSIAN_CHARSET});
+    setIcon(windowIcon());
+
+    // Labels and the picture first: they are painted on the window itself,
+    // in this order, under the windowed controls created after them.
+    Label1 = newLabel(this, "Label1", 9, 53, kEntryCaptions[0]);
+    inputCaptionLook(Label1);
+    Label2 = newLabel(this, "Label2", 9, 77, kEntryCaptions[1]);
+    inputCaptionLook(Label2);
+    Label3 = newLabel(this, "Label3", 9, 101, kEntryCaptions[2]);
+    inputCaptionLook(Label3);
+    Label4 = newLabel(this, "Label4", 9, 125, "Deflection Uinput from nominal importance, %");
+    inputCaptionLook(Label4);
+    Label6 = newLabel(this, "Label6", 278, 126, kEntryCaptions[3]);
+    inputCaptionLook(Label6);
+    Label8 = newLabel(this, "Label8", 278, 150, kEntryCaptions[4]);
+    inputCaptionLook(Label8);
+
+    Label10 = newLabel(this, "Label10", 432, 48, "Principle scheme of the node");
+    Label10->setColor(clSkyBlue);
+    Label10->setAlignment(taLeftJustify);
+    Label10->setHint(QStringLiteral("Principle scheme of the node"));
+
+    Image1 = new TImage(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setBounds(424, 72, 252, 153);
+    Image1->setPicture(schematicPicture());
+    Image1->setCursor(crDrag);
+    Image1->setHint(QStringLiteral("Principle scheme of the Voltira"));
+
+    Label12 = newLabel(this, "Label12", 43, 328, kResultCaptions[1]);
+    resultCaptionLook(Label12);
+    Label13 = newLabel(this, "Label13", 392, 304, kResultCaptions[2]);
+    resultCaptionLook(Label13);
+    Label14 = newLabel(this, "Label14", 392, 328, kResultCaptions[3]);
+    resultCaptionLook(Label14);
+
+    L1 = newLabel(this, "L1", 259, 304, "");
+    resultValueLook(L1, kResultCaptions[0]);
+    L2 = newLabel(this, "L2", 259, 328, "");
+    resultValueLook(L2, kResultCaptions[1]);
+    L3 = newLabel(this, "L3", 576, 304, "");
+    resultValueLook(L3, kResultCaptions[2]);
+
+    Label18 = newLabel(this, "Label18", 9, 174, kEntryCaptions[5]);
+    inputCaptionLook(Label18);
+    Label19 = newLabel(this, "Label19", 9, 198, kEntryCaptions[6]);
+    inputCaptionLook(Label19);
+    Label20 = newLabel(this, "Label20", 9, 222, kEntryCaptions[7]);
+    inputCaptionLook(Label20);
+    Label21 = newLabel(this, "Label21", 43, 304, kResultCaptions[0]);
+    resultCaptionLook(Label21);
+
+    L4 = newLabel(this, "L4", 576, 328, "");
+    resultValueLook(L4, kResultCaptions[3]);
+
+    L9 = newLabel(this, "L9", 184, 355, "");
+    messageLook(L9, kMessageCheckInput);
+    L10 = newLabel(this, "L10", 145, 356, "");
+    messageLook(L10, kMessageChangeDiode);
+    L11 = newLabel(this, "L11", 76, 388, "");
+    messageLook(L11, kMessageChangeDiodeMore);
+
+    // The windowed controls, above all labels.
+    E1 = newEdit(this, "E1", 334, 51, kEntryCaptions[0]);
+    E2 = newEdit(this, "E2", 334, 75, kEntryCaptions[1]);
+    E3 = newEdit(this, "E3", 334, 99, kEntryCaptions[2]);
+    E4 = newEdit(this, "E4", 334, 123, kEntryCaptions[3]);
+    E5 = newEdit(this, "E5", 334, 147, kEntryCaptions[4]);
+
+    Button1 = new TButton(this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setBounds(24, 264, 641, 33);
+    Button1->setCaption(QStringLiteral("Calculate Kstab., resistance R1, his power and input voltage Uinput"));
+    Button1->setFont(TFont{kTimesNewRoman, 19, fsUnderline, clBlack, RUSSIAN_CHARSET});
+    Button1->setCursor(crHandPoint);
+    Button1->setHint(Button1->caption());
+    Button1->setOnClick(bindEvent(this, &TVoltira::Button1Click));
+
+    E6 = newEdit(this, "E6", 334, 171, kEntryCaptions[5]);
+    E7 = newEdit(this, "E7", 334, 195, kEntryCaptions[6]);
+    E8 = newEdit(this, "E8", 334, 219, kEntryCaptions[7]);
+
+    BitBtn1 = new TBitBtn(this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1->setBounds(512, 232, 89, 25);
+    BitBtn1->setCaption(QStringLiteral("Close"));
+    BitBtn1->setGlyph(exitGlyph(), 2);
+    BitBtn1->setSpacing(4);
+    BitBtn1->setCursor(crHandPoint);
+    BitBtn1->setHint(QStringLiteral("Output from program"));
+    BitBtn1->setOnClick(bindEvent(this, &TVoltira::BitBtn1Click));
+
+    StaticText1 = new TStaticText(this);
+    StaticText1->setObjectName(QStringLiteral("StaticText1"));
+    StaticText1->setBounds(120, 8, 473, 33);
+    StaticText1->setCaption(QStringLiteral("Voltira"));
+    StaticText1->setColor(clYellow);
+    StaticText1->setFont(TFont{kTimesNewRoman, 21, fsBold | fsUnderline, clNavy, RUSSIAN_CHARSET});
+    StaticText1->setAlignment(taCenter);
+    StaticText1->setBorderStyle(sbsSingle);
+    StaticText1->setBevel(bkSoft, bvRaised, bvRaised);
+    StaticText1->setCursor(crCross);
+    StaticText1->setHint(QStringLiteral("Voltira"));
+
+    setTabOrderChain({E1, E2, E3, E4, E5, E6, E7, E8, Button1, BitBtn1, StaticText1});
+
+    setVisible(true);
+}
+
+void TVoltira::Button1Click(TObject*) {}
+
+void TVoltira::BitBtn1Click(TObject*) {}
