@@ -409,7 +409,7 @@ QImage exitGlyph() {
     return canvas.indexed(standardPalette16());
 }
 
-QImage windowIconImage() {
+QImage iconPicture() {
     constexpr int kSize = 32;
     Canvas canvas(kSize, kSize, kLime);
 
@@ -451,6 +451,6 @@ QImage windowIconImage() {
     return canvas.indexed(standardPalette16());
 }
 
-QIcon windowIcon() {
-    return QIcon(QPixmap::fromImage(windowIconImage()));
+QIcon programIcon() {
+    return QIcon(QPixmap::fromImage(iconPicture()));
 }

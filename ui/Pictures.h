@@ -19,5 +19,5 @@ QImage exitGlyph();
 // The window icon, also the application icon: 32 x 32 pixels, 16-colour
 // palette, no transparent pixel. A red frame around a lime field with rounded
 // dark-green corners, with a miniature of the regulator in black.
-QImage windowIconImage();
-QIcon windowIcon();
+QImage iconPicture();
+QIcon programIcon();

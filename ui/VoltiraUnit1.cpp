@@ -76,7 +76,7 @@ TVoltira::TVoltira() {
     setClientSize(683, 427);
     setColor(clLime);
     setFont(TFont{kTimesNewRoman, 16, fsBold, clWindowText, RUSSIAN_CHARSET});
-    setIcon(windowIcon());
+    setIcon(programIcon());
 
     // Labels and the picture first: they are painted on the window itself,
     // in this order, under the windowed controls created after them.

@@ -10,7 +10,7 @@ int main(int argc, char** argv) {
     TApplication application(argc, argv);
     application.setHelpFile(QStringLiteral("Voltira"));
     application.setTitle(QStringLiteral("Voltira"));
-    QApplication::setWindowIcon(windowIcon());
+    QApplication::setWindowIcon(programIcon());
     application.createForm(Voltira);
     return application.Run();
 }
