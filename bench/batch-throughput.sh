@@ -6,7 +6,8 @@
 #   batch-throughput.sh VOLTIRA_CALC PLAIN_BATCH MAKE_BATCH_ROWS [ROWS] [RUNS]
 #
 # Each program runs RUNS times (default 7), the two taking turns, with its
-# answers going to /dev/null; the median wall time of each gives its rows/s.
+# answers going to /dev/null; the medians of the wall and processor times of
+# each give its rows/s.
 set -euo pipefail
 
 if [[ $# -lt 3 || $# -gt 5 ]]; then
@@ -33,15 +34,19 @@ for program in "$voltira_calc --batch" "$plain_batch"; do
   fi
 done
 
-seconds() {  # runs "$@" on the rows once and prints its wall time in seconds
-  local start end
-  start=$(date +%s%N)
-  "$@" <"$work/rows.tsv" >/dev/null
-  end=$(date +%s%N)
-  echo "scale=6; ($end - $start) / 1000000000" | bc
+# Runs "$@" on the rows once; prints its wall time and its processor time
+# (user + system) in seconds. The processor time shows less of what other
+# programs on the machine do meanwhile.
+seconds() {
+  local TIMEFORMAT='%R %U %S' timing
+  timing=$( { time "$@" <"$work/rows.tsv" >/dev/null; } 2>&1 )
+  awk '{ printf "%s %.3f\n", $1, $2 + $3 }' <<<"$timing"
 }
 
-median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+median() {  # of column $1
+  awk -v c="$1" '{ print $c }' | sort -n |
+    awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
 
 : >"$work/voltira.times"
 : >"$work/plain.times"
@@ -49,14 +54,15 @@ for ((run = 1; run <= runs; run++)); do
   seconds "$voltira_calc" --batch >>"$work/voltira.times"
   seconds "$plain_batch" >>"$work/plain.times"
 done
-voltira_median=$(median <"$work/voltira.times")
-plain_median=$(median <"$work/plain.times")
 
-printf 'rows: %d (%s bytes), runs: %d, median wall time\n' "$rows" "$(stat -c %s "$work/rows.tsv")" "$runs"
-awk -v rows="$rows" -v v="$voltira_median" -v p="$plain_median" 'BEGIN {
-  printf "voltira-calc --batch  %8.3f s  %12.0f rows/s  %6.1f ns/row\n", v, rows / v, v * 1e9 / rows
-  printf "plain-batch           %8.3f s  %12.0f rows/s  %6.1f ns/row\n", p, rows / p, p * 1e9 / rows
-  printf "ratio (voltira-calc rows/s / plain-batch rows/s): %.2f\n", p / v
+printf 'rows: %d (%s bytes), runs: %d, medians\n' "$rows" "$(stat -c %s "$work/rows.tsv")" "$runs"
+awk -v rows="$rows" \
+    -v vw="$(median 1 <"$work/voltira.times")" -v vc="$(median 2 <"$work/voltira.times")" \
+    -v pw="$(median 1 <"$work/plain.times")" -v pc="$(median 2 <"$work/plain.times")" 'BEGIN {
+  printf "%-22s %9s %13s %9s %13s\n", "", "wall s", "rows/s", "cpu s", "rows/s (cpu)"
+  printf "%-22s %9.3f %13.0f %9.3f %13.0f\n", "voltira-calc --batch", vw, rows / vw, vc, rows / vc
+  printf "%-22s %9.3f %13.0f %9.3f %13.0f\n", "plain-batch", pw, rows / pw, pc, rows / pc
+  printf "ratio voltira-calc / plain-batch in rows/s: %.2f (wall), %.2f (cpu)\n", pw / vw, pc / vc
 }'
 
 if [[ -x /usr/bin/time ]]; then
