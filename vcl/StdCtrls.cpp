@@ -6,6 +6,8 @@
 #include <QKeyEvent>
 #include <QPainter>
 
+#include <limits>
+
 namespace {
 
 Qt::Alignment horizontalAlignment(TAlignment alignment) {
@@ -85,6 +87,8 @@ TEdit::TEdit(QWidget* parent) : TControl<QLineEdit>(parent) {
     setFrame(false);
     setTextMargins(2, 2, 2, 2);
     setFocusPolicy(Qt::StrongFocus);
+    // No length limit (Qt's default stops at 32767 characters).
+    setMaxLength(std::numeric_limits<int>::max());
 }
 
 void TEdit::setColor(TColor color) {

@@ -47,9 +47,10 @@ private:
     bool autoSize_ = true;
 };
 
-// A single-line entry box with a sunken border. It takes any text. With
-// AutoSelect on (the default) its whole text is selected whenever it gets the
-// focus other than by a mouse click, so that typing replaces it.
+// A single-line entry box with a sunken border. It takes any text of any
+// length. With AutoSelect on (the default) its whole text is selected
+// whenever it gets the focus other than by a mouse click, so that typing
+// replaces it.
 class TEdit : public TControl<QLineEdit> {
     Q_OBJECT
 

@@ -276,7 +276,8 @@ void PicturesTest::onlyBoldLettersAreSmoothed() {
             greys += isGrey(image.pixel(x, y)) ? 1 : 0;
         }
     }
-    QVERIFY2((greys > 0) == smoothed, qPrintable(QStringLiteral("%1 grey pixels in %2").arg(greys).arg(rectText(area))));
+    QVERIFY2((greys > 0) == smoothed,
+             qPrintable(QStringLiteral("%1 grey pixels in %2").arg(greys).arg(rectText(area))));
 }
 
 void PicturesTest::disabledGlyphCellIsGreyAndWhiteOnly() {

@@ -24,8 +24,8 @@ namespace {
 
 const QString kSerif = QStringLiteral("Times New Roman");
 
-// A plain lime form of 300 x 200, shown.
-std::unique_ptr<TForm> newShownForm() {
+// A plain lime form of 300 x 200, not yet shown.
+std::unique_ptr<TForm> newForm() {
     auto form = std::make_unique<TForm>();
     form->setClientSize(300, 200);
     form->setColor(clLime);
@@ -91,6 +91,7 @@ private slots:
     void editSelectsAllWhenEnteredOtherThanByMouse_data();
     void editSelectsAllWhenEnteredOtherThanByMouse();
     void formFocusesFirstTabStopOnFirstActivation();
+    void editTakesTextOfAnyLength();
     void buttonKeys_data();
     void buttonKeys();
     void enterAndEscInAnEditPressNoButton_data();
@@ -126,7 +127,7 @@ void VclTest::labelSizesToItsText() {
     QFETCH(int, pixelSize);
     QFETCH(bool, bold);
 
-    auto form = newShownForm();
+    auto form = newForm();
     auto* label = new TLabel(form.get());
     label->setFont(TFont{kSerif, pixelSize, bold ? fsBold : 0u, clWindowText, RUSSIAN_CHARSET});
     label->setBounds(10, 20, 1, 1);
@@ -138,7 +139,7 @@ void VclTest::labelSizesToItsText() {
 }
 
 void VclTest::labelKeepsItsLeftEdgeWhenTheCaptionChanges() {
-    auto form = newShownForm();
+    auto form = newForm();
     auto* label = new TLabel(form.get());
     label->setFont(TFont{kSerif, 15, fsBold, clWindowText, RUSSIAN_CHARSET});
     label->setBounds(150, 30, 4, 17);
@@ -157,7 +158,7 @@ void VclTest::labelKeepsItsLeftEdgeWhenTheCaptionChanges() {
 }
 
 void VclTest::labelFillsItsRectangleWithItsColour() {
-    auto form = newShownForm();
+    auto form = newForm();
     auto* label = new TLabel(form.get());
     label->setColor(clFuchsia);
     label->setBounds(40, 40, 0, 0);
@@ -173,7 +174,7 @@ void VclTest::labelFillsItsRectangleWithItsColour() {
 }
 
 void VclTest::windowlessControlsLieUnderWindowedOnes() {
-    auto form = newShownForm();
+    auto form = newForm();
     // Created in this order: an edit box, then two labels over it and over
     // each other. Both labels must stay under the edit box; the second label
     // covers the first.
@@ -213,7 +214,7 @@ void VclTest::editSelectsAllWhenEnteredOtherThanByMouse() {
     QFETCH(QString, how);
     QFETCH(QString, expectedSelection);
 
-    auto form = newShownForm();
+    auto form = newForm();
     auto* before = new TEdit(form.get());
     before->setBounds(10, 10, 80, 21);
     auto* target = new TEdit(form.get());
@@ -241,7 +242,7 @@ void VclTest::editSelectsAllWhenEnteredOtherThanByMouse() {
 }
 
 void VclTest::formFocusesFirstTabStopOnFirstActivation() {
-    auto form = newShownForm();
+    auto form = newForm();
     auto* createdFirst = new TEdit(form.get());
     createdFirst->setBounds(10, 10, 80, 21);
     auto* firstInTabOrder = new TEdit(form.get());
@@ -252,6 +253,14 @@ void VclTest::formFocusesFirstTabStopOnFirstActivation() {
 
     QCOMPARE(QApplication::focusWidget(), firstInTabOrder);
     QCOMPARE(firstInTabOrder->selectedText(), QStringLiteral("0"));
+}
+
+void VclTest::editTakesTextOfAnyLength() {
+    auto form = newForm();
+    auto* edit = new TEdit(form.get());
+    const QString longText(100000, QLatin1Char('9'));
+    edit->setText(longText);
+    QCOMPARE(edit->text().size(), longText.size());
 }
 
 void VclTest::buttonKeys_data() {
@@ -281,7 +290,7 @@ void VclTest::buttonKeys() {
     QFETCH(int, modifiers);
     QFETCH(int, expectedClicks);
 
-    auto form = newShownForm();
+    auto form = newForm();
     TButton* button = picture ? new TBitBtn(form.get()) : new TButton(form.get());
     button->setBounds(10, 10, 100, 30);
     button->setCaption(QStringLiteral("Go"));
@@ -313,7 +322,7 @@ void VclTest::enterAndEscInAnEditPressNoButton_data() {
 void VclTest::enterAndEscInAnEditPressNoButton() {
     QFETCH(int, key);
 
-    auto form = newShownForm();
+    auto form = newForm();
     auto* edit = new TEdit(form.get());
     edit->setBounds(10, 10, 80, 21);
     edit->setText(QStringLiteral("7"));
@@ -346,7 +355,7 @@ void VclTest::clickHandlerErrorsReachTheApplicationGuard() {
     QFETCH(int, kind);
     QFETCH(QString, expected);
 
-    auto form = newShownForm();
+    auto form = newForm();
     auto* button = new TButton(form.get());
     button->setBounds(10, 10, 100, 30);
     int calls = 0;
@@ -377,7 +386,8 @@ void VclTest::notifyCatchesErrorsOfAnyMessage() {
     CaughtErrors caught;
     QEvent event(QEvent::User);
     QCoreApplication::sendEvent(&receiver, &event);
-    QCOMPARE(caught.descriptions(), QStringList({QStringLiteral("std::runtime_error: fault while handling a message")}));
+    QCOMPARE(caught.descriptions(),
+             QStringList({QStringLiteral("std::runtime_error: fault while handling a message")}));
 }
 
 void VclTest::errorsGoToStderrWithoutADisplay() {
@@ -400,7 +410,7 @@ void VclTest::errorOfTheDisplayItselfGoesToStderr() {
 }
 
 void VclTest::bitBtnCentresGlyphAndCaptionTogether() {
-    auto form = newShownForm();
+    auto form = newForm();
     auto* button = new TBitBtn(form.get());
     button->setBounds(10, 10, 89, 25);
     button->setCaption(QStringLiteral("Close"));
@@ -417,7 +427,7 @@ void VclTest::bitBtnCentresGlyphAndCaptionTogether() {
 }
 
 void VclTest::bitBtnGlyphIsTransparentWhereOlive() {
-    auto form = newShownForm();
+    auto form = newForm();
     auto* button = new TBitBtn(form.get());
     button->setBounds(10, 10, 89, 25);
     button->setCaption(QStringLiteral("Close"));
@@ -437,7 +447,7 @@ void VclTest::bitBtnGlyphIsTransparentWhereOlive() {
 }
 
 void VclTest::bitBtnShowsTheSecondCellWhenDisabled() {
-    auto form = newShownForm();
+    auto form = newForm();
     auto* button = new TBitBtn(form.get());
     button->setBounds(10, 10, 89, 25);
     button->setGlyph(exitGlyph(), 2);
@@ -482,7 +492,7 @@ void VclTest::pointers() {
 }
 
 void VclTest::staticTextDrawsBorderAndSoftRaisedBevel() {
-    auto form = newShownForm();
+    auto form = newForm();
     auto* banner = new TStaticText(form.get());
     banner->setBounds(10, 10, 200, 33);
     banner->setColor(clYellow);
@@ -512,7 +522,8 @@ void VclTest::staticTextDrawsBorderAndSoftRaisedBevel() {
                                 .arg(QLatin1String(probe.what))
                                 .arg(probe.at.x())
                                 .arg(probe.at.y())
-                                .arg(drawn.pixelColor(probe.at).name(QColor::HexArgb), probe.expected.name(QColor::HexArgb))));
+                                .arg(drawn.pixelColor(probe.at).name(QColor::HexArgb),
+                                     probe.expected.name(QColor::HexArgb))));
     }
 }
 

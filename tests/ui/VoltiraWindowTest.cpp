@@ -21,7 +21,18 @@
 
 namespace {
 
-enum class Look { InputCaption, ResultCaption, ResultValue, Message, Entry, PictureCaption, Picture, Calculate, Close, Banner };
+enum class Look {
+    InputCaption,
+    ResultCaption,
+    ResultValue,
+    Message,
+    Entry,
+    PictureCaption,
+    Picture,
+    Calculate,
+    Close,
+    Banner,
+};
 
 // The design of one control. A width or height of 0 means the text extent
 // (an auto-sized label).
@@ -465,7 +476,10 @@ void VoltiraWindowTest::startState() {
     const int blank = QFontMetrics(form.L1->font()).horizontalAdvance(QLatin1Char(' '));
     for (TLabel* result : {form.L1, form.L2, form.L3, form.L4}) {
         QVERIFY2(result->width() == blank && result->isVisible(),
-                 qPrintable(QStringLiteral("%1: width %2, expected %3").arg(result->objectName()).arg(result->width()).arg(blank)));
+                 qPrintable(QStringLiteral("%1: width %2, expected %3")
+                                .arg(result->objectName())
+                                .arg(result->width())
+                                .arg(blank)));
     }
 }
 
@@ -600,7 +614,11 @@ void VoltiraWindowTest::messageLabelsStandAboutTheCentreLine() {
     QWidget* label = control(labelName);
     const double centre = label->x() + label->width() / 2.0;
     QVERIFY2(centre >= 335 && centre <= 348,
-             qPrintable(QStringLiteral("%1 spans x %2 to %3, centre %4").arg(labelName).arg(label->x()).arg(label->x() + label->width() - 1).arg(centre)));
+             qPrintable(QStringLiteral("%1 spans x %2 to %3, centre %4")
+                            .arg(labelName)
+                            .arg(label->x())
+                            .arg(label->x() + label->width() - 1)
+                            .arg(centre)));
 }
 
 void VoltiraWindowTest::hintsShowAsTooltips_data() {
