@@ -1,0 +1,86 @@
+#include "Shell.h"
+
+#include "ErrorBox.h"
+#include "Exceptions.h"
+#include "FloatMode.h"
+#include "Numbers.h"
+#include "VoltiraUnit1.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QObject>
+#include <QSessionManager>
+
+namespace {
+
+// Reads the decimal mark again whenever the desktop reports that the user's
+// regional settings changed, so that the next Calculate uses the new one.
+class LocaleWatch : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::LocaleChange && watched == QCoreApplication::instance()) {
+            loadDecimalMark();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+void showAnyError(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const Exception& e) {
+        showErrorBox(e);
+    } catch (...) {
+        // Not one of ours: a box with the title and no text.
+        showErrorBox(Exception(""));
+    }
+}
+
+}  // namespace
+
+void prepareNumberSettings() {
+    resetFloatUnit();
+    loadDecimalMark();
+}
+
+void showEscapedError(std::exception_ptr error) {
+    // The command that failed may have left faults pending or the conversion
+    // mode loaded; the next command must start clean.
+    resetFloatUnit();
+    showAnyError(error);
+}
+
+void createVoltiraForm(TApplication& application) {
+    application.createForm(Voltira);
+}
+
+void startVoltira(TApplication& application, const std::function<void(TApplication&)>& createMainForm) {
+    application.setExceptionDisplay(&showEscapedError);
+    application.setHelpFile(QStringLiteral("Voltira"));
+    application.setTitle(QStringLiteral("Voltira"));
+    application.installEventFilter(new LocaleWatch(&application));
+
+    // Logging off or shutting down: the window agrees at once and closes,
+    // which ends the message loop; there is nothing to save.
+    QObject::connect(&application, &QGuiApplication::commitDataRequest, &application, [&application] {
+        if (TForm* mainForm = application.mainForm()) {
+            mainForm->close();
+        }
+    });
+
+    createMainForm(application);
+}
+
+int voltiraEntry(TApplication& application, const std::function<void(TApplication&)>& createMainForm) {
+    try {
+        startVoltira(application, createMainForm);
+        application.Run();
+    } catch (...) {
+        showAnyError(std::current_exception());
+    }
+    return 0;
+}

@@ -1,0 +1,21 @@
+// The yardstick for Voltira's start-up: the least a Qt Widgets program does to
+// put one window of Voltira's client size (683 x 427) on the screen. Its
+// background is the same lime as Voltira's, so the start-up probe can tell
+// when either window has been painted by looking at one pixel.
+
+#include <QApplication>
+#include <QColor>
+#include <QPalette>
+#include <QWidget>
+
+int main(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    QWidget window;
+    window.setFixedSize(683, 427);
+    QPalette palette = window.palette();
+    palette.setColor(QPalette::Window, QColor(0, 255, 0));
+    window.setPalette(palette);
+    window.setAutoFillBackground(true);
+    window.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,83 @@
+#!/usr/bin/env python3
+"""Start-up time and peak memory of Voltira against the least Qt window.
+
+Starts its own Xvfb, launches each program --runs times (alternating, after
+one unrecorded warm-up launch each) through startup-probe, and prints the
+medians of the time until the window is painted and of the peak resident
+memory, with Voltira's ratios to the empty window.
+
+    measure_startup.py --probe build/bench/startup/startup-probe \
+        --empty build/bench/startup/empty-window --voltira build/app/Voltira
+"""
+
+import argparse
+import json
+import os
+import statistics
+import subprocess
+import sys
+
+
+def start_xvfb():
+    """Xvfb on the first free display number; returns (process, ':N')."""
+    read_end, write_end = os.pipe()
+    xvfb = subprocess.Popen(
+        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+        pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    with os.fdopen(read_end) as pipe:
+        number = pipe.readline().strip()  # Xvfb writes it once it accepts clients
+    if not number:
+        xvfb.kill()
+        sys.exit("Xvfb did not start")
+    return xvfb, ":" + number
+
+
+def probe(args, program, env):
+    command = [args.probe, "--size", "683x427", "--pixel", args.pixel,
+               "--colour", "00ff00", "--", program]
+    output = subprocess.run(command, env=env, check=True, capture_output=True, text=True).stdout
+    return json.loads(output)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--probe", required=True)
+    parser.add_argument("--empty", required=True, help="the empty-window program")
+    parser.add_argument("--voltira", required=True, help="the Voltira executable")
+    parser.add_argument("--runs", type=int, default=15)
+    parser.add_argument("--pixel", default="680,200",
+                        help="client pixel that shows the lime background in both windows")
+    args = parser.parse_args()
+
+    xvfb, display = start_xvfb()
+    try:
+        env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb")
+        env.pop("WAYLAND_DISPLAY", None)
+        programs = {"empty window": args.empty, "Voltira": args.voltira}
+        samples = {name: [] for name in programs}
+        for name, program in programs.items():
+            probe(args, program, env)  # warm the page cache and font caches
+        for _ in range(args.runs):
+            for name, program in programs.items():
+                samples[name].append(probe(args, program, env))
+    finally:
+        xvfb.terminate()
+        xvfb.wait()
+
+    medians = {}
+    for name, runs in samples.items():
+        medians[name] = {key: statistics.median(run[key] for run in runs)
+                         for key in ("mapped_ms", "painted_ms", "peak_rss_kb")}
+        painted = sorted(run["painted_ms"] for run in runs)
+        print(f"{name:13s} painted {medians[name]['painted_ms']:7.1f} ms median "
+              f"(min {painted[0]:.1f}, max {painted[-1]:.1f}), mapped {medians[name]['mapped_ms']:7.1f} ms, "
+              f"peak RSS {medians[name]['peak_rss_kb'] / 1024:6.1f} MiB  [{len(runs)} launches]")
+    time_ratio = medians["Voltira"]["painted_ms"] / medians["empty window"]["painted_ms"]
+    memory_ratio = medians["Voltira"]["peak_rss_kb"] / medians["empty window"]["peak_rss_kb"]
+    print(f"Voltira / empty window: start-up {time_ratio:.2f}x (target <= 1.20), "
+          f"peak memory {memory_ratio:.2f}x (target <= 1.20)")
+
+
+if __name__ == "__main__":
+    main()

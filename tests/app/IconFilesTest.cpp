@@ -1,0 +1,110 @@
+// The program icon files: the .ico for the Windows resources and the PNG for
+// the desktop, both written at build time, must show exactly the window icon.
+// Qt's own ICO and PNG readers serve as the second opinion on the bytes.
+
+#include "IconFile.h"
+#include "Pictures.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QTest>
+
+namespace {
+
+// "" when the images match pixel for pixel, else where and how they differ.
+QString pixelDifference(const QImage& actual, const QImage& expected) {
+    if (actual.size() != expected.size()) {
+        return QStringLiteral("size %1x%2, want %3x%4")
+            .arg(actual.width()).arg(actual.height()).arg(expected.width()).arg(expected.height());
+    }
+    const QImage a = actual.convertToFormat(QImage::Format_ARGB32);
+    const QImage e = expected.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < e.height(); ++y) {
+        for (int x = 0; x < e.width(); ++x) {
+            if (a.pixel(x, y) != e.pixel(x, y)) {
+                return QStringLiteral("pixel (%1,%2) is #%3, want #%4")
+                    .arg(x).arg(y).arg(a.pixel(x, y), 8, 16, QLatin1Char('0'))
+                    .arg(e.pixel(x, y), 8, 16, QLatin1Char('0'));
+            }
+        }
+    }
+    return {};
+}
+
+QImage decodeIco(const QByteArray& bytes) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    QImageReader reader(&buffer, "ico");
+    return reader.read();
+}
+
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// An opaque picture with `colours` distinct colours.
+QImage stripes(int colours) {
+    QImage image(32, 32, QImage::Format_ARGB32);
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            const int band = (x + 32 * y) % colours;
+            image.setPixel(x, y, qRgb(band * 13 % 256, 255 - band * 7, band * 29 % 256));
+        }
+    }
+    return image;
+}
+
+}  // namespace
+
+class IconFilesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void builtIcoIsTheWindowIconIn16Colours() {
+        const QByteArray bytes = readAll(QStringLiteral(VOLTIRA_ICON_FILE));
+        QVERIFY2(bytes.size() > 22, VOLTIRA_ICON_FILE " is missing or empty");
+        // Directory entry: 32 x 32, 16 colours, 4 bits a pixel.
+        QCOMPARE(static_cast<quint8>(bytes[6]), quint8{32});
+        QCOMPARE(static_cast<quint8>(bytes[7]), quint8{32});
+        QCOMPARE(static_cast<quint8>(bytes[8]), quint8{16});
+        QCOMPARE(static_cast<quint8>(bytes[12]), quint8{4});
+        const QString difference = pixelDifference(decodeIco(bytes), iconPicture());
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    }
+
+    void builtPngIsTheWindowIcon() {
+        const QImage png(QStringLiteral(VOLTIRA_ICON_PNG));
+        QVERIFY2(!png.isNull(), VOLTIRA_ICON_PNG " is missing or unreadable");
+        const QString difference = pixelDifference(png, iconPicture());
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    }
+
+    void iconFileRoundTrip_data() {
+        QTest::addColumn<QImage>("image");
+        QTest::addColumn<int>("bitsPerPixel");
+        QTest::newRow("window icon -> 4-bit palette") << iconPicture() << 4;
+        QTest::newRow("one colour -> 4-bit palette") << stripes(1) << 4;
+        QTest::newRow("16 colours -> 4-bit palette") << stripes(16) << 4;
+        QTest::newRow("17 colours -> 32-bit") << stripes(17) << 32;
+        QImage seeThrough = stripes(3);
+        seeThrough.setPixel(5, 7, qRgba(0, 0, 0, 0));
+        QTest::newRow("a transparent pixel -> 32-bit") << seeThrough << 32;
+        QTest::newRow("48x48 of 16 colours -> 4-bit palette") << stripes(16).scaled(48, 48) << 4;
+    }
+
+    void iconFileRoundTrip() {
+        QFETCH(QImage, image);
+        QFETCH(int, bitsPerPixel);
+        const QByteArray bytes = iconFileBytes(image);
+        QVERIFY(!bytes.isEmpty());
+        QCOMPARE(static_cast<int>(static_cast<quint8>(bytes[12])), bitsPerPixel);
+        const QString difference = pixelDifference(decodeIco(bytes), image);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    }
+};
+
+QTEST_GUILESS_MAIN(IconFilesTest)
+#include "IconFilesTest.moc"
