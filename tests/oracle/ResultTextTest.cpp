@@ -2,6 +2,7 @@
 // the text must show the exact value of the single rounded at its N-th
 // significant digit (N = min(E + decimals, 7)), halves away from zero.
 
+#include "FloatMode.h"
 #include "RandomCases.h"
 #include "ResultText.h"
 #include "ResultTextOracle.h"
@@ -52,7 +53,10 @@ std::string replaceMark(std::string text, char mark) {
 
 class ResultTextOracle : public ::testing::Test {
 protected:
-    void SetUp() override { savedMark_ = decimalMark; }
+    void SetUp() override {
+        savedMark_ = decimalMark;
+        resetFloatUnit();
+    }
     void TearDown() override { decimalMark = savedMark_; }
 
     // Compares the library, the exact oracle and the fast oracle on one value;
@@ -189,8 +193,11 @@ TEST_F(ResultTextOracle, NamedBoundaries) {
     for (int i = 0; i < 100; ++i) {
         values.push_back(static_cast<std::uint32_t>(random.between(1, 0x007FFFFF)));
     }
+    for (std::uint32_t shift = 0; shift < 23; ++shift) {
+        addWithNeighbours(values, 1u << shift, 2);  // 2^-149 .. 2^-127
+    }
     for (std::uint32_t field = 0; field < 0xFFu; ++field) {
-        addWithNeighbours(values, field << 23, 2);
+        addWithNeighbours(values, field << 23, 2);  // 2^-126 .. 2^127
     }
     addWithNeighbours(values, lastBelowLimit, 3);
 
