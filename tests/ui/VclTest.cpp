@@ -12,7 +12,6 @@
 
 #include <QApplication>
 #include <QFontMetrics>
-#include <QSignalSpy>
 #include <QTemporaryFile>
 #include <QTest>
 
@@ -98,6 +97,7 @@ private slots:
     void enterAndEscInAnEditPressNoButton();
     void clickHandlerErrorsReachTheApplicationGuard_data();
     void clickHandlerErrorsReachTheApplicationGuard();
+    void handlerGuardKeepsErrorsFromItsCaller();
     void notifyCatchesErrorsOfAnyMessage();
     void errorsGoToStderrWithoutADisplay();
     void errorOfTheDisplayItselfGoesToStderr();
@@ -379,6 +379,20 @@ void VclTest::clickHandlerErrorsReachTheApplicationGuard() {
     QCOMPARE(calls, 2);
     QCOMPARE(caught.descriptions(), QStringList({expected, expected}));
     QVERIFY(!button->isDown());
+}
+
+void VclTest::handlerGuardKeepsErrorsFromItsCaller() {
+    // The click of a button runs its handler through this guard, inside Qt's
+    // signal delivery: nothing may come out of it.
+    CaughtErrors caught;
+    bool escaped = false;
+    try {
+        callEventHandler([](TObject*) { throw EOverflow(); }, nullptr);
+    } catch (...) {
+        escaped = true;
+    }
+    QVERIFY2(!escaped, "the handler's error came out of the guard");
+    QCOMPARE(caught.descriptions(), QStringList({QStringLiteral("EOverflow: Floating point overflow")}));
 }
 
 void VclTest::notifyCatchesErrorsOfAnyMessage() {
