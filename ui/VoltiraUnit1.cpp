@@ -1,7 +1,10 @@
 #include "VoltiraUnit1.h"
 
 #include "Captions.h"
+#include "Design.h"
 #include "Pictures.h"
+
+#include <QByteArray>
 
 TVoltira* Voltira = nullptr;
 
@@ -185,6 +188,46 @@ TVoltira::TVoltira() {
     setVisible(true);
 }
 
-void TVoltira::Button1Click(TObject*) {}
+// Calculate: reads E1 .. E8, designs the regulator, shows which message
+// applies and writes the four results. An entry that is not a number, or a
+// value beyond the floating-point range, ends the command where it is met:
+// the messages stay hidden, the results keep their captions, and the error
+// goes on to the application's guard, which shows it in the error box.
+void TVoltira::Button1Click(TObject*) {
+    L9->setVisible(false);
+    L10->setVisible(false);
+    L11->setVisible(false);
 
-void TVoltira::BitBtn1Click(TObject*) {}
+    // Entry texts are handed to the calculation as 8-bit strings.
+    const QByteArray texts[8] = {E1->text().toLocal8Bit(), E2->text().toLocal8Bit(), E3->text().toLocal8Bit(),
+                                 E4->text().toLocal8Bit(), E5->text().toLocal8Bit(), E6->text().toLocal8Bit(),
+                                 E7->text().toLocal8Bit(), E8->text().toLocal8Bit()};
+    EntryTexts entries;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        entries[i] = std::string_view(texts[i].constData(), static_cast<std::size_t>(texts[i].size()));
+    }
+    const RegulatorDesign design = calculateRegulator(readInputs(entries));
+
+    switch (design.outcome) {
+        case CalculationOutcome::InvalidInput:
+            L9->setVisible(true);
+            break;
+        case CalculationOutcome::DiodeUnsuitable:
+            L10->setVisible(true);
+            L11->setVisible(true);
+            break;
+        case CalculationOutcome::Computed:
+            break;
+    }
+
+    const ResultTexts results = formatResults(design.results);
+    L1->setCaption(QString::fromLocal8Bit(results[0]));
+    L2->setCaption(QString::fromLocal8Bit(results[1]));
+    L3->setCaption(QString::fromLocal8Bit(results[2]));
+    L4->setCaption(QString::fromLocal8Bit(results[3]));
+}
+
+// Close: closes the main window, which ends the program; nothing is asked.
+void TVoltira::BitBtn1Click(TObject*) {
+    close();
+}
