@@ -1,0 +1,393 @@
+#!/usr/bin/python3
+"""The real Voltira on a real X server, driven as a person and read back as a
+screen reader would.
+
+Run inside a private D-Bus session (x11_window_test.sh does that). Starts its
+own Xvfb and openbox, then the built program with Qt's accessibility bridge
+on; types entries and presses keys with real X events (xdotool), reads the
+window's texts through the AT-SPI tree (pyatspi), and checks:
+
+- the road of one Calculate for InvalidInput, Computed and DiodeUnsuitable,
+  and corrected entries clearing the diode messages;
+- a conversion error: the error box with caption "Voltira" and its text,
+  the main window taking no click or key while the box is up, Enter
+  dismissing it, the main window active again, results kept, and the window
+  working afterwards;
+- Esc leaves the window open;
+- closing by the Close button, by the window manager's close request and by
+  Alt+F4 ends the process with exit code 0.
+
+Every wait is a bounded wait on a condition.
+"""
+
+import argparse
+import os
+import subprocess
+import sys
+import time
+
+BOUND = 20.0  # seconds for any one condition
+
+ENTRY_CAPTIONS = [
+    "Stabilized voltage Uctab = Un, V",
+    "Maximum current of the load (passport), mA",
+    "Minimum current of the load (passport), mA",
+    "lower",
+    "upper",
+    "Maximum current to stabilizations through VD1, mA",
+    "Minimum current to stabilizations through VD1, mA",
+    "The dynamic resistance of the diode Zener VD1, Rd, Om",
+]
+RESULT_CAPTIONS = [
+    "Factor to stabilizations, Kstab., units",
+    "Input voltage Uinput, V",
+    "Resistance R1, Om",
+    "Power, standing out in R1, W",
+]
+MESSAGES = {
+    "L9": "Please, check the input data!",
+    "L10": "Please, change selected diode Zener",
+    "L11": "more powerful or reduce the current through it!  ",
+}
+# Client coordinates of control centres, from the window's design.
+E1_CENTRE = (374, 61)
+BUTTON1_CENTRE = (344, 280)
+BITBTN1_CENTRE = (556, 244)
+
+
+class Failure(Exception):
+    pass
+
+
+def wait_until(what, condition, bound=BOUND):
+    """Polls `condition` until it returns a true value, for at most `bound` s."""
+    deadline = time.monotonic() + bound
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise Failure(f"{what}: not within {bound:.0f} s")
+        time.sleep(0.02)
+
+
+def wait_for(what, read, wanted, bound=BOUND):
+    """Polls `read` until it gives `wanted`, for at most `bound` s; the
+    failure names the last value read."""
+    deadline = time.monotonic() + bound
+    while True:
+        value = read()
+        if value == wanted:
+            return
+        if time.monotonic() > deadline:
+            raise Failure(f"{what}: got {value!r}, want {wanted!r} (waited {bound:.0f} s)")
+        time.sleep(0.02)
+
+
+def run(*command):
+    return subprocess.run(command, check=True, capture_output=True, text=True).stdout
+
+
+def xdotool(*arguments):
+    return run("xdotool", *arguments)
+
+
+# --- the desktop --------------------------------------------------------------
+
+def start_xvfb():
+    read_end, write_end = os.pipe()
+    xvfb = subprocess.Popen(
+        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+        pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    with os.fdopen(read_end) as pipe:
+        number = pipe.readline().strip()  # written once the server takes clients
+    if not number:
+        raise Failure("Xvfb did not start")
+    os.environ["DISPLAY"] = ":" + number
+    return xvfb
+
+
+def start_openbox():
+    openbox = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL)
+
+    def managing():
+        out = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
+                             capture_output=True, text=True).stdout
+        return "window id" in out
+    wait_until("openbox managing the screen", managing)
+    return openbox
+
+
+# --- the program --------------------------------------------------------------
+
+class Voltira:
+    """One running Voltira process, its main window and its AT-SPI tree."""
+
+    def __init__(self, executable):
+        env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
+                   LC_ALL="C.UTF-8")
+        self.process = subprocess.Popen([executable], env=env)
+        self.window = wait_until("the main window mapped", self._main_window)
+        xdotool("windowactivate", "--sync", self.window)
+        wait_for("active window (the main window is %s)" % self.window, self.active_window, self.window)
+        self.app = wait_until("Voltira in the accessibility tree", self._accessible_app)
+
+    # X side
+
+    def _windows_titled_voltira(self):
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid),
+                                "--name", "^Voltira$"], capture_output=True, text=True).stdout
+        return found.split()
+
+    def _main_window(self):
+        for window in self._windows_titled_voltira():
+            geometry = xdotool("getwindowgeometry", window)
+            if "Geometry: 683x427" in geometry:
+                return window
+        return None
+
+    def other_windows(self):
+        return [w for w in self._windows_titled_voltira() if w != self.window]
+
+    @staticmethod
+    def active_window():
+        result = subprocess.run(["xdotool", "getactivewindow"], capture_output=True, text=True)
+        return result.stdout.strip() if result.returncode == 0 else None
+
+    def key(self, *keys):
+        xdotool("key", "--clearmodifiers", *keys)
+
+    def type(self, text):
+        if text:
+            xdotool("type", "--clearmodifiers", "--delay", "5", "--", text)
+
+    def click(self, centre):
+        xdotool("mousemove", "--window", self.window, str(centre[0]), str(centre[1]), "click", "1")
+
+    def ended(self, what):
+        try:
+            code = self.process.wait(timeout=BOUND)
+        except subprocess.TimeoutExpired:
+            raise Failure(f"{what}: the process still runs after {BOUND:.0f} s")
+        if code != 0:
+            raise Failure(f"{what}: exit code {code}, want 0")
+
+    def kill(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+
+    # AT-SPI side
+
+    def _accessible_app(self):
+        import pyatspi
+        desktop = pyatspi.Registry.getDesktop(0)
+        desktop.clear_cache()
+        for app in desktop:
+            if app is not None and app.get_process_id() == self.process.pid:
+                return app
+        return None
+
+    def _descendants(self, node):
+        node.clear_cache()
+        for child in node:
+            if child is None:
+                continue
+            yield child
+            yield from self._descendants(child)
+
+    def _top_levels(self):
+        self.app.clear_cache()
+        return [child for child in self.app if child is not None]
+
+    def _main_frame(self):
+        for top in self._top_levels():
+            if any(n.getRoleName() == "push button" and n.name == "Close" for n in self._descendants(top)):
+                return top
+        raise Failure("the main window is not in the accessibility tree")
+
+    def _controls(self):
+        return list(self._descendants(self._main_frame()))
+
+    def entry_texts(self):
+        texts = {}
+        for node in self._controls():
+            if node.getRoleName() == "text" and node.name in ENTRY_CAPTIONS:
+                texts[node.name] = node.queryText().getText(0, -1)
+        return [texts.get(caption) for caption in ENTRY_CAPTIONS]
+
+    def results(self):
+        found = {}
+        for node in self._controls():
+            if node.getRoleName() == "label" and node.description in RESULT_CAPTIONS:
+                found[node.description] = node.name
+        return [found.get(caption) for caption in RESULT_CAPTIONS]
+
+    def messages(self):
+        import pyatspi
+        shown = []
+        for name, text in MESSAGES.items():
+            for node in self._controls():
+                if node.getRoleName() == "label" and node.name == text:
+                    if node.getState().contains(pyatspi.STATE_SHOWING):
+                        shown.append(name)
+        return shown
+
+    def focused_control(self):
+        import pyatspi
+        for node in self._controls():
+            if node.getState().contains(pyatspi.STATE_FOCUSED):
+                return node.name
+        return None
+
+    def error_box(self):
+        """(caption, text, buttons) of the error box, or None while there is none."""
+        for top in self._top_levels():
+            nodes = list(self._descendants(top))
+            buttons = [n.name for n in nodes if n.getRoleName() == "push button"]
+            if "Close" in buttons:
+                continue  # the main window
+            texts = [n.name for n in nodes if n.getRoleName() == "label" and n.name]
+            return top.name, texts, buttons
+        return None
+
+
+# --- the checks ---------------------------------------------------------------
+
+def expect(what, actual, wanted):
+    if actual != wanted:
+        raise Failure(f"{what}: got {actual!r}, want {wanted!r}")
+
+
+def calculate_row(voltira, row, press="space"):
+    """From the focus on Calculate: Tab round to E1, type the eight entries,
+    Tab on to Calculate and press it with the keyboard."""
+    expect("focus before typing", voltira.focused_control(),
+           "Calculate Kstab., resistance R1, his power and input voltage Uinput")
+    voltira.key("Tab", "Tab")  # Close, then E1 with its text selected
+    for i, text in enumerate(row):
+        voltira.type(text)
+        voltira.key("Tab")
+    wait_for("entries typed", voltira.entry_texts, row)
+    voltira.key(press)
+
+
+def road(voltira, row, results, messages, press="space"):
+    calculate_row(voltira, row, press)
+    wait_for(f"{' '.join(row)} -> results", voltira.results, results)
+    expect(f"{' '.join(row)}: visible messages", voltira.messages(), messages)
+
+
+def check_calculate_and_error_box(executable, screenshot):
+    voltira = Voltira(executable)
+    try:
+        # A fresh window: the focus is in E1; Tab eight times reaches Calculate.
+        expect("focus in a fresh window", voltira.focused_control(), ENTRY_CAPTIONS[0])
+        expect("entries of a fresh window", voltira.entry_texts(), ["0"] * 8)
+        voltira.key(*["Tab"] * 8)
+        wait_for("focus after 8 Tabs", voltira.focused_control,
+                 "Calculate Kstab., resistance R1, his power and input voltage Uinput")
+        voltira.key("space")
+        wait_for("all 0 -> results", voltira.results, ["0", "0", "0", "0.00"])
+        expect("all 0: visible messages", voltira.messages(), ["L9"])
+
+        road(voltira, ["9", "20", "5", "10", "10", "40", "5", "10"], ["9", "14", "138", "0.28"], [], press="Return")
+        if screenshot:
+            run("import", "-window", voltira.window, screenshot)
+        road(voltira, ["9", "20", "0", "10", "10", "20", "5", "10"], ["0", "0", "0", "0.00"], ["L10", "L11"])
+        road(voltira, ["5.6", "10", "0", "10", "15", "30", "3", "20"], ["4", "8", "116", "0.10"], [])
+
+        # Esc changes nothing: the Calculate after it still runs in an open window.
+        voltira.key("Escape")
+        road(voltira, ["9", "20", "5", "10", "10", "40", "5", "10"], ["9", "14", "138", "0.28"], [])
+        expect("process after Esc", voltira.process.poll(), None)
+
+        # A conversion error in E3, after a DiodeUnsuitable run.
+        road(voltira, ["9", "20", "0", "10", "10", "20", "5", "10"], ["0", "0", "0", "0.00"], ["L10", "L11"])
+        calculate_row(voltira, ["9", "20", "abc", "10", "10", "40", "5", "10"])
+        box = wait_until("the error box", voltira.error_box)
+        boxes = wait_until("the error box's window", voltira.other_windows)
+        expect("error box windows", len(boxes), 1)
+        expect("error box caption (X)", xdotool("getwindowname", boxes[0]).strip(), "Voltira")
+        expect("error box caption (accessible)", box[0], "Voltira")
+        expect("error box text", box[1], ["'abc' is not a valid floating point value."])
+        expect("error box buttons", box[2], ["OK"])
+        wait_for("active window (the error box is %s)" % boxes[0], voltira.active_window, boxes[0])
+
+        # The main window takes no click and no key while the box is up.
+        voltira.click(E1_CENTRE)
+        voltira.type("7")
+        voltira.click(BUTTON1_CENTRE)
+        if voltira.active_window() != boxes[0]:
+            raise Failure("a click on the main window took the focus from the error box")
+        expect("E1 while the box is up", voltira.entry_texts()[0], "9")
+        expect("messages while the box is up", voltira.messages(), [])
+
+        voltira.key("Return")
+        wait_until("the error box gone", lambda: not voltira.other_windows() and voltira.error_box() is None)
+        wait_for("active window after the box (the main window is %s)" % voltira.window,
+                 voltira.active_window, voltira.window)
+        expect("results kept after the error", voltira.results(), ["0", "0", "0", "0.00"])
+        expect("messages after the error", voltira.messages(), [])
+
+        # The window works on: correct the entry and calculate again.
+        road(voltira, ["9", "20", "5", "10", "10", "40", "5", "10"], ["9", "14", "138", "0.28"], [])
+
+        # Close with the mouse on the Close button.
+        voltira.click(BITBTN1_CENTRE)
+        voltira.ended("closing by the Close button")
+    finally:
+        voltira.kill()
+
+
+def check_close(executable, how):
+    voltira = Voltira(executable)
+    try:
+        if how == "window manager close request":
+            run("wmctrl", "-i", "-c", voltira.window)
+        elif how == "Alt+F4":
+            voltira.key("alt+F4")
+        elif how == "Enter on the Close button":
+            voltira.key(*["Tab"] * 9)
+            wait_for("focus after 9 Tabs", voltira.focused_control, "Close")
+            voltira.key("Return")
+        voltira.ended(f"closing by {how}")
+    finally:
+        voltira.kill()
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("voltira")
+    parser.add_argument("--screenshot", help="save the window after the Computed row here")
+    args = parser.parse_args()
+    if not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
+        sys.exit("needs a D-Bus session: run through x11_window_test.sh")
+
+    helpers = []
+    failures = []
+    try:
+        helpers.append(start_xvfb())
+        helpers.append(start_openbox())
+        checks = [("Calculate, error box, Esc, Close button",
+                   lambda: check_calculate_and_error_box(args.voltira, args.screenshot))]
+        for how in ("window manager close request", "Alt+F4", "Enter on the Close button"):
+            checks.append((f"close by {how}", lambda how=how: check_close(args.voltira, how)))
+        for name, check in checks:
+            try:
+                check()
+                print(f"PASS  {name}")
+            except Failure as failure:
+                print(f"FAIL  {name}: {failure}")
+                failures.append(name)
+    finally:
+        for helper in reversed(helpers):
+            helper.terminate()
+            helper.wait()
+    sys.exit(1 if failures else 0)
+
+
+if __name__ == "__main__":
+    main()
