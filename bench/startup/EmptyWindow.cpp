@@ -2,9 +2,14 @@
 // put one window of Voltira's client size (683 x 427) on the screen. Its
 // background is the same lime as Voltira's, so the start-up probe can tell
 // when either window has been painted by looking at one pixel.
+//
+//   empty-window              the window alone: no text, so no fonts are loaded
+//   empty-window --one-label  the same with one line of text, for telling
+//                             apart what fonts cost from what the form costs
 
 #include <QApplication>
 #include <QColor>
+#include <QLabel>
 #include <QPalette>
 #include <QWidget>
 
@@ -16,6 +21,10 @@ int main(int argc, char* argv[]) {
     palette.setColor(QPalette::Window, QColor(0, 255, 0));
     window.setPalette(palette);
     window.setAutoFillBackground(true);
+    if (argc > 1 && QString::fromLocal8Bit(argv[1]) == QLatin1String("--one-label")) {
+        auto* label = new QLabel(QStringLiteral("Voltira"), &window);
+        label->move(120, 8);
+    }
     window.show();
     return QApplication::exec();
 }
