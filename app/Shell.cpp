@@ -16,17 +16,23 @@ namespace {
 
 // Reads the decimal mark again whenever the desktop reports that the user's
 // regional settings changed, so that the next Calculate uses the new one.
+// Depending on the platform the notice reaches the application object, the
+// main window or both; reading twice does no harm.
 class LocaleWatch : public QObject {
 public:
-    using QObject::QObject;
+    explicit LocaleWatch(TApplication* application) : QObject(application), application_(application) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::LocaleChange && watched == QCoreApplication::instance()) {
+        if (event->type() == QEvent::LocaleChange &&
+            (watched == application_ || (watched != nullptr && watched == application_->mainForm()))) {
             loadDecimalMark();
         }
         return QObject::eventFilter(watched, event);
     }
+
+private:
+    TApplication* application_;
 };
 
 void showAnyError(std::exception_ptr error) {

@@ -336,21 +336,31 @@ private slots:
         QCOMPARE(results(), QStringLiteral("9|14|138|0.28"));
     }
 
+    // The notice of new regional settings may come to the application object
+    // or to the window; either way the next Calculate uses the new mark.
+    void localeChangeReadsTheDecimalMarkAgain_data() {
+        QTest::addColumn<bool>("toWindow");
+        QTest::newRow("notice to the application") << false;
+        QTest::newRow("notice to the main window") << true;
+    }
+
     void localeChangeReadsTheDecimalMarkAgain() {
+        QFETCH(bool, toWindow);
         const QByteArray saved = qgetenv("LC_ALL");
         qputenv("LC_ALL", "C");
         decimalMark = ',';
         QCoreApplication::processEvents();
         QCOMPARE(decimalMark, ',');  // nothing reads it without a notice
 
-        QCoreApplication::postEvent(qApp, new QEvent(QEvent::LocaleChange));
+        QObject* receiver = toWindow ? static_cast<QObject*>(Voltira) : qApp;
+        QCoreApplication::postEvent(receiver, new QEvent(QEvent::LocaleChange));
         QCoreApplication::processEvents();
         QCOMPARE(decimalMark, '.');
+        qputenv("LC_ALL", saved);
 
         typeEntries(QStringLiteral("5.6 10 0 10 15 30 3 20"));
         pressCalculate();
         QCOMPARE(results(), QStringLiteral("4|8|116|0.10"));
-        qputenv("LC_ALL", saved);
     }
 
     // The start-up guard: an error while the main window is created is shown

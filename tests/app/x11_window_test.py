@@ -14,8 +14,9 @@ window's texts through the AT-SPI tree (pyatspi), and checks:
   dismissing it, the main window active again, results kept, and the window
   working afterwards;
 - Esc leaves the window open;
-- closing by the Close button, by the window manager's close request and by
-  Alt+F4 ends the process with exit code 0.
+- closing by the Close button (mouse, and Enter on it), by the window
+  manager's close request (as its close box sends), by Alt+F4 and by Close on
+  the window menu ends the process with exit code 0.
 
 Every wait is a bounded wait on a condition.
 """
@@ -342,10 +343,30 @@ def check_calculate_and_error_box(executable, screenshot):
         voltira.kill()
 
 
+def window_menu_open():
+    """True while a viewable openbox pop-up menu is on the screen."""
+    tree = run("xwininfo", "-root", "-children")
+    for line in tree.splitlines():
+        words = line.split()
+        if not words or not words[0].startswith("0x"):
+            continue
+        kind = subprocess.run(["xprop", "-id", words[0], "_NET_WM_WINDOW_TYPE"],
+                              capture_output=True, text=True).stdout
+        if "_NET_WM_WINDOW_TYPE_POPUP_MENU" in kind:
+            state = subprocess.run(["xwininfo", "-id", words[0]], capture_output=True, text=True).stdout
+            if "IsViewable" in state:
+                return True
+    return False
+
+
 def check_close(executable, how):
     voltira = Voltira(executable)
     try:
-        if how == "window manager close request":
+        if how == "the window menu's Close":
+            voltira.key("alt+space")  # openbox: the window menu
+            wait_until("the window menu shown", window_menu_open)
+            voltira.key("c")  # its Close item
+        elif how == "window manager close request":
             run("wmctrl", "-i", "-c", voltira.window)
         elif how == "Alt+F4":
             voltira.key("alt+F4")
@@ -373,7 +394,8 @@ def main():
         helpers.append(start_openbox())
         checks = [("Calculate, error box, Esc, Close button",
                    lambda: check_calculate_and_error_box(args.voltira, args.screenshot))]
-        for how in ("window manager close request", "Alt+F4", "Enter on the Close button"):
+        for how in ("window manager close request", "Alt+F4", "the window menu's Close",
+                    "Enter on the Close button"):
             checks.append((f"close by {how}", lambda how=how: check_close(args.voltira, how)))
         for name, check in checks:
             try:
