@@ -50,6 +50,10 @@ QFont TFont::toQFont() const {
     font.setStrikeOut((style & fsStrikeOut) != 0);
     font.setKerning(false);
     font.setHintingPreference(QFont::PreferFullHinting);
+    // Every text of the window, typed or shown, is in an 8-bit code page that
+    // the stand-in faces cover; without merging Qt need not work out fallback
+    // faces for each font, which is most of the cost of loading one.
+    font.setStyleStrategy(QFont::NoFontMerging);
     return font;
 }
 
