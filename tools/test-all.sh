@@ -16,20 +16,12 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libmpfr-dev libgmp-dev libfmt-dev libfast-float-dev
   locales fonts-liberation
-  xvfb xauth xdotool x11-utils imagemagick openbox
+  xvfb xauth xdotool wmctrl x11-utils imagemagick openbox
   dbus dbus-x11 at-spi2-core python3-pyatspi python3-gi
   desktop-file-utils appstream binutils-mingw-w64-x86-64
 )
-missing=()
-for package in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
-done
-if ((${#missing[@]})); then
-  echo "== installing: ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+source "$root/tools/install-packages.sh"
+install_missing "${packages[@]}"
 
 # A private X server for the tests that show the real window; tests that need
 # their own server (with a window manager) start one of their own.
@@ -56,6 +48,7 @@ echo "== the whole suite under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOLTIRA_TESTS=ON -DVOLTIRA_SANITIZE=ON
 cmake --build "$root/build-asan" -j "$jobs"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS="suppressions=$root/tools/lsan-suppressions.txt"
 # Leaks are checked in our own libraries; the window tests run on Qt and
 # fontconfig, whose process-lifetime caches are not leaks of ours.
 ASAN_OPTIONS=detect_leaks=1 ctest --test-dir "$root/build-asan" --output-on-failure --timeout 1800 -L 'calc|oracle|cli'

@@ -8,7 +8,7 @@ set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 
 # Without the desktop pieces the test cannot run; say which are missing and
-# let CTest report it as skipped (77), not passed.
+# fail, so that a machine without them never passes for one that checked.
 missing=""
 for tool in Xvfb openbox xdotool wmctrl xprop import dbus-run-session; do
     command -v "$tool" >/dev/null 2>&1 || missing="$missing $tool"
@@ -18,7 +18,7 @@ done
 if [ -n "$missing" ]; then
     echo "cannot run, missing:$missing"
     echo "apt-get install -y xvfb openbox xdotool wmctrl x11-utils imagemagick dbus at-spi2-core python3-pyatspi"
-    exit 77
+    exit 1
 fi
 
 runtime=$(mktemp -d)
