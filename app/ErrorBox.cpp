@@ -17,6 +17,8 @@ void showErrorBox(const Exception& error) {
     // to every window while it is up.
     const QPointer<QWidget> wasActive = QApplication::activeWindow();
     QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok);
+    // The message quotes what the user typed: show it as text, never as markup.
+    box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
     if (wasActive != nullptr && wasActive->isVisible()) {

@@ -23,6 +23,7 @@
 struct SeenBox {
     QString caption;
     QString text;
+    Qt::TextFormat textFormat = Qt::AutoText;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QStringList buttons;
     Qt::WindowModality modality = Qt::NonModal;
@@ -71,6 +72,7 @@ private:
         SeenBox record;
         record.caption = box->windowTitle();
         record.text = box->text();
+        record.textFormat = box->textFormat();
         record.icon = box->icon();
         for (QAbstractButton* button : box->buttons()) {
             record.buttons << button->text();

@@ -180,6 +180,10 @@ private slots:
         QTest::newRow("E1 empty -> conversion error of the empty text")
             << kInvalid << "<empty> 20 5 10 10 40 5 10" << Press::MouseClick << "0|0|0|0.00" << "none"
             << "'' is not a valid floating point value.";
+        // What the user typed is shown as it stands, never read as markup.
+        QTest::newRow("E3 <b>a</b><img src=x> -> conversion error quoting the text as typed")
+            << kComputed1 << "9 20 <b>a</b><img_src=x> 10 10 40 5 10" << Press::MouseClick << "9|14|138|0.28"
+            << "none" << "'<b>a</b><img_src=x>' is not a valid floating point value.";
         QTest::newRow("E2 1,5 with decimal mark . -> conversion error")
             << kComputed2 << "9 1,5 5 10 10 40 5 10" << Press::MouseClick << "4|8|116|0.10" << "none"
             << "'1,5' is not a valid floating point value.";
@@ -226,6 +230,7 @@ private slots:
             QCOMPARE(watch.seen().size(), std::size_t{1});
             const SeenBox& seen = watch.seen().front();
             QCOMPARE(seen.text, box);
+            QCOMPARE(seen.textFormat, Qt::PlainText);
             QCOMPARE(seen.caption, QStringLiteral("Voltira"));
             QCOMPARE(seen.icon, QMessageBox::Critical);
             QCOMPARE(seen.buttons, QStringList{QStringLiteral("OK")});
