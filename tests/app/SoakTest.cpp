@@ -256,6 +256,12 @@ private slots:
         QVERIFY2(outcomes[0] > 0 && outcomes[1] > 0 && outcomes[2] > 0 && boxes > 0,
                  "the random entries missed an outcome or the error box");
         QVERIFY2(settledKb > 0 && finalKb > 0, "cannot read VmRSS");
+#if defined(__SANITIZE_ADDRESS__)
+        // AddressSanitizer keeps freed blocks in quarantine and pads every
+        // allocation, so resident memory says nothing about our own growth
+        // there; the plain build holds the bound.
+        QSKIP("resident memory is not a measure of growth under AddressSanitizer");
+#endif
         QVERIFY2(finalKb - settledKb <= kMemoryAllowanceKb,
                  qPrintable(QStringLiteral("resident memory grew by %1 kB (from %2 to %3 kB), allowed %4 kB")
                                 .arg(finalKb - settledKb).arg(settledKb).arg(finalKb).arg(kMemoryAllowanceKb)));
