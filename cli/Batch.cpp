@@ -38,6 +38,7 @@ private:
     void answerTooLong();
     void answerFieldCount(std::size_t found);
     void putLinePrefix();
+    void putNumber(std::size_t number);
 
     int inputFd_;
     std::unique_ptr<char[]> input_;
@@ -160,32 +161,33 @@ void BatchRunner::answerDesign(const EntryTexts& texts)
     }
 }
 
-void BatchRunner::putLinePrefix()
+void BatchRunner::putNumber(std::size_t number)
 {
     char digits[24];
-    const auto converted = std::to_chars(digits, digits + sizeof digits, lineNumber_);
-    output_.append("error\tline ");
+    const auto converted = std::to_chars(digits, digits + sizeof digits, number);
     output_.append(std::string_view(digits, static_cast<std::size_t>(converted.ptr - digits)));
+}
+
+void BatchRunner::putLinePrefix()
+{
+    output_.append("error\tline ");
+    putNumber(lineNumber_);
     output_.append(": ");
 }
 
 void BatchRunner::answerTooLong()
 {
     putLinePrefix();
-    char digits[24];
-    const auto converted = std::to_chars(digits, digits + sizeof digits, kMaxBatchLineBytes);
     output_.append("longer than ");
-    output_.append(std::string_view(digits, static_cast<std::size_t>(converted.ptr - digits)));
+    putNumber(kMaxBatchLineBytes);
     output_.append(" bytes, not read\n");
 }
 
 void BatchRunner::answerFieldCount(std::size_t found)
 {
     putLinePrefix();
-    char digits[24];
-    const auto converted = std::to_chars(digits, digits + sizeof digits, found);
     output_.append("expected 8 tab-separated entries, found ");
-    output_.append(std::string_view(digits, static_cast<std::size_t>(converted.ptr - digits)));
+    putNumber(found);
     output_.put('\n');
 }
 
