@@ -59,11 +59,21 @@ Answer errorAnswer(AnswerKind kind, std::string message) {
     return answer;
 }
 
-std::string describeSingle(std::uint32_t bits) {
+std::uint32_t bitsOf(float value) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+float singleOf(std::uint32_t bits) {
     float value = 0;
     std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+std::string describeSingle(std::uint32_t bits) {
     char text[64];
-    std::snprintf(text, sizeof text, " (%.9g)", static_cast<double>(value));
+    std::snprintf(text, sizeof text, " (%.9g)", static_cast<double>(singleOf(bits)));
     return hexBits(bits) + text;
 }
 

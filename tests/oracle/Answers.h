@@ -50,6 +50,9 @@ struct Answer {
 };
 
 Answer errorAnswer(AnswerKind kind, std::string message);
+// The bit pattern of a single, and the single of a bit pattern.
+std::uint32_t bitsOf(float value);
+float singleOf(std::uint32_t bits);
 // "0x41100000 (9)"
 std::string describeSingle(std::uint32_t bits);
 // "0x4002:C800000000000000 (12.5)"

@@ -21,17 +21,12 @@ namespace {
 
 using oracle::Answer;
 using oracle::AnswerKind;
+using oracle::bitsOf;
 
 constexpr std::uint64_t kSeed = 0x566F6C7469726131ull;  // fixed: every run checks the same cases
 constexpr int kRandomTexts = 200000;
 constexpr int kRandomDesigns = 100000;
 constexpr int kMismatchesShown = 10;
-
-std::uint32_t bitsOf(float value) {
-    std::uint32_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
 
 Answer valueAnswer(float value) {
     Answer answer;

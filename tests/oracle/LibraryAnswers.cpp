@@ -38,12 +38,6 @@ Answer answerOf(Call call) {
     }
 }
 
-std::uint32_t bitsOf(float value) {
-    std::uint32_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-
 }  // namespace
 
 Answer libraryParseAnswer(std::string_view text) {

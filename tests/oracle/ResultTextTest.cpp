@@ -2,6 +2,7 @@
 // the text must show the exact value of the single rounded at its N-th
 // significant digit (N = min(E + decimals, 7)), halves away from zero.
 
+#include "Answers.h"
 #include "FloatMode.h"
 #include "RandomCases.h"
 #include "ResultText.h"
@@ -20,21 +21,12 @@
 
 namespace {
 
+using oracle::bitsOf;
+using oracle::singleOf;
+
 constexpr std::uint64_t kSeed = 0x526573756C745478ull;  // fixed: every run checks the same singles
 constexpr int kRandomSingles = 1000000;
 constexpr int kMismatchesShown = 10;
-
-std::uint32_t bitsOf(float value) {
-    std::uint32_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-
-float singleOf(std::uint32_t bits) {
-    float value = 0;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
 
 std::string describeValue(std::uint32_t bits) {
     char text[64];
