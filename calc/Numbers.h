@@ -1,17 +1,9 @@
 #pragma once
-// How an entry text becomes a number, and the decimal separator that number
-// texts use in both directions.
+// How an entry text becomes a number.
+
+#include "DecimalMark.h"
 
 #include <string_view>
-
-// The one-character decimal separator of every number text: the user's
-// decimal symbol when it is a single byte, "." otherwise.
-extern char decimalMark;
-
-// Sets decimalMark from the user's locale (LC_ALL, then LC_NUMERIC, then
-// LANG), without touching the process's C locale. A locale that cannot be
-// read, or whose separator is not exactly one byte, gives '.'.
-void loadDecimalMark();
 
 // Powers of ten as the extended values nearest to them (10^0 .. 10^27 exact).
 // Derived exactly from the integers 10^n rounded to a 64-bit significand, ties
