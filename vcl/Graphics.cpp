@@ -1,5 +1,6 @@
 #include "Graphics.h"
 
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPalette>
@@ -7,6 +8,7 @@
 #include <QStringList>
 
 #include <array>
+#include <cmath>
 
 QColor TColor::toQColor() const {
     // System colours come from the application palette, which follows the
@@ -55,6 +57,27 @@ QFont TFont::toQFont() const {
     // faces for each font, which is most of the cost of loading one.
     font.setStyleStrategy(QFont::NoFontMerging);
     return font;
+}
+
+namespace {
+
+// Line heights of the design face at the pixel sizes the window uses.
+struct DesignLineHeight {
+    int pixelSize;
+    int height;
+};
+constexpr std::array<DesignLineHeight, 4> kTimesNewRomanLineHeights = {{{11, 13}, {15, 17}, {16, 19}, {27, 31}}};
+
+}  // namespace
+
+int lineHeight(const QFont& font) {
+    if (font.family() == QStringLiteral("Times New Roman")) {
+        for (const DesignLineHeight& entry : kTimesNewRomanLineHeights) {
+            if (entry.pixelSize == font.pixelSize()) return entry.height;
+        }
+    }
+    const QFontMetricsF metrics(font);
+    return static_cast<int>(std::ceil(metrics.ascent()) + std::ceil(metrics.descent()));
 }
 
 namespace {

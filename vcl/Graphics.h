@@ -95,6 +95,16 @@ struct TFont {
     QFont toQFont() const;
 };
 
+// The height of one line of text in `font`, the height an auto-sized label
+// takes. Windows sizes a line of "Times New Roman" by the face's own per-size
+// extents table, so the window's designed heights are 13, 17, 19 and 31
+// pixels for its 11, 15, 16 and 27 px texts; the metric-compatible stand-in
+// carries no such table, so these heights are kept here for that face. Any
+// other face or size takes its ascent and descent each rounded up to whole
+// pixels, which gives the same heights for three of the four sizes.
+//   "Times New Roman" 15 px -> 17;   Liberation Sans 11 px -> ceil(a) + ceil(d)
+int lineHeight(const QFont& font);
+
 // Registers the stand-ins for the design's Windows faces with Qt's font
 // matching. Called by TFont::toQFont; calling it again does nothing.
 void registerFontSubstitutes();

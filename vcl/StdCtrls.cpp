@@ -65,7 +65,7 @@ void TLabel::setFont(const TFont& font) {
 QSize TLabel::textExtent() const {
     const QFontMetrics metrics(font());
     const QString measured = text().isEmpty() ? QStringLiteral(" ") : text();
-    return QSize(metrics.horizontalAdvance(measured), metrics.height());
+    return QSize(metrics.horizontalAdvance(measured), lineHeight(font()));
 }
 
 void TLabel::changeEvent(QEvent* event) {

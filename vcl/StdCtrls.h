@@ -9,7 +9,7 @@
 
 // A caption painted on its form's surface. With AutoSize on (the default) it
 // is exactly as large as its text: width the text's advance, height the
-// font's line height, the left edge fixed; an empty caption is one blank
+// font's line height (lineHeight), the left edge fixed; an empty caption is one blank
 // wide. It is opaque: its colour fills its whole rectangle. No word wrap, no
 // rich text, never takes the focus.
 class TLabel : public TControl<QLabel>, public TGraphicControl {
@@ -35,7 +35,7 @@ public:
     void setFont(const TFont& font);
 
     // The size AutoSize gives the label for its caption and font.
-    //   "lower" in 11 px bold Liberation Serif -> its advance x line height
+    //   "lower" in 11 px bold "Times New Roman" -> its advance x 13
     QSize textExtent() const;
 
 protected:

@@ -12,9 +12,11 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QTemporaryFile>
 #include <QTest>
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <unistd.h>
@@ -84,6 +86,8 @@ class VclTest : public QObject {
 private slots:
     void labelSizesToItsText_data();
     void labelSizesToItsText();
+    void labelHeightOfOtherFacesRoundsAscentAndDescentUp_data();
+    void labelHeightOfOtherFacesRoundsAscentAndDescentUp();
     void labelKeepsItsLeftEdgeWhenTheCaptionChanges();
     void labelFillsItsRectangleWithItsColour();
     void windowlessControlsLieUnderWindowedOnes();
@@ -114,18 +118,23 @@ void VclTest::labelSizesToItsText_data() {
     QTest::addColumn<QString>("caption");
     QTest::addColumn<int>("pixelSize");
     QTest::addColumn<bool>("bold");
+    QTest::addColumn<int>("height");
 
-    QTest::newRow("empty -> one blank of 15 px bold") << QString() << 15 << true;
-    QTest::newRow("lower -> 11 px bold") << QStringLiteral("lower") << 11 << true;
-    QTest::newRow("long message -> 27 px regular")
-        << QStringLiteral("more powerful or reduce the current through it!  ") << 27 << false;
-    QTest::newRow("result 138 -> 15 px bold") << QStringLiteral("138") << 15 << true;
+    // The designed line heights of the window's four label sizes.
+    QTest::newRow("empty -> one blank of 15 px bold, 17 high") << QString() << 15 << true << 17;
+    QTest::newRow("lower -> 11 px bold, 13 high") << QStringLiteral("lower") << 11 << true << 13;
+    QTest::newRow("picture caption -> 16 px bold, 19 high")
+        << QStringLiteral("Principle scheme of the node") << 16 << true << 19;
+    QTest::newRow("long message -> 27 px regular, 31 high")
+        << QStringLiteral("more powerful or reduce the current through it!  ") << 27 << false << 31;
+    QTest::newRow("result 138 -> 15 px bold, 17 high") << QStringLiteral("138") << 15 << true << 17;
 }
 
 void VclTest::labelSizesToItsText() {
     QFETCH(QString, caption);
     QFETCH(int, pixelSize);
     QFETCH(bool, bold);
+    QFETCH(int, height);
 
     auto form = newForm();
     auto* label = new TLabel(form.get());
@@ -135,7 +144,26 @@ void VclTest::labelSizesToItsText() {
 
     const QFontMetrics metrics(label->font());
     const QString measured = caption.isEmpty() ? QStringLiteral(" ") : caption;
-    QCOMPARE(label->geometry(), QRect(10, 20, metrics.horizontalAdvance(measured), metrics.height()));
+    QCOMPARE(label->geometry(), QRect(10, 20, metrics.horizontalAdvance(measured), height));
+}
+
+void VclTest::labelHeightOfOtherFacesRoundsAscentAndDescentUp_data() {
+    QTest::addColumn<QString>("face");
+    QTest::addColumn<int>("pixelSize");
+    QTest::newRow("MS Sans Serif 11 px") << QStringLiteral("MS Sans Serif") << 11;
+    QTest::newRow("Times New Roman 20 px, a size the window does not use") << kSerif << 20;
+}
+
+void VclTest::labelHeightOfOtherFacesRoundsAscentAndDescentUp() {
+    QFETCH(QString, face);
+    QFETCH(int, pixelSize);
+    auto form = newForm();
+    auto* label = new TLabel(form.get());
+    label->setFont(TFont{face, pixelSize, fsBold, clWindowText, DEFAULT_CHARSET});
+    label->setCaption(QStringLiteral("Vd"));
+
+    const QFontMetricsF metrics(label->font());
+    QCOMPARE(label->height(), static_cast<int>(std::ceil(metrics.ascent()) + std::ceil(metrics.descent())));
 }
 
 void VclTest::labelKeepsItsLeftEdgeWhenTheCaptionChanges() {

@@ -34,8 +34,8 @@ enum class Look {
     Banner,
 };
 
-// The design of one control. A width or height of 0 means the text extent
-// (an auto-sized label).
+// The design of one control. A width of 0 means the text's advance in the
+// face used (an auto-sized label); the height is always the designed one.
 struct ControlDesign {
     const char* name;
     const char* className;
@@ -55,34 +55,34 @@ const char* const kCalculate = "Calculate Kstab., resistance R1, his power and i
 
 // In creation order.
 const ControlDesign kControls[] = {
-    {"Label1", "TLabel", 9, 53, 0, 0, Look::InputCaption, "Stabilized voltage Uctab = Un, V", "", true},
-    {"Label2", "TLabel", 9, 77, 0, 0, Look::InputCaption, "Maximum current of the load (passport), mA", "", true},
-    {"Label3", "TLabel", 9, 101, 0, 0, Look::InputCaption, "Minimum current of the load (passport), mA", "", true},
-    {"Label4", "TLabel", 9, 125, 0, 0, Look::InputCaption, "Deflection Uinput from nominal importance, %", "", true},
-    {"Label6", "TLabel", 278, 126, 0, 0, Look::InputCaption, "lower", "", true},
-    {"Label8", "TLabel", 278, 150, 0, 0, Look::InputCaption, "upper", "", true},
-    {"Label10", "TLabel", 432, 48, 0, 0, Look::PictureCaption, "Principle scheme of the node",
+    {"Label1", "TLabel", 9, 53, 0, 13, Look::InputCaption, "Stabilized voltage Uctab = Un, V", "", true},
+    {"Label2", "TLabel", 9, 77, 0, 13, Look::InputCaption, "Maximum current of the load (passport), mA", "", true},
+    {"Label3", "TLabel", 9, 101, 0, 13, Look::InputCaption, "Minimum current of the load (passport), mA", "", true},
+    {"Label4", "TLabel", 9, 125, 0, 13, Look::InputCaption, "Deflection Uinput from nominal importance, %", "", true},
+    {"Label6", "TLabel", 278, 126, 0, 13, Look::InputCaption, "lower", "", true},
+    {"Label8", "TLabel", 278, 150, 0, 13, Look::InputCaption, "upper", "", true},
+    {"Label10", "TLabel", 432, 48, 0, 19, Look::PictureCaption, "Principle scheme of the node",
      "Principle scheme of the node", true},
     {"Image1", "TImage", 424, 72, 252, 153, Look::Picture, "", "Principle scheme of the Voltira", true},
-    {"Label12", "TLabel", 43, 328, 0, 0, Look::ResultCaption, "Input voltage Uinput, V", "", true},
-    {"Label13", "TLabel", 392, 304, 0, 0, Look::ResultCaption, "Resistance R1, Om", "", true},
-    {"Label14", "TLabel", 392, 328, 0, 0, Look::ResultCaption, "Power, standing out in R1, W", "", true},
-    {"L1", "TLabel", 259, 304, 0, 0, Look::ResultValue, "", kResultHint, true},
-    {"L2", "TLabel", 259, 328, 0, 0, Look::ResultValue, "", kResultHint, true},
-    {"L3", "TLabel", 576, 304, 0, 0, Look::ResultValue, "", kResultHint, true},
-    {"Label18", "TLabel", 9, 174, 0, 0, Look::InputCaption, "Maximum current to stabilizations through VD1, mA", "",
+    {"Label12", "TLabel", 43, 328, 0, 13, Look::ResultCaption, "Input voltage Uinput, V", "", true},
+    {"Label13", "TLabel", 392, 304, 0, 13, Look::ResultCaption, "Resistance R1, Om", "", true},
+    {"Label14", "TLabel", 392, 328, 0, 13, Look::ResultCaption, "Power, standing out in R1, W", "", true},
+    {"L1", "TLabel", 259, 304, 0, 17, Look::ResultValue, "", kResultHint, true},
+    {"L2", "TLabel", 259, 328, 0, 17, Look::ResultValue, "", kResultHint, true},
+    {"L3", "TLabel", 576, 304, 0, 17, Look::ResultValue, "", kResultHint, true},
+    {"Label18", "TLabel", 9, 174, 0, 13, Look::InputCaption, "Maximum current to stabilizations through VD1, mA", "",
      true},
-    {"Label19", "TLabel", 9, 198, 0, 0, Look::InputCaption, "Minimum current to stabilizations through VD1, mA", "",
+    {"Label19", "TLabel", 9, 198, 0, 13, Look::InputCaption, "Minimum current to stabilizations through VD1, mA", "",
      true},
-    {"Label20", "TLabel", 9, 222, 0, 0, Look::InputCaption, "The dynamic resistance of the diode Zener VD1, Rd, Om",
+    {"Label20", "TLabel", 9, 222, 0, 13, Look::InputCaption, "The dynamic resistance of the diode Zener VD1, Rd, Om",
      "", true},
-    {"Label21", "TLabel", 43, 304, 0, 0, Look::ResultCaption, "Factor to stabilizations, Kstab., units", "", true},
-    {"L4", "TLabel", 576, 328, 0, 0, Look::ResultValue, "", kResultHint, true},
-    {"L9", "TLabel", 184, 355, 0, 0, Look::Message, "Please, check the input data!", "Please, check the input data!",
+    {"Label21", "TLabel", 43, 304, 0, 13, Look::ResultCaption, "Factor to stabilizations, Kstab., units", "", true},
+    {"L4", "TLabel", 576, 328, 0, 17, Look::ResultValue, "", kResultHint, true},
+    {"L9", "TLabel", 184, 355, 0, 31, Look::Message, "Please, check the input data!", "Please, check the input data!",
      false},
-    {"L10", "TLabel", 145, 356, 0, 0, Look::Message, "Please, change selected diode Zener",
+    {"L10", "TLabel", 145, 356, 0, 31, Look::Message, "Please, change selected diode Zener",
      "Please, change selected diode Zener", false},
-    {"L11", "TLabel", 76, 388, 0, 0, Look::Message, "more powerful or reduce the current through it!  ",
+    {"L11", "TLabel", 76, 388, 0, 31, Look::Message, "more powerful or reduce the current through it!  ",
      "more powerful or reduce the current through it!  ", false},
     {"E1", "TEdit", 334, 51, 81, 21, Look::Entry, "0", kEntryHint, true},
     {"E2", "TEdit", 334, 75, 81, 21, Look::Entry, "0", kEntryHint, true},
@@ -369,10 +369,10 @@ void VoltiraWindowTest::placeAndSize() {
     QCOMPARE(QString::fromLatin1(widget->metaObject()->className()), className);
     QRect expected = bounds;
     if (bounds.width() == 0) {
-        // An auto-sized label: as large as its caption in the face used.
+        // An auto-sized label: as wide as its caption in the face used.
         const QFontMetrics metrics(widget->font());
         const QString caption = captionOf(widget).isEmpty() ? QStringLiteral(" ") : captionOf(widget);
-        expected.setSize(QSize(metrics.horizontalAdvance(caption), metrics.height()));
+        expected.setWidth(metrics.horizontalAdvance(caption));
     }
     QCOMPARE(widget->geometry(), expected);
     QCOMPARE(widget->isVisibleTo(form_.get()), shown);
@@ -650,9 +650,13 @@ void VoltiraWindowTest::screenReaderNames_data() {
     QTest::addColumn<QString>("controlName");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("expectedName");
+    // Each entry is named by its caption; the two deviations, captioned
+    // "lower" and "upper", also by the heading they stand under.
+    const QString deviation = QStringLiteral("Deflection Uinput from nominal importance, %, ");
     for (int i = 0; i < 8; ++i) {
         const QString entry = QStringLiteral("E%1").arg(i + 1);
-        QTest::newRow(qPrintable(entry)) << entry << QString() << QString::fromLatin1(kEntryCaptions[i]);
+        const QString caption = QString::fromLatin1(kEntryCaptions[i]);
+        QTest::newRow(qPrintable(entry)) << entry << QString() << (i == 3 || i == 4 ? deviation + caption : caption);
     }
     QTest::newRow("L3 after a result") << QStringLiteral("L3") << QStringLiteral("138") << QStringLiteral("138");
     QTest::newRow("L4 after a result") << QStringLiteral("L4") << QStringLiteral("0.28") << QStringLiteral("0.28");
