@@ -10,7 +10,6 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QObject>
-#include <QSessionManager>
 
 namespace {
 
@@ -69,14 +68,6 @@ void startVoltira(TApplication& application, const std::function<void(TApplicati
     application.setHelpFile(QStringLiteral("Voltira"));
     application.setTitle(QStringLiteral("Voltira"));
     application.installEventFilter(new LocaleWatch(&application));
-
-    // Logging off or shutting down: the window agrees at once and closes,
-    // which ends the message loop; there is nothing to save.
-    QObject::connect(&application, &QGuiApplication::commitDataRequest, &application, [&application] {
-        if (TForm* mainForm = application.mainForm()) {
-            mainForm->close();
-        }
-    });
 
     createMainForm(application);
 }

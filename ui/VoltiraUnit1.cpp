@@ -12,6 +12,10 @@ namespace {
 
 const QString kTimesNewRoman = QStringLiteral("Times New Roman");
 
+// The heading of the two deviation entries, which stand under it as "lower"
+// and "upper".
+constexpr const char* kDeviationHeading = "Deflection Uinput from nominal importance, %";
+
 // The looks that most controls share.
 
 void inputCaptionLook(TLabel* label) {
@@ -46,12 +50,13 @@ void messageLook(TLabel* label, const char* caption) {
     label->setVisible(false);
 }
 
-void entryLook(TEdit* entry, const char* caption) {
+// `caption` names the entry for a screen reader.
+void entryLook(TEdit* entry, const QString& caption) {
     entry->setColor(clInfoBk);
     entry->setFont(TFont{QStringLiteral("MS Sans Serif"), 11, fsBold, clWindowText, DEFAULT_CHARSET});
     entry->setText(QStringLiteral("0"));
     entry->setHint(QStringLiteral("The input data"));
-    entry->setAccessibleName(QString::fromLatin1(caption));
+    entry->setAccessibleName(caption);
 }
 
 TLabel* newLabel(QWidget* form, const char* name, int left, int top, const char* caption) {
@@ -62,7 +67,13 @@ TLabel* newLabel(QWidget* form, const char* name, int left, int top, const char*
     return label;
 }
 
-TEdit* newEdit(QWidget* form, const char* name, int left, int top, const char* caption) {
+// A deviation entry is announced with the heading it stands under, so that a
+// screen reader says more than "lower" or "upper".
+QString deviationName(const char* caption) {
+    return QString::fromLatin1(kDeviationHeading) + QStringLiteral(", ") + QString::fromLatin1(caption);
+}
+
+TEdit* newEdit(QWidget* form, const char* name, int left, int top, const QString& caption) {
     auto* entry = new TEdit(form);
     entry->setObjectName(QString::fromLatin1(name));
     entry->setBounds(left, top, 81, 21);
@@ -89,7 +100,7 @@ TVoltira::TVoltira() {
     inputCaptionLook(Label2);
     Label3 = newLabel(this, "Label3", 9, 101, kEntryCaptions[2]);
     inputCaptionLook(Label3);
-    Label4 = newLabel(this, "Label4", 9, 125, "Deflection Uinput from nominal importance, %");
+    Label4 = newLabel(this, "Label4", 9, 125, kDeviationHeading);
     inputCaptionLook(Label4);
     Label6 = newLabel(this, "Label6", 278, 126, kEntryCaptions[3]);
     inputCaptionLook(Label6);
@@ -142,11 +153,11 @@ TVoltira::TVoltira() {
     messageLook(L11, kMessageChangeDiodeMore);
 
     // The windowed controls, above all labels.
-    E1 = newEdit(this, "E1", 334, 51, kEntryCaptions[0]);
-    E2 = newEdit(this, "E2", 334, 75, kEntryCaptions[1]);
-    E3 = newEdit(this, "E3", 334, 99, kEntryCaptions[2]);
-    E4 = newEdit(this, "E4", 334, 123, kEntryCaptions[3]);
-    E5 = newEdit(this, "E5", 334, 147, kEntryCaptions[4]);
+    E1 = newEdit(this, "E1", 334, 51, QString::fromLatin1(kEntryCaptions[0]));
+    E2 = newEdit(this, "E2", 334, 75, QString::fromLatin1(kEntryCaptions[1]));
+    E3 = newEdit(this, "E3", 334, 99, QString::fromLatin1(kEntryCaptions[2]));
+    E4 = newEdit(this, "E4", 334, 123, deviationName(kEntryCaptions[3]));
+    E5 = newEdit(this, "E5", 334, 147, deviationName(kEntryCaptions[4]));
 
     Button1 = new TButton(this);
     Button1->setObjectName(QStringLiteral("Button1"));
@@ -157,9 +168,9 @@ TVoltira::TVoltira() {
     Button1->setHint(Button1->caption());
     Button1->setOnClick(bindEvent(this, &TVoltira::Button1Click));
 
-    E6 = newEdit(this, "E6", 334, 171, kEntryCaptions[5]);
-    E7 = newEdit(this, "E7", 334, 195, kEntryCaptions[6]);
-    E8 = newEdit(this, "E8", 334, 219, kEntryCaptions[7]);
+    E6 = newEdit(this, "E6", 334, 171, QString::fromLatin1(kEntryCaptions[5]));
+    E7 = newEdit(this, "E7", 334, 195, QString::fromLatin1(kEntryCaptions[6]));
+    E8 = newEdit(this, "E8", 334, 219, QString::fromLatin1(kEntryCaptions[7]));
 
     BitBtn1 = new TBitBtn(this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));

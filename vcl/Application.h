@@ -15,6 +15,10 @@
 // - handleException() calls the error display set with setExceptionDisplay;
 //   with none set it writes the error's message to stderr. It never throws,
 //   and the loop goes on afterwards.
+// - The end of the user's session closes the main form, as closing it by
+//   hand does, so the loop ends normally: the session manager's log-out
+//   request, and while Run() runs, the signals by which a desktop, a service
+//   manager or a terminal end a program (SIGTERM, SIGHUP, SIGINT).
 
 #include "Forms.h"
 
@@ -69,6 +73,10 @@ public:
 
     // Ends the message loop.
     void terminate();
+
+    // The user's session ends: closes the main form, which ends the loop;
+    // without a main form the loop ends at once. Nothing is asked.
+    void endSession();
 
     bool notify(QObject* receiver, QEvent* event) override;
 

@@ -16,25 +16,35 @@ window's texts through the AT-SPI tree (pyatspi), and checks:
 - Esc leaves the window open;
 - closing by the Close button (mouse, and Enter on it), by the window
   manager's close request (as its close box sends), by Alt+F4 and by Close on
-  the window menu ends the process with exit code 0.
+  the window menu ends the process with exit code 0;
+- SIGTERM, SIGHUP and SIGINT (a desktop's log-out, a closed terminal, Ctrl+C)
+  close the window and end the process with exit code 0 within a second, also
+  while the error box is up;
+- losing the X server under the window ends the process at once with exit
+  code 1: Qt's X11 layer ends the process itself when its connection breaks,
+  with no hook for the program to end otherwise.
 
 Every wait is a bounded wait on a condition.
 """
 
 import argparse
 import os
+import signal
 import subprocess
 import sys
 import time
 
 BOUND = 20.0  # seconds for any one condition
+SIGNAL_BOUND = 1.0  # seconds from a termination signal to the end of the process
 
-ENTRY_CAPTIONS = [
+# What a screen reader announces for E1 .. E8: the caption beside each entry,
+# and for the two deviations also the heading they stand under.
+ENTRY_NAMES = [
     "Stabilized voltage Uctab = Un, V",
     "Maximum current of the load (passport), mA",
     "Minimum current of the load (passport), mA",
-    "lower",
-    "upper",
+    "Deflection Uinput from nominal importance, %, lower",
+    "Deflection Uinput from nominal importance, %, upper",
     "Maximum current to stabilizations through VD1, mA",
     "Minimum current to stabilizations through VD1, mA",
     "The dynamic resistance of the diode Zener VD1, Rd, Om",
@@ -95,7 +105,9 @@ def xdotool(*arguments):
 
 # --- the desktop --------------------------------------------------------------
 
-def start_xvfb():
+def start_xvfb(make_default=True):
+    """A private X server; with make_default, DISPLAY names it from now on.
+    Returns the server process and its display name."""
     read_end, write_end = os.pipe()
     xvfb = subprocess.Popen(
         ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
@@ -105,8 +117,9 @@ def start_xvfb():
         number = pipe.readline().strip()  # written once the server takes clients
     if not number:
         raise Failure("Xvfb did not start")
-    os.environ["DISPLAY"] = ":" + number
-    return xvfb
+    if make_default:
+        os.environ["DISPLAY"] = ":" + number
+    return xvfb, ":" + number
 
 
 def start_openbox():
@@ -167,11 +180,11 @@ class Voltira:
     def click(self, centre):
         xdotool("mousemove", "--window", self.window, str(centre[0]), str(centre[1]), "click", "1")
 
-    def ended(self, what):
+    def ended(self, what, bound=BOUND):
         try:
-            code = self.process.wait(timeout=BOUND)
+            code = self.process.wait(timeout=bound)
         except subprocess.TimeoutExpired:
-            raise Failure(f"{what}: the process still runs after {BOUND:.0f} s")
+            raise Failure(f"{what}: the process still runs after {bound:g} s")
         if code != 0:
             raise Failure(f"{what}: exit code {code}, want 0")
 
@@ -215,9 +228,21 @@ class Voltira:
     def entry_texts(self):
         texts = {}
         for node in self._controls():
-            if node.getRoleName() == "text" and node.name in ENTRY_CAPTIONS:
+            if node.getRoleName() == "text" and node.name in ENTRY_NAMES:
                 texts[node.name] = node.queryText().getText(0, -1)
-        return [texts.get(caption) for caption in ENTRY_CAPTIONS]
+        return [texts.get(caption) for caption in ENTRY_NAMES]
+
+    def entry_names(self):
+        """The accessible names of all entry boxes, in the order of the tree."""
+        return [node.name for node in self._controls() if node.getRoleName() == "text"]
+
+    def result_labels(self):
+        """(name, description) of every label described by more than its own
+        text (a label with a hint is described by it, and the captions' hints
+        repeat them): the result labels, named by their value and described by
+        the caption beside them."""
+        return [(node.name, node.description) for node in self._controls()
+                if node.getRoleName() == "label" and node.description and node.description != node.name]
 
     def results(self):
         found = {}
@@ -285,8 +310,9 @@ def check_calculate_and_error_box(executable, screenshot):
     voltira = Voltira(executable)
     try:
         # A fresh window: the focus is in E1; Tab eight times reaches Calculate.
-        expect("focus in a fresh window", voltira.focused_control(), ENTRY_CAPTIONS[0])
+        expect("focus in a fresh window", voltira.focused_control(), ENTRY_NAMES[0])
         expect("entries of a fresh window", voltira.entry_texts(), ["0"] * 8)
+        expect("accessible names of the entries", voltira.entry_names(), ENTRY_NAMES)
         voltira.key(*["Tab"] * 8)
         wait_for("focus after 8 Tabs", voltira.focused_control,
                  "Calculate Kstab., resistance R1, his power and input voltage Uinput")
@@ -295,6 +321,8 @@ def check_calculate_and_error_box(executable, screenshot):
         expect("all 0: visible messages", voltira.messages(), ["L9"])
 
         road(voltira, ["9", "20", "5", "10", "10", "40", "5", "10"], ["9", "14", "138", "0.28"], [], press="Return")
+        expect("accessible names and descriptions of the results", sorted(voltira.result_labels()),
+               sorted(zip(["9", "14", "138", "0.28"], RESULT_CAPTIONS)))
         if screenshot:
             run("import", "-window", voltira.window, screenshot)
         road(voltira, ["9", "20", "0", "10", "10", "20", "5", "10"], ["0", "0", "0", "0.00"], ["L10", "L11"])
@@ -379,6 +407,51 @@ def check_close(executable, how):
         voltira.kill()
 
 
+def check_signal(executable, number, while_error_box=False):
+    voltira = Voltira(executable)
+    name = signal.Signals(number).name
+    try:
+        if while_error_box:
+            voltira.key(*["Tab"] * 8)
+            wait_for("focus after 8 Tabs", voltira.focused_control,
+                     "Calculate Kstab., resistance R1, his power and input voltage Uinput")
+            calculate_row(voltira, ["abc", "20", "5", "10", "10", "40", "5", "10"])
+            wait_until("the error box", voltira.error_box)
+            name += " while the error box is up"
+        os.kill(voltira.process.pid, number)
+        voltira.ended(f"ending by {name}", bound=SIGNAL_BOUND)
+    finally:
+        voltira.kill()
+
+
+def check_lost_display(executable):
+    """The X server dies under the window: the process must end by itself, at
+    once, with the exit code Qt's X11 layer gives it (1), not hang or crash."""
+    xvfb, display = start_xvfb(make_default=False)
+    env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb", LC_ALL="C.UTF-8")
+    process = subprocess.Popen([executable], env=env, stderr=subprocess.PIPE, text=True)
+    try:
+        def mapped():
+            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(process.pid),
+                                    "--name", "^Voltira$"], env=env, capture_output=True, text=True)
+            return found.stdout.split()
+        wait_until("the main window mapped on its own X server", mapped)
+        xvfb.kill()
+        xvfb.wait()
+        try:
+            _, errors = process.communicate(timeout=BOUND)
+        except subprocess.TimeoutExpired:
+            raise Failure(f"the process still runs {BOUND:.0f} s after its X server died")
+        expect("exit code after the X server died (stderr: %r)" % errors.strip(), process.returncode, 1)
+    finally:
+        if process.poll() is None:
+            process.kill()
+            process.wait()
+        if xvfb.poll() is None:
+            xvfb.kill()
+            xvfb.wait()
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("voltira")
@@ -390,13 +463,18 @@ def main():
     helpers = []
     failures = []
     try:
-        helpers.append(start_xvfb())
+        helpers.append(start_xvfb()[0])
         helpers.append(start_openbox())
         checks = [("Calculate, error box, Esc, Close button",
                    lambda: check_calculate_and_error_box(args.voltira, args.screenshot))]
         for how in ("window manager close request", "Alt+F4", "the window menu's Close",
                     "Enter on the Close button"):
             checks.append((f"close by {how}", lambda how=how: check_close(args.voltira, how)))
+        for number in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
+            checks.append((f"end by {number.name}", lambda number=number: check_signal(args.voltira, number)))
+        checks.append(("end by SIGTERM while the error box is up",
+                       lambda: check_signal(args.voltira, signal.SIGTERM, while_error_box=True)))
+        checks.append(("the X server lost under the window", lambda: check_lost_display(args.voltira)))
         for name, check in checks:
             try:
                 check()
