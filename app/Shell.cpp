@@ -6,33 +6,7 @@
 #include "Numbers.h"
 #include "VoltiraUnit1.h"
 
-#include <QCoreApplication>
-#include <QEvent>
-#include <QGuiApplication>
-#include <QObject>
-
 namespace {
-
-// Reads the decimal mark again whenever the desktop reports that the user's
-// regional settings changed, so that the next Calculate uses the new one.
-// Depending on the platform the notice reaches the application object, the
-// main window or both; reading twice does no harm.
-class LocaleWatch : public QObject {
-public:
-    explicit LocaleWatch(TApplication* application) : QObject(application), application_(application) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::LocaleChange &&
-            (watched == application_ || (watched != nullptr && watched == application_->mainForm()))) {
-            loadDecimalMark();
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    TApplication* application_;
-};
 
 void showAnyError(std::exception_ptr error) {
     try {
@@ -65,9 +39,10 @@ void createVoltiraForm(TApplication& application) {
 
 void startVoltira(TApplication& application, const std::function<void(TApplication&)>& createMainForm) {
     application.setExceptionDisplay(&showEscapedError);
-    application.setHelpFile(QStringLiteral("Voltira"));
-    application.setTitle(QStringLiteral("Voltira"));
-    application.installEventFilter(new LocaleWatch(&application));
+    application.setHelpFile("Voltira");
+    application.setTitle("Voltira");
+    // New regional settings apply from the next Calculate on.
+    application.setOnSettingsChange(&loadDecimalMark);
 
     createMainForm(application);
 }

@@ -19,7 +19,8 @@ void prepareNumberSettings();
 void showEscapedError(std::exception_ptr error);
 
 // Start-up steps 1 to 4: the application's error display, help file name and
-// title "Voltira", the watch for locale changes, then the main window created
+// title "Voltira", reading the decimal mark again whenever the regional
+// settings change, then the main window created
 // by `createMainForm` (normally TVoltira into the reference `Voltira`).
 // Throws what creating the window throws.
 void startVoltira(TApplication& application, const std::function<void(TApplication&)>& createMainForm);

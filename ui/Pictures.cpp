@@ -1,34 +1,33 @@
 #include "Pictures.h"
 
-#include <QPixmap>
-#include <QVector>
-
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
 // --- Colours -------------------------------------------------------------
 
-constexpr QRgb kBlack = 0xff000000u;
-constexpr QRgb kMaroon = 0xff800000u;
-constexpr QRgb kGreen = 0xff008000u;
-constexpr QRgb kOlive = 0xff808000u;
-constexpr QRgb kNavy = 0xff000080u;
-constexpr QRgb kPurple = 0xff800080u;
-constexpr QRgb kTeal = 0xff008080u;
-constexpr QRgb kSilver = 0xffc0c0c0u;
-constexpr QRgb kGrey = 0xff808080u;
-constexpr QRgb kRed = 0xffff0000u;
-constexpr QRgb kLime = 0xff00ff00u;
-constexpr QRgb kYellow = 0xffffff00u;
-constexpr QRgb kBlue = 0xff0000ffu;
-constexpr QRgb kFuchsia = 0xffff00ffu;
-constexpr QRgb kAqua = 0xff00ffffu;
-constexpr QRgb kWhite = 0xffffffffu;
+constexpr TRgb kBlack = 0xff000000u;
+constexpr TRgb kMaroon = 0xff800000u;
+constexpr TRgb kGreen = 0xff008000u;
+constexpr TRgb kOlive = 0xff808000u;
+constexpr TRgb kNavy = 0xff000080u;
+constexpr TRgb kPurple = 0xff800080u;
+constexpr TRgb kTeal = 0xff008080u;
+constexpr TRgb kSilver = 0xffc0c0c0u;
+constexpr TRgb kGrey = 0xff808080u;
+constexpr TRgb kRed = 0xffff0000u;
+constexpr TRgb kLime = 0xff00ff00u;
+constexpr TRgb kYellow = 0xffffff00u;
+constexpr TRgb kBlue = 0xff0000ffu;
+constexpr TRgb kFuchsia = 0xffff00ffu;
+constexpr TRgb kAqua = 0xff00ffffu;
+constexpr TRgb kWhite = 0xffffffffu;
 
 // The standard 16-colour palette, in its usual order.
-QVector<QRgb> standardPalette16() {
+std::vector<TRgb> standardPalette16() {
     return {kBlack, kMaroon, kGreen, kOlive, kNavy, kPurple, kTeal, kSilver,
             kGrey, kRed, kLime, kYellow, kBlue, kFuchsia, kAqua, kWhite};
 }
@@ -37,20 +36,18 @@ QVector<QRgb> standardPalette16() {
 // darkest ('1') to the lightest ('b'): 40 + 19 k for k = 0 .. 10.
 constexpr int kSmoothingGreys = 11;
 
-QRgb smoothingGrey(int level) {
-    const int value = 40 + 19 * level;
-    return qRgb(value, value, value);
+TRgb smoothingGrey(int level) {
+    const auto value = static_cast<std::uint8_t>(40 + 19 * level);
+    return rgbOf(value, value, value);
 }
 
 // The schematic's palette: the 14 colours it uses, then black up to 256.
-QVector<QRgb> schematicPalette() {
-    QVector<QRgb> palette{kWhite, kBlack, kRed};
+std::vector<TRgb> schematicPalette() {
+    std::vector<TRgb> palette{kWhite, kBlack, kRed};
     for (int level = 0; level < kSmoothingGreys; ++level) {
-        palette.append(smoothingGrey(level));
+        palette.push_back(smoothingGrey(level));
     }
-    while (palette.size() < 256) {
-        palette.append(kBlack);
-    }
+    palette.resize(256, kBlack);
     return palette;
 }
 
@@ -60,32 +57,31 @@ QVector<QRgb> schematicPalette() {
 // and nothing is smoothed.
 class Canvas {
 public:
-    Canvas(int width, int height, QRgb ground) : image_(width, height, QImage::Format_RGB32) {
-        image_.fill(ground);
-    }
+    Canvas(int width, int height, TRgb ground)
+        : width_(width), height_(height), pixels_(static_cast<std::size_t>(width * height), ground) {}
 
-    void dot(int x, int y, QRgb colour) {
-        if (image_.valid(x, y)) {
-            image_.setPixel(x, y, colour);
+    void dot(int x, int y, TRgb colour) {
+        if (x >= 0 && x < width_ && y >= 0 && y < height_) {
+            pixels_[offset(x, y)] = colour;
         }
     }
 
-    QRgb at(int x, int y) const { return image_.pixel(x, y); }
+    TRgb at(int x, int y) const { return pixels_[offset(x, y)]; }
 
-    void horizontal(int left, int right, int y, QRgb colour) {
+    void horizontal(int left, int right, int y, TRgb colour) {
         for (int x = left; x <= right; ++x) {
             dot(x, y, colour);
         }
     }
 
-    void vertical(int x, int top, int bottom, QRgb colour) {
+    void vertical(int x, int top, int bottom, TRgb colour) {
         for (int y = top; y <= bottom; ++y) {
             dot(x, y, colour);
         }
     }
 
     // Bresenham's line from (x0, y0) to (x1, y1), both ends drawn.
-    void line(int x0, int y0, int x1, int y1, QRgb colour) {
+    void line(int x0, int y0, int x1, int y1, TRgb colour) {
         const int dx = std::abs(x1 - x0);
         const int dy = -std::abs(y1 - y0);
         const int stepX = x0 < x1 ? 1 : -1;
@@ -110,14 +106,14 @@ public:
 
     // The outline of the rectangle whose corners are (left, top) and
     // (right, bottom), both included.
-    void outline(int left, int top, int right, int bottom, QRgb colour) {
+    void outline(int left, int top, int right, int bottom, TRgb colour) {
         horizontal(left, right, top, colour);
         horizontal(left, right, bottom, colour);
         vertical(left, top, bottom, colour);
         vertical(right, top, bottom, colour);
     }
 
-    void fill(int left, int top, int right, int bottom, QRgb colour) {
+    void fill(int left, int top, int right, int bottom, TRgb colour) {
         for (int y = top; y <= bottom; ++y) {
             horizontal(left, right, y, colour);
         }
@@ -125,20 +121,26 @@ public:
 
     // The picture with each pixel replaced by the index of its colour in
     // `palette`, which holds every colour drawn.
-    QImage indexed(const QVector<QRgb>& palette) const {
-        QImage result(image_.size(), QImage::Format_Indexed8);
-        result.setColorTable(palette);
-        for (int y = 0; y < image_.height(); ++y) {
-            for (int x = 0; x < image_.width(); ++x) {
-                const auto index = palette.indexOf(image_.pixel(x, y));
-                result.setPixel(x, y, static_cast<uint>(index < 0 ? 0 : index));
+    TBitmap indexed(const std::vector<TRgb>& palette) const {
+        TBitmap result(width_, height_, palette);
+        for (int y = 0; y < height_; ++y) {
+            for (int x = 0; x < width_; ++x) {
+                const auto found = std::find(palette.begin(), palette.end(), at(x, y));
+                const auto index = found == palette.end() ? 0 : found - palette.begin();
+                result.setIndex(x, y, static_cast<std::uint8_t>(index));
             }
         }
         return result;
     }
 
 private:
-    QImage image_;
+    std::size_t offset(int x, int y) const {
+        return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x);
+    }
+
+    int width_;
+    int height_;
+    std::vector<TRgb> pixels_;
 };
 
 // --- The schematic's lettering ---------------------------------------------
@@ -190,7 +192,7 @@ const Glyph* findGlyph(const Glyph (&glyphs)[N], char character) {
     return nullptr;
 }
 
-QRgb glyphColour(char code) {
+TRgb glyphColour(char code) {
     if (code == '#') {
         return kBlack;
     }
@@ -256,7 +258,7 @@ void drawArrowhead(Canvas& canvas, int tipX, int tipY, int baseY) {
 
 }  // namespace
 
-QImage schematicPicture() {
+TBitmap schematicPicture() {
     Canvas canvas(251, 151, kWhite);
 
     // Rails: the upper one broken by R1, the lower one whole.
@@ -343,7 +345,7 @@ constexpr const char* kExitCellArt[kGlyphCell] = {
     "odddswswswswswsddd",  // floor strip
 };
 
-QRgb exitArtColour(char code) {
+TRgb exitArtColour(char code) {
     switch (code) {
     case 'k': return kBlack;
     case 'g': return kLime;
@@ -359,7 +361,7 @@ QRgb exitArtColour(char code) {
 // checker, its edge a black line (x 8), and the opening (x 9 to 12) in a
 // cyan and white checker that thins out and turns plain white toward the
 // floor.
-QRgb doorColour(int x, int y) {
+TRgb doorColour(int x, int y) {
     if (x <= 7) {
         return (x + y) % 2 == 0 ? kFuchsia : kPurple;
     }
@@ -376,13 +378,13 @@ QRgb doorColour(int x, int y) {
 }
 
 // The colours that make up the outline in the disabled cell.
-bool isDarkOutline(QRgb colour) {
+bool isDarkOutline(TRgb colour) {
     return colour == kBlack || colour == kNavy || colour == kPurple || colour == kGrey;
 }
 
 }  // namespace
 
-QImage exitGlyph() {
+TBitmap exitGlyph() {
     Canvas canvas(2 * kGlyphCell, kGlyphCell, kOlive);
     for (int y = 0; y < kGlyphCell; ++y) {
         for (int x = 0; x < kGlyphCell; ++x) {
@@ -409,7 +411,7 @@ QImage exitGlyph() {
     return canvas.indexed(standardPalette16());
 }
 
-QImage iconPicture() {
+TBitmap iconPicture() {
     constexpr int kSize = 32;
     Canvas canvas(kSize, kSize, kLime);
 
@@ -451,6 +453,3 @@ QImage iconPicture() {
     return canvas.indexed(standardPalette16());
 }
 
-QIcon programIcon() {
-    return QIcon(QPixmap::fromImage(iconPicture()));
-}

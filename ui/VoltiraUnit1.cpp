@@ -4,13 +4,11 @@
 #include "Design.h"
 #include "Pictures.h"
 
-#include <QByteArray>
-
 TVoltira* Voltira = nullptr;
 
 namespace {
 
-const QString kTimesNewRoman = QStringLiteral("Times New Roman");
+const AnsiString kTimesNewRoman = "Times New Roman";
 
 // The heading of the two deviation entries, which stand under it as "lower"
 // and "upper".
@@ -34,48 +32,48 @@ void resultValueLook(TLabel* label, const char* resultCaption) {
     label->setColor(clFuchsia);
     label->setFont(TFont{kTimesNewRoman, 15, fsBold, clWindowText, RUSSIAN_CHARSET});
     label->setAlignment(taLeftJustify);
-    label->setHint(QStringLiteral("Output given (the result)."));
+    label->setHint("Output given (the result).");
     label->setCursor(crIBeam);
     // A screen reader reads the value as the label's text and says which
     // result it is from the description.
-    label->setAccessibleDescription(QString::fromLatin1(resultCaption));
+    label->setAccessibleDescription(resultCaption);
 }
 
 void messageLook(TLabel* label, const char* caption) {
     label->setColor(clRed);
     label->setFont(TFont{kTimesNewRoman, 27, 0, clBlue, RUSSIAN_CHARSET});
     label->setAlignment(taCenter);
-    label->setCaption(QString::fromLatin1(caption));
-    label->setHint(QString::fromLatin1(caption));
+    label->setCaption(caption);
+    label->setHint(caption);
     label->setVisible(false);
 }
 
 // `caption` names the entry for a screen reader.
-void entryLook(TEdit* entry, const QString& caption) {
+void entryLook(TEdit* entry, const AnsiString& caption) {
     entry->setColor(clInfoBk);
-    entry->setFont(TFont{QStringLiteral("MS Sans Serif"), 11, fsBold, clWindowText, DEFAULT_CHARSET});
-    entry->setText(QStringLiteral("0"));
-    entry->setHint(QStringLiteral("The input data"));
+    entry->setFont(TFont{"MS Sans Serif", 11, fsBold, clWindowText, DEFAULT_CHARSET});
+    entry->setText("0");
+    entry->setHint("The input data");
     entry->setAccessibleName(caption);
 }
 
-TLabel* newLabel(QWidget* form, const char* name, int left, int top, const char* caption) {
+TLabel* newLabel(TForm* form, const char* name, int left, int top, const char* caption) {
     auto* label = new TLabel(form);
-    label->setObjectName(QString::fromLatin1(name));
+    label->setName(name);
     label->setBounds(left, top, 0, 0);
-    label->setCaption(QString::fromLatin1(caption));
+    label->setCaption(caption);
     return label;
 }
 
 // A deviation entry is announced with the heading it stands under, so that a
 // screen reader says more than "lower" or "upper".
-QString deviationName(const char* caption) {
-    return QString::fromLatin1(kDeviationHeading) + QStringLiteral(", ") + QString::fromLatin1(caption);
+AnsiString deviationName(const char* caption) {
+    return AnsiString(kDeviationHeading) + ", " + caption;
 }
 
-TEdit* newEdit(QWidget* form, const char* name, int left, int top, const QString& caption) {
+TEdit* newEdit(TForm* form, const char* name, int left, int top, const AnsiString& caption) {
     auto* entry = new TEdit(form);
-    entry->setObjectName(QString::fromLatin1(name));
+    entry->setName(name);
     entry->setBounds(left, top, 81, 21);
     entryLook(entry, caption);
     return entry;
@@ -84,13 +82,13 @@ TEdit* newEdit(QWidget* form, const char* name, int left, int top, const QString
 }  // namespace
 
 TVoltira::TVoltira() {
-    setObjectName(QStringLiteral("Voltira"));
-    setCaption(QStringLiteral("Voltira"));
+    setName("Voltira");
+    setCaption("Voltira");
     setDesignedPosition(52, 68);
     setClientSize(683, 427);
     setColor(clLime);
     setFont(TFont{kTimesNewRoman, 16, fsBold, clWindowText, RUSSIAN_CHARSET});
-    setIcon(programIcon());
+    setIcon(iconPicture());
 
     // Labels and the picture first: they are painted on the window itself,
     // in this order, under the windowed controls created after them.
@@ -110,14 +108,14 @@ TVoltira::TVoltira() {
     Label10 = newLabel(this, "Label10", 432, 48, "Principle scheme of the node");
     Label10->setColor(clSkyBlue);
     Label10->setAlignment(taLeftJustify);
-    Label10->setHint(QStringLiteral("Principle scheme of the node"));
+    Label10->setHint("Principle scheme of the node");
 
     Image1 = new TImage(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setName("Image1");
     Image1->setBounds(424, 72, 252, 153);
     Image1->setPicture(schematicPicture());
     Image1->setCursor(crDrag);
-    Image1->setHint(QStringLiteral("Principle scheme of the Voltira"));
+    Image1->setHint("Principle scheme of the Voltira");
 
     Label12 = newLabel(this, "Label12", 43, 328, kResultCaptions[1]);
     resultCaptionLook(Label12);
@@ -153,46 +151,46 @@ TVoltira::TVoltira() {
     messageLook(L11, kMessageChangeDiodeMore);
 
     // The windowed controls, above all labels.
-    E1 = newEdit(this, "E1", 334, 51, QString::fromLatin1(kEntryCaptions[0]));
-    E2 = newEdit(this, "E2", 334, 75, QString::fromLatin1(kEntryCaptions[1]));
-    E3 = newEdit(this, "E3", 334, 99, QString::fromLatin1(kEntryCaptions[2]));
+    E1 = newEdit(this, "E1", 334, 51, kEntryCaptions[0]);
+    E2 = newEdit(this, "E2", 334, 75, kEntryCaptions[1]);
+    E3 = newEdit(this, "E3", 334, 99, kEntryCaptions[2]);
     E4 = newEdit(this, "E4", 334, 123, deviationName(kEntryCaptions[3]));
     E5 = newEdit(this, "E5", 334, 147, deviationName(kEntryCaptions[4]));
 
     Button1 = new TButton(this);
-    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setName("Button1");
     Button1->setBounds(24, 264, 641, 33);
-    Button1->setCaption(QStringLiteral("Calculate Kstab., resistance R1, his power and input voltage Uinput"));
+    Button1->setCaption("Calculate Kstab., resistance R1, his power and input voltage Uinput");
     Button1->setFont(TFont{kTimesNewRoman, 19, fsUnderline, clBlack, RUSSIAN_CHARSET});
     Button1->setCursor(crHandPoint);
     Button1->setHint(Button1->caption());
     Button1->setOnClick(bindEvent(this, &TVoltira::Button1Click));
 
-    E6 = newEdit(this, "E6", 334, 171, QString::fromLatin1(kEntryCaptions[5]));
-    E7 = newEdit(this, "E7", 334, 195, QString::fromLatin1(kEntryCaptions[6]));
-    E8 = newEdit(this, "E8", 334, 219, QString::fromLatin1(kEntryCaptions[7]));
+    E6 = newEdit(this, "E6", 334, 171, kEntryCaptions[5]);
+    E7 = newEdit(this, "E7", 334, 195, kEntryCaptions[6]);
+    E8 = newEdit(this, "E8", 334, 219, kEntryCaptions[7]);
 
     BitBtn1 = new TBitBtn(this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1->setName("BitBtn1");
     BitBtn1->setBounds(512, 232, 89, 25);
-    BitBtn1->setCaption(QStringLiteral("Close"));
+    BitBtn1->setCaption("Close");
     BitBtn1->setGlyph(exitGlyph(), 2);
     BitBtn1->setSpacing(4);
     BitBtn1->setCursor(crHandPoint);
-    BitBtn1->setHint(QStringLiteral("Output from program"));
+    BitBtn1->setHint("Output from program");
     BitBtn1->setOnClick(bindEvent(this, &TVoltira::BitBtn1Click));
 
     StaticText1 = new TStaticText(this);
-    StaticText1->setObjectName(QStringLiteral("StaticText1"));
+    StaticText1->setName("StaticText1");
     StaticText1->setBounds(120, 8, 473, 33);
-    StaticText1->setCaption(QStringLiteral("Voltira"));
+    StaticText1->setCaption("Voltira");
     StaticText1->setColor(clYellow);
     StaticText1->setFont(TFont{kTimesNewRoman, 21, fsBold | fsUnderline, clNavy, RUSSIAN_CHARSET});
     StaticText1->setAlignment(taCenter);
     StaticText1->setBorderStyle(sbsSingle);
     StaticText1->setBevel(bkSoft, bvRaised, bvRaised);
     StaticText1->setCursor(crCross);
-    StaticText1->setHint(QStringLiteral("Voltira"));
+    StaticText1->setHint("Voltira");
 
     setTabOrderChain({E1, E2, E3, E4, E5, E6, E7, E8, Button1, BitBtn1, StaticText1});
 
@@ -209,13 +207,11 @@ void TVoltira::Button1Click(TObject*) {
     L10->setVisible(false);
     L11->setVisible(false);
 
-    // Entry texts are handed to the calculation as 8-bit strings.
-    const QByteArray texts[8] = {E1->text().toLocal8Bit(), E2->text().toLocal8Bit(), E3->text().toLocal8Bit(),
-                                 E4->text().toLocal8Bit(), E5->text().toLocal8Bit(), E6->text().toLocal8Bit(),
-                                 E7->text().toLocal8Bit(), E8->text().toLocal8Bit()};
+    const AnsiString texts[8] = {E1->text(), E2->text(), E3->text(), E4->text(),
+                                 E5->text(), E6->text(), E7->text(), E8->text()};
     EntryTexts entries;
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        entries[i] = std::string_view(texts[i].constData(), static_cast<std::size_t>(texts[i].size()));
+        entries[i] = texts[i];
     }
     const RegulatorDesign design = calculateRegulator(readInputs(entries));
 
@@ -232,10 +228,10 @@ void TVoltira::Button1Click(TObject*) {
     }
 
     const ResultTexts results = formatResults(design.results);
-    L1->setCaption(QString::fromLocal8Bit(results[0]));
-    L2->setCaption(QString::fromLocal8Bit(results[1]));
-    L3->setCaption(QString::fromLocal8Bit(results[2]));
-    L4->setCaption(QString::fromLocal8Bit(results[3]));
+    L1->setCaption(results[0]);
+    L2->setCaption(results[1]);
+    L3->setCaption(results[2]);
+    L4->setCaption(results[3]);
 }
 
 // Close: closes the main window, which ends the program; nothing is asked.

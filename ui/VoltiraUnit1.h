@@ -9,9 +9,9 @@
 #include "StdCtrls.h"
 
 class TVoltira : public TForm {
-    Q_OBJECT
-
 public:
+    const char* className() const override { return "TVoltira"; }
+
     // The window's controls. The window owns them; it creates all of them
     // from its design when it is created.
     TLabel* Label1;

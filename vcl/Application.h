@@ -9,48 +9,50 @@
 //   ownership; the first form created is the main form. Closing the main
 //   form ends Run().
 // - Run() runs the message loop and returns its exit code when the loop ends.
-// - Every message is handled inside notify(), which catches anything that
+// - Every message is handled inside a guard that catches anything that
 //   escapes and passes it to handleException(). Control event handlers are
-//   guarded the same way before the error reaches Qt (callEventHandler).
+//   guarded the same way before the error reaches the toolkit
+//   (callEventHandler).
 // - handleException() calls the error display set with setExceptionDisplay;
 //   with none set it writes the error's message to stderr. It never throws,
 //   and the loop goes on afterwards.
 // - The end of the user's session closes the main form, as closing it by
-//   hand does, so the loop ends normally: the session manager's log-out
-//   request, and while Run() runs, the signals by which a desktop, a service
-//   manager or a terminal end a program (SIGTERM, SIGHUP, SIGINT).
+//   hand does, so the loop ends normally.
 
 #include "Forms.h"
-
-#include <QApplication>
-#include <QString>
 
 #include <exception>
 #include <functional>
 #include <memory>
 #include <vector>
 
-class TApplication : public QApplication {
-    Q_OBJECT
+class ApplicationPeer;
 
+// Flags of messageBox, with the values Windows gives them.
+inline constexpr unsigned mbOK = 0x0;
+inline constexpr unsigned mbIconError = 0x10;
+
+class TApplication {
 public:
     // Shows an error that escaped the handling of a message.
     using ExceptionDisplay = std::function<void(std::exception_ptr)>;
 
+    // `argc` and `argv` are the program's own; a toolkit may read its
+    // options from them.
     TApplication(int& argc, char** argv);
-    ~TApplication() override;
+    ~TApplication();
 
     TApplication(const TApplication&) = delete;
     TApplication& operator=(const TApplication&) = delete;
 
     // The program's name for the desktop (taskbar entry, error boxes).
-    void setTitle(const QString& title);
-    QString title() const { return title_; }
+    void setTitle(const AnsiString& title);
+    const AnsiString& title() const { return title_; }
 
     // The name of the default help file; the application supplies no help
     // content, so it is only kept.
-    void setHelpFile(const QString& helpFile) { helpFile_ = helpFile; }
-    QString helpFile() const { return helpFile_; }
+    void setHelpFile(const AnsiString& helpFile) { helpFile_ = helpFile; }
+    const AnsiString& helpFile() const { return helpFile_; }
 
     // Builds a `FormClass`, owned by the application, and stores it in
     // `reference`. The first form created becomes the main form. If the
@@ -78,8 +80,6 @@ public:
     // without a main form the loop ends at once. Nothing is asked.
     void endSession();
 
-    bool notify(QObject* receiver, QEvent* event) override;
-
     // Passes an escaped error to the display set by setExceptionDisplay, or
     // writes its message to stderr when none is set. An error thrown by the
     // display itself goes to stderr too.
@@ -87,12 +87,28 @@ public:
 
     void setExceptionDisplay(ExceptionDisplay display) { display_ = std::move(display); }
 
+    // Runs `handler` each time the user's regional settings change (a new
+    // decimal symbol, for one).
+    void setOnSettingsChange(std::function<void()> handler) { onSettingsChange_ = std::move(handler); }
+    // Called by the backend on the platform's notice of new settings.
+    void settingsChanged();
+
+    // A message box modal for the whole program, with `flags` as Windows'
+    // MessageBox takes them (mbOK | mbIconError); returns when dismissed, with
+    // 1 (Windows' IDOK) when it was dismissed by OK.
+    int messageBox(const AnsiString& text, const AnsiString& caption, unsigned flags);
+
+    ApplicationPeer& peer() const { return *peer_; }
+
 private:
-    QString title_;
-    QString helpFile_;
+    // Declared first: the toolkit outlives every form.
+    std::unique_ptr<ApplicationPeer> peer_;
+    AnsiString title_;
+    AnsiString helpFile_;
     TForm* mainForm_ = nullptr;
     std::vector<std::unique_ptr<TForm>> forms_;
     ExceptionDisplay display_;
+    std::function<void()> onSettingsChange_;
 };
 
 // The one application object, or null before it is created and after it is

@@ -3,9 +3,6 @@
 
 #include "StdCtrls.h"
 
-#include <QImage>
-#include <QPixmap>
-
 // A TButton that draws a glyph left of its caption, the two centred together
 // on the button with `spacing` pixels between them.
 //
@@ -14,35 +11,34 @@
 // disabled. The colour of the bitmap's bottom-left pixel is transparent: the
 // button face shows through it.
 class TBitBtn : public TButton {
-    Q_OBJECT
-
 public:
-    explicit TBitBtn(QWidget* parent);
+    explicit TBitBtn(TForm* parent);
+    const char* className() const override { return "TBitBtn"; }
 
-    void setGlyph(const QImage& bitmap, int numGlyphs);
-    const QImage& glyph() const { return glyph_; }
+    void setGlyph(const TBitmap& bitmap, int numGlyphs);
+    const TBitmap& glyph() const { return glyph_; }
     int numGlyphs() const { return numGlyphs_; }
 
     void setSpacing(int spacing);
     int spacing() const { return spacing_; }
 
-    // The cell drawn in the given state, its transparent pixels cleared.
-    QPixmap glyphCell(bool enabled) const;
+    // The cell drawn while the button is enabled or disabled; null without a
+    // glyph.
+    TBitmap glyphCell(bool enabled) const;
+    // The colour that lets the button face show through.
+    TRgb transparentColour() const;
 
     // Where the glyph's top-left corner and the caption's left edge fall on
     // the button when it is not pressed.
-    QPoint glyphOrigin() const;
+    //   89 x 25 button, 18 x 18 cell, spacing 4, caption c wide:
+    //   glyph at ((89 - (22 + c)) / 2, 3), caption 22 pixels right of the glyph
+    TPoint glyphOrigin() const;
     int captionLeft() const;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     int contentWidth() const;
 
-    QImage glyph_;
+    TBitmap glyph_;
     int numGlyphs_ = 1;
     int spacing_ = 4;
-    QPixmap enabledCell_;
-    QPixmap disabledCell_;
 };

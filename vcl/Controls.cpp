@@ -1,6 +1,8 @@
 #include "Controls.h"
 
 #include "Application.h"
+#include "Backend.h"
+#include "Forms.h"
 
 #include <cstdio>
 
@@ -29,41 +31,73 @@ void handleEventException(std::exception_ptr error) noexcept {
     }
 }
 
-void TGraphicControl::placeInStack(QWidget* self) {
-    QWidget* parent = self->parentWidget();
-    if (parent == nullptr) {
-        return;
-    }
-    // A parent's children list is its stacking order, bottom first: the
-    // first windowed sibling is the lowest one.
-    for (QObject* child : parent->children()) {
-        auto* sibling = qobject_cast<QWidget*>(child);
-        if (sibling == nullptr || sibling == self || sibling->isWindow()) {
-            continue;
-        }
-        if (dynamic_cast<TGraphicControl*>(sibling) == nullptr) {
-            self->stackUnder(sibling);
-            return;
-        }
-    }
+TControl::TControl(TForm* parent, ControlKind kind) : parent_(parent), kind_(kind) {
+    peer_ = createControlPeer(*this, *parent_);
+    parent_->adopt(this);
 }
 
-void applyFont(QWidget* widget, const TFont& font, QPalette::ColorRole textRole) {
-    widget->setFont(font.toQFont());
-    applyColor(widget, font.color, textRole);
+TControl::~TControl() {
+    peer_.reset();
+    parent_->release(this);
 }
 
-void applyColor(QWidget* widget, TColor color, QPalette::ColorRole role) {
-    QPalette palette = widget->palette();
-    palette.setColor(role, color.toQColor());
-    widget->setPalette(palette);
+void TControl::setName(const AnsiString& name) {
+    TObject::setName(name);
+    peer_->setName(name);
 }
 
-void drawEdgeLines(QPainter& painter, const QRect& rect, const QColor& topLeft, const QColor& bottomRight) {
-    painter.setPen(topLeft);
-    painter.drawLine(rect.left(), rect.top(), rect.right() - 1, rect.top());
-    painter.drawLine(rect.left(), rect.top(), rect.left(), rect.bottom() - 1);
-    painter.setPen(bottomRight);
-    painter.drawLine(rect.left(), rect.bottom(), rect.right(), rect.bottom());
-    painter.drawLine(rect.right(), rect.top(), rect.right(), rect.bottom());
+void TControl::setBounds(int left, int top, int width, int height) {
+    setBoundsRect(TRect{left, top, width, height});
+}
+
+void TControl::setBoundsRect(const TRect& bounds) {
+    bounds_ = bounds;
+    peer_->setBounds(bounds_);
+}
+
+void TControl::setVisible(bool visible) {
+    visible_ = visible;
+    peer_->setVisible(visible);
+}
+
+void TControl::setHint(const AnsiString& hint) {
+    hint_ = hint;
+    peer_->setHint(hint);
+}
+
+void TControl::setCursor(TCursor cursor) {
+    cursor_ = cursor;
+    peer_->setCursor(cursor);
+}
+
+void TControl::setAccessibleName(const AnsiString& name) {
+    accessibleName_ = name;
+    peer_->setAccessibleName(name);
+}
+
+void TControl::setAccessibleDescription(const AnsiString& description) {
+    accessibleDescription_ = description;
+    peer_->setAccessibleDescription(description);
+}
+
+void TWinControl::setFocus() {
+    peer().setFocus();
+}
+
+bool TWinControl::focused() const {
+    return peer().focused();
+}
+
+void TControl::setFont(const TFont& font) {
+    font_ = font;
+    peer_->setFont(font);
+    fontChanged();
+}
+
+TFont TControl::effectiveFont() const {
+    return font_ ? *font_ : parent_->font();
+}
+
+void TControl::parentFontChanged() {
+    if (!font_) fontChanged();
 }

@@ -1,19 +1,10 @@
 #include "ExtCtrls.h"
 
-#include <QPainter>
+#include "Backend.h"
 
-TImage::TImage(QWidget* parent) : TControl<QWidget>(parent) {
-    setFocusPolicy(Qt::NoFocus);
-    setAutoFillBackground(false);
-    placeInStack(this);
-}
+TImage::TImage(TForm* parent) : TGraphicControl(parent, ControlKind::Image) {}
 
-void TImage::setPicture(const QImage& picture) {
+void TImage::setPicture(const TBitmap& picture) {
     picture_ = picture;
-    update();
-}
-
-void TImage::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.drawImage(QPoint(0, 0), picture_);
+    peer().lookChanged();
 }

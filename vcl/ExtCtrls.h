@@ -3,23 +3,17 @@
 
 #include "Controls.h"
 
-#include <QImage>
-
 // Shows a picture at its natural size from its own top-left corner: no
 // stretching, centring or scaling. Where the picture does not reach, the
-// window behind shows through. Has no window of its own.
-class TImage : public TControl<QWidget>, public TGraphicControl {
-    Q_OBJECT
-
+// form behind shows through.
+class TImage : public TGraphicControl {
 public:
-    explicit TImage(QWidget* parent);
+    explicit TImage(TForm* parent);
+    const char* className() const override { return "TImage"; }
 
-    void setPicture(const QImage& picture);
-    const QImage& picture() const { return picture_; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
+    void setPicture(const TBitmap& picture);
+    const TBitmap& picture() const { return picture_; }
 
 private:
-    QImage picture_;
+    TBitmap picture_;
 };

@@ -1,54 +1,89 @@
 #include "Forms.h"
 
 #include "Application.h"
+#include "Backend.h"
 
-#include <QCloseEvent>
-#include <QEvent>
+#include <algorithm>
 
-TForm::TForm() : QWidget(nullptr) {
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
-    setAutoFillBackground(true);
-    setFocusPolicy(Qt::NoFocus);
+TForm::TForm() : peer_(createFormPeer(*this)) {}
+
+TForm::~TForm() {
+    // The controls go first, newest first, while the window they live in
+    // still exists.
+    std::vector<TControl*> controls;
+    controls.swap(controls_);
+    for (auto it = controls.rbegin(); it != controls.rend(); ++it) {
+        delete *it;
+    }
+}
+
+void TForm::release(TControl* control) {
+    controls_.erase(std::remove(controls_.begin(), controls_.end(), control), controls_.end());
+}
+
+void TForm::setName(const AnsiString& name) {
+    TObject::setName(name);
+    peer_->setName(name);
+}
+
+void TForm::setCaption(const AnsiString& caption) {
+    caption_ = caption;
+    peer_->setCaption(caption);
+}
+
+void TForm::setDesignedPosition(int left, int top) {
+    position_ = TPoint{left, top};
+    peer_->setPosition(left, top);
+}
+
+void TForm::setClientSize(int width, int height) {
+    clientSize_ = TSize{width, height};
+    peer_->setClientSize(width, height);
 }
 
 void TForm::setColor(TColor color) {
-    applyColor(this, color, QPalette::Window);
+    color_ = color;
+    peer_->setColor(color);
 }
 
 void TForm::setFont(const TFont& font) {
-    // The font colour is the text colour of every kind of control that
-    // inherits the font.
-    setFont(font.toQFont());
-    applyColor(this, font.color, QPalette::WindowText);
-    applyColor(this, font.color, QPalette::Text);
-    applyColor(this, font.color, QPalette::ButtonText);
+    font_ = font;
+    peer_->setFont(font);
+    for (TControl* control : controls_) {
+        control->parentFontChanged();
+    }
 }
 
-void TForm::setTabOrderChain(std::initializer_list<QWidget*> controls) {
+void TForm::setIcon(const TBitmap& icon) {
+    icon_ = icon;
+    peer_->setIcon(icon);
+}
+
+void TForm::setTabOrderChain(std::initializer_list<TWinControl*> controls) {
     tabOrder_.assign(controls);
-    for (std::size_t i = 1; i < tabOrder_.size(); ++i) {
-        QWidget::setTabOrder(tabOrder_[i - 1], tabOrder_[i]);
-    }
+    peer_->setTabOrder(tabOrder_);
 }
 
-bool TForm::event(QEvent* event) {
-    if (event->type() == QEvent::WindowActivate && !activatedOnce_) {
-        activatedOnce_ = true;
-        if (focusWidget() == nullptr) {
-            for (QWidget* control : tabOrder_) {
-                if (control->isVisible() && control->isEnabled() && (control->focusPolicy() & Qt::TabFocus) != 0) {
-                    control->setFocus(Qt::TabFocusReason);
-                    break;
-                }
-            }
-        }
-    }
-    return QWidget::event(event);
+void TForm::setVisible(bool visible) {
+    peer_->setVisible(visible);
 }
 
-void TForm::closeEvent(QCloseEvent* event) {
-    event->accept();
+bool TForm::visible() const {
+    return peer_->visible();
+}
+
+void TForm::close() {
+    peer_->close();
+}
+
+TControl* TForm::findControl(const AnsiString& name) const {
+    for (TControl* control : controls_) {
+        if (control->name() == name) return control;
+    }
+    return nullptr;
+}
+
+void TForm::closeRequested() {
     if (Application != nullptr && Application->mainForm() == this) {
         Application->terminate();
     }

@@ -1,63 +1,7 @@
 #include "Graphics.h"
 
-#include <QFontMetricsF>
-#include <QGuiApplication>
-#include <QImage>
-#include <QPalette>
-#include <QPixmap>
-#include <QStringList>
-
 #include <array>
-#include <cmath>
-
-QColor TColor::toQColor() const {
-    // System colours come from the application palette, which follows the
-    // desktop's colour scheme as far as Qt knows it.
-    const QPalette palette = QGuiApplication::palette();
-    switch (system_) {
-    case System::None:
-        return QColor(red_, green_, blue_);
-    case System::WindowText:
-        return palette.color(QPalette::Active, QPalette::WindowText);
-    case System::InfoBk:
-        return palette.color(QPalette::Active, QPalette::ToolTipBase);
-    case System::InactiveCaptionText:
-        return QColor::fromRgb(kInactiveCaptionTextRgb);
-    case System::BtnFace:
-        return palette.color(QPalette::Active, QPalette::Button);
-    }
-    return QColor(red_, green_, blue_);
-}
-
-void registerFontSubstitutes() {
-    static const bool registered = [] {
-        QFont::insertSubstitutions(QStringLiteral("Times New Roman"),
-                                   {QStringLiteral("Liberation Serif"), QStringLiteral("Tinos"),
-                                    QStringLiteral("DejaVu Serif")});
-        QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                                   {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
-                                    QStringLiteral("DejaVu Sans")});
-        return true;
-    }();
-    (void)registered;
-}
-
-QFont TFont::toQFont() const {
-    registerFontSubstitutes();
-    QFont font(name);
-    font.setPixelSize(height);
-    font.setWeight((style & fsBold) != 0 ? QFont::Bold : QFont::Normal);
-    font.setItalic((style & fsItalic) != 0);
-    font.setUnderline((style & fsUnderline) != 0);
-    font.setStrikeOut((style & fsStrikeOut) != 0);
-    font.setKerning(false);
-    font.setHintingPreference(QFont::PreferFullHinting);
-    // Every text of the window, typed or shown, is in an 8-bit code page that
-    // the stand-in faces cover; without merging Qt need not work out fallback
-    // faces for each font, which is most of the cost of loading one.
-    font.setStyleStrategy(QFont::NoFontMerging);
-    return font;
-}
+#include <utility>
 
 namespace {
 
@@ -70,14 +14,31 @@ constexpr std::array<DesignLineHeight, 4> kTimesNewRomanLineHeights = {{{11, 13}
 
 }  // namespace
 
-int lineHeight(const QFont& font) {
-    if (font.family() == QStringLiteral("Times New Roman")) {
+int designLineHeight(const AnsiString& face, int pixelSize) {
+    if (face == "Times New Roman") {
         for (const DesignLineHeight& entry : kTimesNewRomanLineHeights) {
-            if (entry.pixelSize == font.pixelSize()) return entry.height;
+            if (entry.pixelSize == pixelSize) return entry.height;
         }
     }
-    const QFontMetricsF metrics(font);
-    return static_cast<int>(std::ceil(metrics.ascent()) + std::ceil(metrics.descent()));
+    return 0;
+}
+
+TBitmap::TBitmap(int width, int height, std::vector<TRgb> palette)
+    : width_(width < 0 ? 0 : width),
+      height_(height < 0 ? 0 : height),
+      palette_(std::move(palette)),
+      indices_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0) {
+    if (palette_.empty()) palette_.push_back(rgbOf(0, 0, 0));
+}
+
+TBitmap TBitmap::columns(int left, int width) const {
+    TBitmap part(width, height_, palette_);
+    for (int y = 0; y < height_; ++y) {
+        for (int x = 0; x < width; ++x) {
+            part.setIndex(x, y, index(left + x, y));
+        }
+    }
+    return part;
 }
 
 namespace {
@@ -121,30 +82,18 @@ constexpr std::array<const char*, 31> kDragCursorArt = {
 
 }  // namespace
 
-QImage dragCursorImage() {
-    QImage image(32, 32, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
+TBitmap dragCursorPicture() {
+    TBitmap picture(32, 32, {0x00000000u, rgbOf(0, 0, 0), rgbOf(255, 255, 255), rgbOf(128, 128, 128)});
     for (int y = 0; y < static_cast<int>(kDragCursorArt.size()); ++y) {
         const char* row = kDragCursorArt[static_cast<std::size_t>(y)];
         for (int x = 0; row[x] != '\0'; ++x) {
             switch (row[x]) {
-            case 'X': image.setPixel(x, y, qRgb(0, 0, 0)); break;
-            case '.': image.setPixel(x, y, qRgb(255, 255, 255)); break;
-            case 'g': image.setPixel(x, y, qRgb(128, 128, 128)); break;
+            case 'X': picture.setIndex(x, y, 1); break;
+            case '.': picture.setIndex(x, y, 2); break;
+            case 'g': picture.setIndex(x, y, 3); break;
             default: break;
             }
         }
     }
-    return image;
-}
-
-QCursor toQCursor(TCursor cursor) {
-    switch (cursor) {
-    case crDefault: return QCursor(Qt::ArrowCursor);
-    case crDrag: return QCursor(QPixmap::fromImage(dragCursorImage()), 0, 0);
-    case crHandPoint: return QCursor(Qt::PointingHandCursor);
-    case crIBeam: return QCursor(Qt::IBeamCursor);
-    case crCross: return QCursor(Qt::CrossCursor);
-    }
-    return QCursor(Qt::ArrowCursor);
+    return picture;
 }

@@ -1,17 +1,56 @@
 #pragma once
-// Colours, fonts and mouse pointers as a window design names them, and their
-// Qt equivalents.
-
-#include <QColor>
-#include <QCursor>
-#include <QFont>
-#include <QString>
+// Texts, geometry, colours, fonts, mouse pointers and pictures as a window
+// design names them. Nothing here belongs to a toolkit: each backend turns
+// these values into its own (see Backend.h).
 
 #include <cstdint>
+#include <string>
+#include <vector>
+
+// A text of the window: an 8-bit string in the system's ANSI code page (on
+// Linux the locale's own 8-bit encoding).
+using AnsiString = std::string;
+
+struct TPoint {
+    int x = 0;
+    int y = 0;
+    friend bool operator==(TPoint a, TPoint b) { return a.x == b.x && a.y == b.y; }
+    friend bool operator!=(TPoint a, TPoint b) { return !(a == b); }
+};
+
+struct TSize {
+    int width = 0;
+    int height = 0;
+    friend bool operator==(TSize a, TSize b) { return a.width == b.width && a.height == b.height; }
+    friend bool operator!=(TSize a, TSize b) { return !(a == b); }
+};
+
+// A rectangle by its top-left corner and its size, in pixels.
+struct TRect {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    friend bool operator==(const TRect& a, const TRect& b) {
+        return a.left == b.left && a.top == b.top && a.width == b.width && a.height == b.height;
+    }
+    friend bool operator!=(const TRect& a, const TRect& b) { return !(a == b); }
+};
+
+// An RGB value with its alpha, 0xAARRGGBB; fully opaque colours have alpha 0xFF.
+using TRgb = std::uint32_t;
+
+constexpr TRgb rgbOf(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+    return 0xFF000000u | (TRgb{red} << 16) | (TRgb{green} << 8) | TRgb{blue};
+}
+constexpr std::uint8_t redOf(TRgb rgb) { return static_cast<std::uint8_t>(rgb >> 16); }
+constexpr std::uint8_t greenOf(TRgb rgb) { return static_cast<std::uint8_t>(rgb >> 8); }
+constexpr std::uint8_t blueOf(TRgb rgb) { return static_cast<std::uint8_t>(rgb); }
+constexpr std::uint8_t alphaOf(TRgb rgb) { return static_cast<std::uint8_t>(rgb >> 24); }
 
 // A colour as a design names it: either a fixed RGB value or one of the
 // system's colours, which follow the user's colour scheme and are looked up
-// when the colour is applied to a control.
+// by the backend when the colour is applied to a control.
 class TColor {
 public:
     enum class System : std::uint8_t {
@@ -29,10 +68,8 @@ public:
     constexpr System systemColor() const { return system_; }
     constexpr bool isSystem() const { return system_ != System::None; }
 
-    // The RGB value now: a fixed colour as it is; a system colour from the
-    // application palette (see the mapping in Graphics.cpp).
-    //   clLime -> #00ff00;  clInfoBk -> the palette's tooltip base
-    QColor toQColor() const;
+    // The RGB value of a fixed colour; meaningless for a system colour.
+    constexpr TRgb rgb() const { return rgbOf(red_, green_, blue_); }
 
     friend constexpr bool operator==(TColor a, TColor b) {
         return a.system_ == b.system_ && a.red_ == b.red_ && a.green_ == b.green_ && a.blue_ == b.blue_;
@@ -63,14 +100,9 @@ inline constexpr TColor clInfoBk = TColor::system(TColor::System::InfoBk);
 inline constexpr TColor clInactiveCaptionText = TColor::system(TColor::System::InactiveCaptionText);
 inline constexpr TColor clBtnFace = TColor::system(TColor::System::BtnFace);
 
-// The value used for clInactiveCaptionText. Qt's palette has no role for the
-// text of an inactive title bar, so the light grey of the classic Windows
-// scheme stands in: dark text on it stays readable.
-inline constexpr QRgb kInactiveCaptionTextRgb = 0xffd4d0c8;
-
-// The character set a design asks of a font. Qt picks faces by the text they
-// have to show, not by a character set, so this is kept for the record; the
-// faces that stand in for the design's faces cover Cyrillic.
+// The character set a design asks of a font, with the values Windows gives
+// them. Windows picks the face's code page by it; toolkits that pick faces by
+// the text they show keep it for the record.
 enum TFontCharset : std::uint8_t { DEFAULT_CHARSET = 1, RUSSIAN_CHARSET = 204 };
 
 using TFontStyles = unsigned;
@@ -81,41 +113,66 @@ inline constexpr TFontStyles fsStrikeOut = 8u;
 
 // A font as a design names it. `height` is the em height in pixels.
 struct TFont {
-    QString name;
+    AnsiString name;
     int height;
     TFontStyles style;
     TColor color;
     TFontCharset charset;
 
-    // The Qt font: pixel size, weight and decorations as named, no kerning
-    // (text widths are the plain sum of the advances) and full hinting.
-    // "Times New Roman" falls back to the metric-compatible Liberation Serif
-    // and "MS Sans Serif" to Liberation Sans where those faces are missing.
-    //   {"Times New Roman", 11, fsBold, ...} -> Liberation Serif, 11 px, bold
-    QFont toQFont() const;
+    friend bool operator==(const TFont& a, const TFont& b) {
+        return a.name == b.name && a.height == b.height && a.style == b.style && a.color == b.color &&
+               a.charset == b.charset;
+    }
+    friend bool operator!=(const TFont& a, const TFont& b) { return !(a == b); }
 };
 
-// The height of one line of text in `font`, the height an auto-sized label
-// takes. Windows sizes a line of "Times New Roman" by the face's own per-size
-// extents table, so the window's designed heights are 13, 17, 19 and 31
-// pixels for its 11, 15, 16 and 27 px texts; the metric-compatible stand-in
-// carries no such table, so these heights are kept here for that face. Any
-// other face or size takes its ascent and descent each rounded up to whole
-// pixels, which gives the same heights for three of the four sizes.
-//   "Times New Roman" 15 px -> 17;   Liberation Sans 11 px -> ceil(a) + ceil(d)
-int lineHeight(const QFont& font);
-
-// Registers the stand-ins for the design's Windows faces with Qt's font
-// matching. Called by TFont::toQFont; calling it again does nothing.
-void registerFontSubstitutes();
+// The height of one line of text that Windows gives "Times New Roman" at the
+// sizes the window uses, from the face's own per-size extents table: 13, 17,
+// 19 and 31 pixels for 11, 15, 16 and 27 px. 0 for any other face or size,
+// whose line height the backend measures (ascent and descent).
+//   ("Times New Roman", 15) -> 17;  ("Times New Roman", 20) -> 0;  ("MS Sans Serif", 11) -> 0
+int designLineHeight(const AnsiString& face, int pixelSize);
 
 // The mouse pointers a design can name.
 enum TCursor : std::uint8_t { crDefault, crDrag, crHandPoint, crIBeam, crCross };
 
-// The Qt pointer. Qt has no drag pointer, so crDrag is drawn here: the arrow
-// with a small sheet of paper below its tip.
-QCursor toQCursor(TCursor cursor);
+// A picture: `width` x `height` pixels, each an index into a palette of up
+// to 256 colours (alpha included), rows top to bottom.
+class TBitmap {
+public:
+    TBitmap() = default;
+    // Every pixel starts as palette entry 0.
+    TBitmap(int width, int height, std::vector<TRgb> palette);
 
-// The 32 x 32 picture of the crDrag pointer (ARGB, transparent around the
-// shapes), hot spot at (0, 0).
-QImage dragCursorImage();
+    bool isNull() const { return width_ == 0 || height_ == 0; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    const std::vector<TRgb>& palette() const { return palette_; }
+
+    std::uint8_t index(int x, int y) const { return indices_[offset(x, y)]; }
+    void setIndex(int x, int y, std::uint8_t index) { indices_[offset(x, y)] = index; }
+    TRgb pixel(int x, int y) const { return palette_[index(x, y)]; }
+
+    // The part `width` pixels wide from column `left`, all rows, same palette.
+    TBitmap columns(int left, int width) const;
+
+    friend bool operator==(const TBitmap& a, const TBitmap& b) {
+        return a.width_ == b.width_ && a.height_ == b.height_ && a.palette_ == b.palette_ && a.indices_ == b.indices_;
+    }
+    friend bool operator!=(const TBitmap& a, const TBitmap& b) { return !(a == b); }
+
+private:
+    std::size_t offset(int x, int y) const {
+        return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x);
+    }
+
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<TRgb> palette_;
+    std::vector<std::uint8_t> indices_;
+};
+
+// The 32 x 32 picture of the crDrag pointer, hot spot at (0, 0): the usual
+// arrow with a small sheet of paper below and right of its tip. Palette:
+// 0 transparent, 1 black, 2 white, 3 grey.
+TBitmap dragCursorPicture();

@@ -3,99 +3,95 @@
 
 #include "Controls.h"
 
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
+#include <optional>
 
-// A caption painted on its form's surface. With AutoSize on (the default) it
-// is exactly as large as its text: width the text's advance, height the
-// font's line height (lineHeight), the left edge fixed; an empty caption is one blank
-// wide. It is opaque: its colour fills its whole rectangle. No word wrap, no
-// rich text, never takes the focus.
-class TLabel : public TControl<QLabel>, public TGraphicControl {
-    Q_OBJECT
-
+// A caption painted on its form. With AutoSize on (the default) it is exactly
+// as large as its text: width the text's advance, height the font's line
+// height, the left edge fixed; an empty caption is one blank wide. It is
+// opaque: its colour fills its whole rectangle. No word wrap, no markup,
+// never takes the focus.
+class TLabel : public TGraphicControl {
 public:
-    explicit TLabel(QWidget* parent);
+    explicit TLabel(TForm* parent);
+    const char* className() const override { return "TLabel"; }
 
-    void setCaption(const QString& caption);
-    QString caption() const { return text(); }
+    void setCaption(const AnsiString& caption);
+    const AnsiString& caption() const { return caption_; }
 
     // With AutoSize on, width and height are replaced by the text extent.
-    void setBounds(int left, int top, int width, int height);
+    void setBounds(int left, int top, int width, int height) override;
     void setAutoSize(bool autoSize);
     bool autoSize() const { return autoSize_; }
 
-    using QLabel::setAlignment;
     void setAlignment(TAlignment alignment);
+    TAlignment alignment() const { return alignment_; }
 
     void setColor(TColor color);
-
-    using QLabel::setFont;
-    void setFont(const TFont& font);
+    std::optional<TColor> color() const { return color_; }
 
     // The size AutoSize gives the label for its caption and font.
     //   "lower" in 11 px bold "Times New Roman" -> its advance x 13
-    QSize textExtent() const;
+    TSize textExtent() const;
 
 protected:
-    void changeEvent(QEvent* event) override;
+    void fontChanged() override;
 
 private:
     void adjustBounds();
 
+    AnsiString caption_;
     bool autoSize_ = true;
+    TAlignment alignment_ = taLeftJustify;
+    std::optional<TColor> color_;
 };
 
 // A single-line entry box with a sunken border. It takes any text of any
 // length. With AutoSelect on (the default) its whole text is selected
 // whenever it gets the focus other than by a mouse click, so that typing
 // replaces it.
-class TEdit : public TControl<QLineEdit> {
-    Q_OBJECT
-
+class TEdit : public TWinControl {
 public:
-    explicit TEdit(QWidget* parent);
+    explicit TEdit(TForm* parent);
+    const char* className() const override { return "TEdit"; }
+
+    // The text is the box's own: what the user typed, read when asked.
+    void setText(const AnsiString& text);
+    AnsiString text() const;
 
     void setAutoSelect(bool autoSelect) { autoSelect_ = autoSelect; }
     bool autoSelect() const { return autoSelect_; }
 
     void setColor(TColor color);
-
-    using QLineEdit::setFont;
-    void setFont(const TFont& font);
-
-protected:
-    void focusInEvent(QFocusEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
+    std::optional<TColor> color() const { return color_; }
 
 private:
     bool autoSelect_ = true;
+    std::optional<TColor> color_;
 };
 
 // A push button that is never a default or cancel button. A mouse click, or
 // Space or Enter while it has the focus, calls its OnClick handler.
-class TButton : public TControl<QPushButton> {
-    Q_OBJECT
-
+class TButton : public TWinControl {
 public:
-    explicit TButton(QWidget* parent);
+    explicit TButton(TForm* parent);
+    const char* className() const override { return "TButton"; }
 
-    void setCaption(const QString& caption) { setText(caption); }
-    QString caption() const { return text(); }
-
-    using QPushButton::setFont;
-    void setFont(const TFont& font);
+    void setCaption(const AnsiString& caption);
+    const AnsiString& caption() const { return caption_; }
 
     // The handler runs inside callEventHandler: an error it throws goes to the
-    // application's guard, never into Qt.
+    // application's guard, never into the toolkit.
     void setOnClick(TNotifyEvent handler) { onClick_ = std::move(handler); }
     const TNotifyEvent& onClick() const { return onClick_; }
 
+    // The button was clicked (by the mouse, Space or Enter): runs OnClick.
+    void clicked();
+
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
+    TButton(TForm* parent, ControlKind kind);
 
 private:
+    AnsiString caption_;
     TNotifyEvent onClick_;
 };
 
@@ -110,37 +106,37 @@ enum TBevelCut : std::uint8_t { bvLowered, bvRaised };
 // the bevel's outer and inner one-pixel edges. A soft raised edge is lit at
 // the top and left (light outer, midlight inner) and shaded at the bottom and
 // right (shadow outer, dark inner).
-class TStaticText : public TControl<QLabel> {
-    Q_OBJECT
-
+class TStaticText : public TWinControl {
 public:
-    explicit TStaticText(QWidget* parent);
+    explicit TStaticText(TForm* parent);
+    const char* className() const override { return "TStaticText"; }
 
-    void setCaption(const QString& caption) { setText(caption); }
-    QString caption() const { return text(); }
+    void setCaption(const AnsiString& caption);
+    const AnsiString& caption() const { return caption_; }
 
-    using QLabel::setAlignment;
     void setAlignment(TAlignment alignment);
+    TAlignment alignment() const { return alignment_; }
 
     void setColor(TColor color);
-
-    using QLabel::setFont;
-    void setFont(const TFont& font);
+    std::optional<TColor> color() const { return color_; }
 
     void setBorderStyle(TStaticBorderStyle style);
     TStaticBorderStyle borderStyle() const { return borderStyle_; }
     void setBevel(TBevelKind kind, TBevelCut inner, TBevelCut outer);
     TBevelKind bevelKind() const { return bevelKind_; }
+    TBevelCut bevelInner() const { return bevelInner_; }
+    TBevelCut bevelOuter() const { return bevelOuter_; }
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
+    // The width of the border and bevel on each side, inside which the text
+    // stands: 1 for the single border, 2 for the soft bevel.
+    int edgeWidth() const;
 
 private:
-    void updateMargins();
-
+    AnsiString caption_;
+    TAlignment alignment_ = taLeftJustify;
+    std::optional<TColor> color_;
     TStaticBorderStyle borderStyle_ = sbsNone;
     TBevelKind bevelKind_ = bkNone;
     TBevelCut bevelInner_ = bvRaised;
     TBevelCut bevelOuter_ = bvRaised;
-    Qt::Alignment horizontal_ = Qt::AlignLeft;
 };

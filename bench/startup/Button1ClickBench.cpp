@@ -13,16 +13,21 @@
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
-#include <QStringList>
+#include <QtGlobal>
+
+#include <sstream>
+#include <string>
 
 namespace {
 
 void typeRow(const char* row) {
-    const QStringList texts = QString::fromLatin1(row).split(QLatin1Char(' '));
+    std::istringstream texts(row);
     TEdit* const entries[8] = {Voltira->E1, Voltira->E2, Voltira->E3, Voltira->E4,
                                Voltira->E5, Voltira->E6, Voltira->E7, Voltira->E8};
-    for (int i = 0; i < 8; ++i) {
-        entries[i]->setText(texts[i]);
+    for (TEdit* entry : entries) {
+        std::string text;
+        texts >> text;
+        entry->setText(text);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "IconFile.h"
 #include "Pictures.h"
+#include "qt/QtAccess.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -45,19 +46,25 @@ QByteArray readAll(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// An opaque picture with `colours` distinct colours.
-QImage stripes(int colours) {
-    QImage image(32, 32, QImage::Format_ARGB32);
-    for (int y = 0; y < 32; ++y) {
-        for (int x = 0; x < 32; ++x) {
-            const int band = (x + 32 * y) % colours;
-            image.setPixel(x, y, qRgb(band * 13 % 256, 255 - band * 7, band * 29 % 256));
+// An opaque square picture `size` wide with `colours` distinct colours.
+TBitmap stripes(int colours, int size = 32) {
+    std::vector<TRgb> palette;
+    for (int band = 0; band < colours; ++band) {
+        palette.push_back(rgbOf(static_cast<std::uint8_t>(band * 13 % 256), static_cast<std::uint8_t>(255 - band * 7),
+                                static_cast<std::uint8_t>(band * 29 % 256)));
+    }
+    TBitmap picture(size, size, palette);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            picture.setIndex(x, y, static_cast<std::uint8_t>((x + 32 * y) % colours));
         }
     }
-    return image;
+    return picture;
 }
 
 }  // namespace
+
+Q_DECLARE_METATYPE(TBitmap)
 
 class IconFilesTest : public QObject {
     Q_OBJECT
@@ -71,37 +78,49 @@ private slots:
         QCOMPARE(static_cast<quint8>(bytes[7]), quint8{32});
         QCOMPARE(static_cast<quint8>(bytes[8]), quint8{16});
         QCOMPARE(static_cast<quint8>(bytes[12]), quint8{4});
-        const QString difference = pixelDifference(decodeIco(bytes), iconPicture());
+        const QString difference = pixelDifference(decodeIco(bytes), toQImage(iconPicture()));
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
 
     void builtPngIsTheWindowIcon() {
         const QImage png(QStringLiteral(VOLTIRA_ICON_PNG));
         QVERIFY2(!png.isNull(), VOLTIRA_ICON_PNG " is missing or unreadable");
-        const QString difference = pixelDifference(png, iconPicture());
+        const QString difference = pixelDifference(png, toQImage(iconPicture()));
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
 
     void iconFileRoundTrip_data() {
-        QTest::addColumn<QImage>("image");
+        QTest::addColumn<TBitmap>("picture");
         QTest::addColumn<int>("bitsPerPixel");
         QTest::newRow("window icon -> 4-bit palette") << iconPicture() << 4;
         QTest::newRow("one colour -> 4-bit palette") << stripes(1) << 4;
         QTest::newRow("16 colours -> 4-bit palette") << stripes(16) << 4;
         QTest::newRow("17 colours -> 32-bit") << stripes(17) << 32;
-        QImage seeThrough = stripes(3);
-        seeThrough.setPixel(5, 7, qRgba(0, 0, 0, 0));
-        QTest::newRow("a transparent pixel -> 32-bit") << seeThrough << 32;
-        QTest::newRow("48x48 of 16 colours -> 4-bit palette") << stripes(16).scaled(48, 48) << 4;
+        TBitmap seeThrough = stripes(3);
+        std::vector<TRgb> palette = seeThrough.palette();
+        palette.push_back(0x00000000u);
+        TBitmap withClear(32, 32, palette);
+        for (int y = 0; y < 32; ++y) {
+            for (int x = 0; x < 32; ++x) withClear.setIndex(x, y, seeThrough.index(x, y));
+        }
+        withClear.setIndex(5, 7, 3);
+        QTest::newRow("a transparent pixel -> 32-bit") << withClear << 32;
+        QTest::newRow("48x48 of 16 colours -> 4-bit palette") << stripes(16, 48) << 4;
+        QTest::newRow("257 pixels wide -> no icon") << stripes(2, 257) << 0;
     }
 
     void iconFileRoundTrip() {
-        QFETCH(QImage, image);
+        QFETCH(TBitmap, picture);
         QFETCH(int, bitsPerPixel);
-        const QByteArray bytes = iconFileBytes(image);
+        const std::string ico = iconFileBytes(picture);
+        if (bitsPerPixel == 0) {
+            QVERIFY2(ico.empty(), "a picture wider than 256 pixels gave an icon file");
+            return;
+        }
+        const QByteArray bytes(ico.data(), static_cast<qsizetype>(ico.size()));
         QVERIFY(!bytes.isEmpty());
         QCOMPARE(static_cast<int>(static_cast<quint8>(bytes[12])), bitsPerPixel);
-        const QString difference = pixelDifference(decodeIco(bytes), image);
+        const QString difference = pixelDifference(decodeIco(bytes), toQImage(picture));
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
 };

@@ -13,8 +13,10 @@
 #include "Numbers.h"
 #include "Shell.h"
 #include "VoltiraUnit1.h"
+#include "qt/QtAccess.h"
 
 #include <QCloseEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
@@ -37,36 +39,50 @@ QList<TEdit*> entries() {
             Voltira->E5, Voltira->E6, Voltira->E7, Voltira->E8};
 }
 
+// The widgets behind the window and its controls.
+QWidget* window() {
+    return qtWidget(*Voltira);
+}
+QWidget* widget(const TControl* control) {
+    return qtWidget(*control);
+}
+QString shownText(const TLabel* label) {
+    return qobject_cast<QLabel*>(widget(label))->text();
+}
+QString typedText(const TEdit* entry) {
+    return qobject_cast<QLineEdit*>(widget(entry))->text();
+}
+
 // Entry texts as a row gives them: blank-separated, "<empty>" for an empty box.
 void typeEntries(const QString& row) {
     const QStringList texts = row.split(QLatin1Char(' '));
     QVERIFY2(texts.size() == 8, qPrintable(QStringLiteral("row needs 8 entries: ") + row));
     for (int i = 0; i < 8; ++i) {
-        entries()[i]->setText(texts[i] == QLatin1String("<empty>") ? QString() : texts[i]);
+        entries()[i]->setText(texts[i] == QLatin1String("<empty>") ? AnsiString() : texts[i].toLocal8Bit().toStdString());
     }
 }
 
 QString entryTexts() {
     QStringList texts;
     for (TEdit* entry : entries()) {
-        texts << entry->text();
+        texts << typedText(entry);
     }
     return texts.join(QLatin1Char('|'));
 }
 
 // "L1|L2|L3|L4" of the result labels.
 QString results() {
-    return QStringList{Voltira->L1->caption(), Voltira->L2->caption(), Voltira->L3->caption(),
-                       Voltira->L4->caption()}
+    return QStringList{shownText(Voltira->L1), shownText(Voltira->L2), shownText(Voltira->L3),
+                       shownText(Voltira->L4)}
         .join(QLatin1Char('|'));
 }
 
 // Which of L9, L10, L11 are visible, e.g. "L10 L11" or "none".
 QString messages() {
     QStringList shown;
-    if (Voltira->L9->isVisible()) shown << QStringLiteral("L9");
-    if (Voltira->L10->isVisible()) shown << QStringLiteral("L10");
-    if (Voltira->L11->isVisible()) shown << QStringLiteral("L11");
+    if (widget(Voltira->L9)->isVisible()) shown << QStringLiteral("L9");
+    if (widget(Voltira->L10)->isVisible()) shown << QStringLiteral("L10");
+    if (widget(Voltira->L11)->isVisible()) shown << QStringLiteral("L11");
     return shown.isEmpty() ? QStringLiteral("none") : shown.join(QLatin1Char(' '));
 }
 
@@ -75,15 +91,15 @@ enum class Press { MouseClick, SpaceOnButton, EnterOnButton };
 void pressCalculate(Press how = Press::MouseClick) {
     switch (how) {
         case Press::MouseClick:
-            QTest::mouseClick(Voltira->Button1, Qt::LeftButton);
+            QTest::mouseClick(widget(Voltira->Button1), Qt::LeftButton);
             break;
         case Press::SpaceOnButton:
-            Voltira->Button1->setFocus(Qt::TabFocusReason);
-            QTest::keyClick(Voltira->Button1, Qt::Key_Space);
+            widget(Voltira->Button1)->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(widget(Voltira->Button1), Qt::Key_Space);
             break;
         case Press::EnterOnButton:
-            Voltira->Button1->setFocus(Qt::TabFocusReason);
-            QTest::keyClick(Voltira->Button1, Qt::Key_Return);
+            widget(Voltira->Button1)->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(widget(Voltira->Button1), Qt::Key_Return);
             break;
     }
 }
@@ -109,7 +125,7 @@ template <int kFailure>
 class FailingForm : public TForm {
 public:
     FailingForm() {
-        setObjectName(QStringLiteral("FailingForm"));
+        setName("FailingForm");
         setVisible(true);
         switch (kFailure) {
             case 0: throw EInvalidOp();
@@ -132,15 +148,17 @@ private slots:
         decimalMark = '.';
         QVERIFY(Voltira != nullptr);
         Voltira->show();
-        Voltira->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(Voltira));
+        window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window()));
     }
 
     void startUpGivesTheApplicationItsSettings() {
-        QCOMPARE(Application->title(), QStringLiteral("Voltira"));
-        QCOMPARE(Application->helpFile(), QStringLiteral("Voltira"));
+        QCOMPARE(Application->title(), AnsiString("Voltira"));
+        QCOMPARE(QApplication::applicationDisplayName(), QStringLiteral("Voltira"));
+        QCOMPARE(Application->helpFile(), AnsiString("Voltira"));
         QCOMPARE(Application->mainForm(), static_cast<TForm*>(Voltira));
-        QCOMPARE(Voltira->objectName(), QStringLiteral("Voltira"));
+        QCOMPARE(Voltira->name(), AnsiString("Voltira"));
+        QCOMPARE(window()->objectName(), QStringLiteral("Voltira"));
         QVERIFY(QApplication::quitOnLastWindowClosed());
     }
 
@@ -308,22 +326,23 @@ private slots:
         QCOMPARE(watch.seen().size(), std::size_t{1});
         QCOMPARE(watch.seen()[0].text, box);
         QCOMPARE(watch.seen()[0].caption, QStringLiteral("Voltira"));
-        QVERIFY(Voltira->isVisible());
+        QVERIFY(window()->isVisible());
     }
 
     // While the box is up, keys and clicks sent to the window by the window
     // system do not reach it; afterwards the window is active and takes them.
     void windowIsBlockedWhileTheBoxIsUpAndUsableAfter() {
         typeEntries(QStringLiteral("9 20 abc 10 10 40 5 10"));
-        Voltira->E1->setFocus(Qt::TabFocusReason);
+        widget(Voltira->E1)->setFocus(Qt::TabFocusReason);
         QString e1WhileUp;
         QString resultsWhileUp;
         ErrorBoxWatch watch([&](QMessageBox*) {
-            QWindow* window = Voltira->windowHandle();
-            QTest::keyClick(window, Qt::Key_7);
-            const QPoint calculate = Voltira->Button1->mapTo(Voltira, Voltira->Button1->rect().center());
-            QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, calculate);
-            e1WhileUp = Voltira->E1->text();
+            QWindow* handle = window()->windowHandle();
+            QTest::keyClick(handle, Qt::Key_7);
+            QWidget* button = widget(Voltira->Button1);
+            const QPoint calculate = button->mapTo(window(), button->rect().center());
+            QTest::mouseClick(handle, Qt::LeftButton, Qt::NoModifier, calculate);
+            e1WhileUp = typedText(Voltira->E1);
             resultsWhileUp = results();
         });
         const QString resultsBefore = results();
@@ -332,10 +351,10 @@ private slots:
         QCOMPARE(e1WhileUp, QStringLiteral("9"));
         QCOMPARE(resultsWhileUp, resultsBefore);
 
-        QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), static_cast<QWidget*>(Voltira), 5000);
-        Voltira->E3->setFocus(Qt::TabFocusReason);  // selects the whole text
-        QTest::keyClick(Voltira->windowHandle(), Qt::Key_5);
-        QCOMPARE(Voltira->E3->text(), QStringLiteral("5"));
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), window(), 5000);
+        widget(Voltira->E3)->setFocus(Qt::TabFocusReason);  // selects the whole text
+        QTest::keyClick(window()->windowHandle(), Qt::Key_5);
+        QCOMPARE(typedText(Voltira->E3), QStringLiteral("5"));
         pressCalculate();
         QCOMPARE(watch.seen().size(), std::size_t{1});
         QCOMPARE(results(), QStringLiteral("9|14|138|0.28"));
@@ -357,7 +376,7 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(decimalMark, ',');  // nothing reads it without a notice
 
-        QObject* receiver = toWindow ? static_cast<QObject*>(Voltira) : qApp;
+        QObject* receiver = toWindow ? static_cast<QObject*>(window()) : qApp;
         QCoreApplication::postEvent(receiver, new QEvent(QEvent::LocaleChange));
         QCoreApplication::processEvents();
         QCOMPARE(decimalMark, '.');
@@ -416,25 +435,26 @@ private slots:
         QFETCH(int, how);
         bool stillOpenAfterEsc = false;
         const int code = runLoopAround([how, &stillOpenAfterEsc] {
-            QTest::keyClick(Voltira->windowHandle(), Qt::Key_Escape);
+            QTest::keyClick(window()->windowHandle(), Qt::Key_Escape);
             QCoreApplication::processEvents();
-            stillOpenAfterEsc = Voltira->isVisible();
+            stillOpenAfterEsc = window()->isVisible();
             switch (how) {
                 case 0:
-                    QTest::mouseClick(Voltira->BitBtn1, Qt::LeftButton);
+                    QTest::mouseClick(widget(Voltira->BitBtn1), Qt::LeftButton);
                     break;
                 case 1:
-                    Voltira->BitBtn1->setFocus(Qt::TabFocusReason);
-                    QTest::keyClick(Voltira->BitBtn1, Qt::Key_Space);
+                    widget(Voltira->BitBtn1)->setFocus(Qt::TabFocusReason);
+                    QTest::keyClick(widget(Voltira->BitBtn1), Qt::Key_Space);
                     break;
                 default:
-                    Voltira->windowHandle()->close();
+                    window()->windowHandle()->close();
                     break;
             }
         });
         QVERIFY2(stillOpenAfterEsc, "Esc closed the window");
         QCOMPARE(code, 0);
-        QVERIFY(!Voltira->isVisible());
+        QVERIFY(!window()->isVisible());
+        QVERIFY(!Voltira->visible());
     }
 };
 

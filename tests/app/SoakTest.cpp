@@ -15,8 +15,11 @@
 #include "Numbers.h"
 #include "Shell.h"
 #include "VoltiraUnit1.h"
+#include "qt/QtAccess.h"
 
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 
 #include <random>
@@ -158,16 +161,18 @@ Expected expectedFor(const QStringList& texts) {
 }
 
 QString windowResults() {
-    return QStringList{Voltira->L1->caption(), Voltira->L2->caption(), Voltira->L3->caption(),
-                       Voltira->L4->caption()}
-        .join(QLatin1Char('|'));
+    QStringList captions;
+    for (const TLabel* result : {Voltira->L1, Voltira->L2, Voltira->L3, Voltira->L4}) {
+        captions << qobject_cast<QLabel*>(qtWidget(*result))->text();
+    }
+    return captions.join(QLatin1Char('|'));
 }
 
 QString windowMessages() {
     QStringList shown;
-    if (Voltira->L9->isVisible()) shown << QStringLiteral("L9");
-    if (Voltira->L10->isVisible()) shown << QStringLiteral("L10");
-    if (Voltira->L11->isVisible()) shown << QStringLiteral("L11");
+    if (qtWidget(*Voltira->L9)->isVisible()) shown << QStringLiteral("L9");
+    if (qtWidget(*Voltira->L10)->isVisible()) shown << QStringLiteral("L10");
+    if (qtWidget(*Voltira->L11)->isVisible()) shown << QStringLiteral("L11");
     return shown.isEmpty() ? QStringLiteral("none") : shown.join(QLatin1Char(' '));
 }
 
@@ -198,9 +203,12 @@ private slots:
     void tenThousandCalculatesWithRandomEntries() {
         decimalMark = '.';
         Voltira->show();
-        QVERIFY(QTest::qWaitForWindowActive(Voltira));
-        const QList<TEdit*> entries = {Voltira->E1, Voltira->E2, Voltira->E3, Voltira->E4,
-                                       Voltira->E5, Voltira->E6, Voltira->E7, Voltira->E8};
+        QVERIFY(QTest::qWaitForWindowActive(qtWidget(*Voltira)));
+        QList<QLineEdit*> entries;
+        for (const TEdit* entry : {Voltira->E1, Voltira->E2, Voltira->E3, Voltira->E4,
+                                   Voltira->E5, Voltira->E6, Voltira->E7, Voltira->E8}) {
+            entries << qobject_cast<QLineEdit*>(qtWidget(*entry));
+        }
         EntryGenerator generator(kSeed);
         ErrorBoxWatch watch;
         long settledKb = 0;
@@ -214,11 +222,11 @@ private slots:
             const QString resultsBefore = windowResults();
             constexpr std::size_t boxesBefore = 0;
 
-            QTest::mouseClick(Voltira->Button1, Qt::LeftButton);
+            QTest::mouseClick(qtWidget(*Voltira->Button1), Qt::LeftButton);
 
             const QString where = QStringLiteral("Calculate %1 (seed %2), entries [%3]")
                                       .arg(run).arg(kSeed).arg(shortened(texts.join(QStringLiteral("] ["))));
-            QVERIFY2(Voltira->isVisible(), qPrintable(where + QStringLiteral(": window gone")));
+            QVERIFY2(qtWidget(*Voltira)->isVisible(), qPrintable(where + QStringLiteral(": window gone")));
             if (expected.error) {
                 QVERIFY2(watch.seen().size() == boxesBefore + 1,
                          qPrintable(where + QStringLiteral(": expected one box \"%1\", saw %2")

@@ -17,9 +17,9 @@ enum Picture { Schematic, Glyph, Icon };
 
 QImage picture(int which) {
     switch (which) {
-    case Schematic: return schematicPicture();
-    case Glyph: return exitGlyph();
-    default: return iconPicture();
+    case Schematic: return toQImage(schematicPicture());
+    case Glyph: return toQImage(exitGlyph());
+    default: return toQImage(iconPicture());
     }
 }
 
@@ -241,7 +241,7 @@ void PicturesTest::schematicLettering_data() {
 void PicturesTest::schematicLettering() {
     QFETCH(QRect, searched);
     QFETCH(QRect, expectedInk);
-    const QImage image = schematicPicture();
+    const QImage image = toQImage(schematicPicture());
     QRect ink;
     for (int y = searched.top(); y <= searched.bottom(); ++y) {
         for (int x = searched.left(); x <= searched.right(); ++x) {
@@ -269,7 +269,7 @@ void PicturesTest::onlyBoldLettersAreSmoothed_data() {
 void PicturesTest::onlyBoldLettersAreSmoothed() {
     QFETCH(QRect, area);
     QFETCH(bool, smoothed);
-    const QImage image = schematicPicture();
+    const QImage image = toQImage(schematicPicture());
     int greys = 0;
     for (int y = area.top(); y <= area.bottom(); ++y) {
         for (int x = area.left(); x <= area.right(); ++x) {
@@ -281,7 +281,7 @@ void PicturesTest::onlyBoldLettersAreSmoothed() {
 }
 
 void PicturesTest::disabledGlyphCellIsGreyAndWhiteOnly() {
-    const QImage glyph = exitGlyph();
+    const QImage glyph = toQImage(exitGlyph());
     int outline = 0;
     for (int y = 0; y < 18; ++y) {
         for (int x = 18; x < 36; ++x) {
@@ -296,8 +296,8 @@ void PicturesTest::disabledGlyphCellIsGreyAndWhiteOnly() {
 
 void PicturesTest::schematicLeavesALimeMarginInsideImage1() {
     TVoltira form;
-    const QImage window = form.grab().toImage();
-    const QPoint origin = form.Image1->pos();
+    const QImage window = qtWidget(form)->grab().toImage();
+    const QPoint origin = widgetOf(form.Image1)->pos();
     struct Probe {
         QPoint at;
         QColor expected;

@@ -1,9 +1,11 @@
 #pragma once
-// What the window tests share: the application object they run under, and
-// ways to look at errors that reached its guard.
+// What the window tests share: the application object they run under, the
+// Qt widgets behind the window's controls, and ways to look at errors that
+// reached its guard.
 
 #include "Application.h"
 #include "Exceptions.h"
+#include "qt/QtAccess.h"
 
 #include <QString>
 #include <QTest>
@@ -19,6 +21,20 @@ int runUiTest(int argc, char** argv) {
     TApplication application(argc, argv);
     TestCase testCase;
     return QTest::qExec(&testCase, argc, argv);
+}
+
+// The widget behind a control or a form, and a text of ours from Qt's.
+inline QWidget* widgetOf(const TControl* control) {
+    return qtWidget(*control);
+}
+inline QWidget* widgetOf(const TForm* form) {
+    return qtWidget(*form);
+}
+inline AnsiString ansi(const QString& text) {
+    return text.toLocal8Bit().toStdString();
+}
+inline QString qs(const AnsiString& text) {
+    return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 // "Class: message" of an error, for comparing errors by class and message.

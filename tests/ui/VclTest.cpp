@@ -1,7 +1,8 @@
-// The behaviour the VCL-like layer adds to Qt widgets: auto-sized opaque
-// labels, the stacking of windowless controls, auto-selecting entry boxes,
-// buttons that take Enter, the picture button's glyph, the form's first
-// focus, pointers and the error guards.
+// The behaviour the VCL-like layer gives the window's controls, checked on
+// the Qt widgets of its Linux backend: auto-sized opaque labels, the stacking
+// of windowless controls, auto-selecting entry boxes, buttons that take
+// Enter, the picture button's glyph, the form's first focus, pointers and the
+// error guards.
 
 #include "Buttons.h"
 #include "ExtCtrls.h"
@@ -10,7 +11,9 @@
 #include "StdCtrls.h"
 #include "UiTestSupport.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QLineEdit>
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QTemporaryFile>
@@ -23,7 +26,7 @@
 
 namespace {
 
-const QString kSerif = QStringLiteral("Times New Roman");
+const AnsiString kSerif = "Times New Roman";
 
 // A plain lime form of 300 x 200, not yet shown.
 std::unique_ptr<TForm> newForm() {
@@ -36,12 +39,16 @@ std::unique_ptr<TForm> newForm() {
 
 bool showAndActivate(TForm& form) {
     form.show();
-    form.activateWindow();
-    return QTest::qWaitForWindowActive(&form);
+    qtWidget(form)->activateWindow();
+    return QTest::qWaitForWindowActive(qtWidget(form));
 }
 
-QColor pixelOf(QWidget* widget, int x, int y) {
-    return widget->grab().toImage().pixelColor(x, y);
+QColor pixelOf(const TForm* form, int x, int y) {
+    return widgetOf(form)->grab().toImage().pixelColor(x, y);
+}
+
+QLineEdit* lineEdit(const TEdit* edit) {
+    return qobject_cast<QLineEdit*>(widgetOf(edit));
 }
 
 // An object whose handling of any user event throws, to reach the guard in
@@ -140,18 +147,19 @@ void VclTest::labelSizesToItsText() {
     auto* label = new TLabel(form.get());
     label->setFont(TFont{kSerif, pixelSize, bold ? fsBold : 0u, clWindowText, RUSSIAN_CHARSET});
     label->setBounds(10, 20, 1, 1);
-    label->setCaption(caption);
+    label->setCaption(ansi(caption));
 
-    const QFontMetrics metrics(label->font());
+    const QFontMetrics metrics(widgetOf(label)->font());
     const QString measured = caption.isEmpty() ? QStringLiteral(" ") : caption;
-    QCOMPARE(label->geometry(), QRect(10, 20, metrics.horizontalAdvance(measured), height));
+    QCOMPARE(widgetOf(label)->geometry(), QRect(10, 20, metrics.horizontalAdvance(measured), height));
+    QCOMPARE(label->bounds(), (TRect{10, 20, metrics.horizontalAdvance(measured), height}));
 }
 
 void VclTest::labelHeightOfOtherFacesRoundsAscentAndDescentUp_data() {
     QTest::addColumn<QString>("face");
     QTest::addColumn<int>("pixelSize");
     QTest::newRow("MS Sans Serif 11 px") << QStringLiteral("MS Sans Serif") << 11;
-    QTest::newRow("Times New Roman 20 px, a size the window does not use") << kSerif << 20;
+    QTest::newRow("Times New Roman 20 px, a size the window does not use") << qs(kSerif) << 20;
 }
 
 void VclTest::labelHeightOfOtherFacesRoundsAscentAndDescentUp() {
@@ -159,11 +167,12 @@ void VclTest::labelHeightOfOtherFacesRoundsAscentAndDescentUp() {
     QFETCH(int, pixelSize);
     auto form = newForm();
     auto* label = new TLabel(form.get());
-    label->setFont(TFont{face, pixelSize, fsBold, clWindowText, DEFAULT_CHARSET});
-    label->setCaption(QStringLiteral("Vd"));
+    label->setFont(TFont{ansi(face), pixelSize, fsBold, clWindowText, DEFAULT_CHARSET});
+    label->setCaption("Vd");
 
-    const QFontMetricsF metrics(label->font());
-    QCOMPARE(label->height(), static_cast<int>(std::ceil(metrics.ascent()) + std::ceil(metrics.descent())));
+    const QFontMetricsF metrics(widgetOf(label)->font());
+    QCOMPARE(widgetOf(label)->height(),
+             static_cast<int>(std::ceil(metrics.ascent()) + std::ceil(metrics.descent())));
 }
 
 void VclTest::labelKeepsItsLeftEdgeWhenTheCaptionChanges() {
@@ -171,16 +180,17 @@ void VclTest::labelKeepsItsLeftEdgeWhenTheCaptionChanges() {
     auto* label = new TLabel(form.get());
     label->setFont(TFont{kSerif, 15, fsBold, clWindowText, RUSSIAN_CHARSET});
     label->setBounds(150, 30, 4, 17);
-    const QFontMetrics metrics(label->font());
+    QWidget* widget = widgetOf(label);
+    const QFontMetrics metrics(widget->font());
 
     for (const QString& caption : {QStringLiteral("138.46153"), QStringLiteral("0"), QString()}) {
-        label->setCaption(caption);
+        label->setCaption(ansi(caption));
         const int expectedWidth = metrics.horizontalAdvance(caption.isEmpty() ? QStringLiteral(" ") : caption);
-        QVERIFY2(label->x() == 150 && label->width() == expectedWidth,
+        QVERIFY2(widget->x() == 150 && widget->width() == expectedWidth,
                  qPrintable(QStringLiteral("caption \"%1\": left %2 width %3, expected left 150 width %4")
                                 .arg(caption)
-                                .arg(label->x())
-                                .arg(label->width())
+                                .arg(widget->x())
+                                .arg(widget->width())
                                 .arg(expectedWidth)));
     }
 }
@@ -190,9 +200,9 @@ void VclTest::labelFillsItsRectangleWithItsColour() {
     auto* label = new TLabel(form.get());
     label->setColor(clFuchsia);
     label->setBounds(40, 40, 0, 0);
-    label->setCaption(QStringLiteral(" "));
+    label->setCaption(" ");
 
-    const QRect r = label->geometry();
+    const QRect r = widgetOf(label)->geometry();
     const QColor fuchsia(255, 0, 255);
     const QColor lime(0, 255, 0);
     QCOMPARE(pixelOf(form.get(), r.left(), r.top()), fuchsia);
@@ -218,9 +228,9 @@ void VclTest::windowlessControlsLieUnderWindowedOnes() {
     second->setColor(clBlue);
     second->setBounds(150, 50, 100, 100);
 
-    const QList<QObject*> order = form->children();
-    QCOMPARE(order.indexOf(first) < order.indexOf(second), true);
-    QCOMPARE(order.indexOf(second) < order.indexOf(edit), true);
+    const QList<QObject*> order = widgetOf(form.get())->children();
+    QCOMPARE(order.indexOf(widgetOf(first)) < order.indexOf(widgetOf(second)), true);
+    QCOMPARE(order.indexOf(widgetOf(second)) < order.indexOf(widgetOf(edit)), true);
 
     QCOMPARE(pixelOf(form.get(), 60, 25), QColor(255, 255, 0));  // edit over the first label
     QCOMPARE(pixelOf(form.get(), 160, 60), QColor(0, 0, 255));   // second label over the first
@@ -247,26 +257,27 @@ void VclTest::editSelectsAllWhenEnteredOtherThanByMouse() {
     before->setBounds(10, 10, 80, 21);
     auto* target = new TEdit(form.get());
     target->setBounds(10, 40, 80, 21);
-    target->setText(QStringLiteral("12.5"));
+    target->setText("12.5");
     auto* after = new TEdit(form.get());
     after->setBounds(10, 70, 80, 21);
     form->setTabOrderChain({before, target, after});
     QVERIFY(showAndActivate(*form));
 
     if (how == QLatin1String("tab")) {
-        before->setFocus(Qt::OtherFocusReason);
-        QTest::keyClick(before, Qt::Key_Tab);
+        before->setFocus();
+        QTest::keyClick(widgetOf(before), Qt::Key_Tab);
     } else if (how == QLatin1String("backtab")) {
-        after->setFocus(Qt::OtherFocusReason);
-        QTest::keyClick(after, Qt::Key_Backtab, Qt::ShiftModifier);
+        after->setFocus();
+        QTest::keyClick(widgetOf(after), Qt::Key_Backtab, Qt::ShiftModifier);
     } else if (how == QLatin1String("program")) {
-        target->setFocus(Qt::OtherFocusReason);
+        target->setFocus();
     } else {
-        before->setFocus(Qt::OtherFocusReason);
-        QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, QPoint(70, 10));
+        before->setFocus();
+        QTest::mouseClick(widgetOf(target), Qt::LeftButton, Qt::NoModifier, QPoint(70, 10));
     }
-    QCOMPARE(QApplication::focusWidget(), target);
-    QCOMPARE(target->selectedText(), expectedSelection);
+    QCOMPARE(QApplication::focusWidget(), widgetOf(target));
+    QVERIFY(target->focused());
+    QCOMPARE(lineEdit(target)->selectedText(), expectedSelection);
 }
 
 void VclTest::formFocusesFirstTabStopOnFirstActivation() {
@@ -275,20 +286,21 @@ void VclTest::formFocusesFirstTabStopOnFirstActivation() {
     createdFirst->setBounds(10, 10, 80, 21);
     auto* firstInTabOrder = new TEdit(form.get());
     firstInTabOrder->setBounds(10, 40, 80, 21);
-    firstInTabOrder->setText(QStringLiteral("0"));
+    firstInTabOrder->setText("0");
     form->setTabOrderChain({firstInTabOrder, createdFirst});
     QVERIFY(showAndActivate(*form));
 
-    QCOMPARE(QApplication::focusWidget(), firstInTabOrder);
-    QCOMPARE(firstInTabOrder->selectedText(), QStringLiteral("0"));
+    QCOMPARE(QApplication::focusWidget(), widgetOf(firstInTabOrder));
+    QCOMPARE(lineEdit(firstInTabOrder)->selectedText(), QStringLiteral("0"));
 }
 
 void VclTest::editTakesTextOfAnyLength() {
     auto form = newForm();
     auto* edit = new TEdit(form.get());
-    const QString longText(100000, QLatin1Char('9'));
+    const AnsiString longText(100000, '9');
     edit->setText(longText);
     QCOMPARE(edit->text().size(), longText.size());
+    QCOMPARE(lineEdit(edit)->text().size(), qsizetype(100000));
 }
 
 void VclTest::buttonKeys_data() {
@@ -321,7 +333,7 @@ void VclTest::buttonKeys() {
     auto form = newForm();
     TButton* button = picture ? new TBitBtn(form.get()) : new TButton(form.get());
     button->setBounds(10, 10, 100, 30);
-    button->setCaption(QStringLiteral("Go"));
+    button->setCaption("Go");
     int clicks = 0;
     TObject* sender = nullptr;
     button->setOnClick([&](TObject* s) {
@@ -330,14 +342,14 @@ void VclTest::buttonKeys() {
     });
     form->setTabOrderChain({button});
     QVERIFY(showAndActivate(*form));
-    QCOMPARE(QApplication::focusWidget(), button);
+    QCOMPARE(QApplication::focusWidget(), widgetOf(button));
 
-    QTest::keyClick(button, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QTest::keyClick(widgetOf(button), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QCOMPARE(clicks, expectedClicks);
     if (expectedClicks > 0) {
         QCOMPARE(sender, static_cast<TObject*>(button));
     }
-    QVERIFY(form->isVisible());
+    QVERIFY(form->visible());
 }
 
 void VclTest::enterAndEscInAnEditPressNoButton_data() {
@@ -353,7 +365,7 @@ void VclTest::enterAndEscInAnEditPressNoButton() {
     auto form = newForm();
     auto* edit = new TEdit(form.get());
     edit->setBounds(10, 10, 80, 21);
-    edit->setText(QStringLiteral("7"));
+    edit->setText("7");
     auto* button = new TButton(form.get());
     button->setBounds(10, 40, 100, 30);
     int clicks = 0;
@@ -361,11 +373,11 @@ void VclTest::enterAndEscInAnEditPressNoButton() {
     form->setTabOrderChain({edit, button});
     QVERIFY(showAndActivate(*form));
 
-    QTest::keyClick(edit, Qt::Key(key));
+    QTest::keyClick(widgetOf(edit), Qt::Key(key));
     QCOMPARE(clicks, 0);
-    QVERIFY(form->isVisible());
-    QCOMPARE(edit->text(), QStringLiteral("7"));
-    QCOMPARE(QApplication::focusWidget(), edit);
+    QVERIFY(form->visible());
+    QCOMPARE(edit->text(), AnsiString("7"));
+    QCOMPARE(QApplication::focusWidget(), widgetOf(edit));
 }
 
 void VclTest::clickHandlerErrorsReachTheApplicationGuard_data() {
@@ -400,13 +412,13 @@ void VclTest::clickHandlerErrorsReachTheApplicationGuard() {
     QVERIFY(showAndActivate(*form));
 
     CaughtErrors caught;
-    QTest::keyClick(button, Qt::Key_Space);
-    QTest::mouseClick(button, Qt::LeftButton);
+    QTest::keyClick(widgetOf(button), Qt::Key_Space);
+    QTest::mouseClick(widgetOf(button), Qt::LeftButton);
     // Each click ran the handler once and its error reached the guard; the
     // button was left released and working.
     QCOMPARE(calls, 2);
     QCOMPARE(caught.descriptions(), QStringList({expected, expected}));
-    QVERIFY(!button->isDown());
+    QVERIFY(!qobject_cast<QAbstractButton*>(widgetOf(button))->isDown());
 }
 
 void VclTest::handlerGuardKeepsErrorsFromItsCaller() {
@@ -434,7 +446,7 @@ void VclTest::notifyCatchesErrorsOfAnyMessage() {
 
 void VclTest::errorsGoToStderrWithoutADisplay() {
     Application->setExceptionDisplay(nullptr);
-    Application->setTitle(QStringLiteral("Voltira"));
+    Application->setTitle("Voltira");
     StderrCapture capture;
     Application->handleException(std::make_exception_ptr(EConvertError("'x' is not a valid floating point value")));
     const QString written = capture.finish();
@@ -442,7 +454,7 @@ void VclTest::errorsGoToStderrWithoutADisplay() {
 }
 
 void VclTest::errorOfTheDisplayItselfGoesToStderr() {
-    Application->setTitle(QStringLiteral("Voltira"));
+    Application->setTitle("Voltira");
     Application->setExceptionDisplay([](std::exception_ptr) { throw std::runtime_error("no display"); });
     StderrCapture capture;
     Application->handleException(std::make_exception_ptr(EOverflow()));
@@ -455,13 +467,13 @@ void VclTest::bitBtnCentresGlyphAndCaptionTogether() {
     auto form = newForm();
     auto* button = new TBitBtn(form.get());
     button->setBounds(10, 10, 89, 25);
-    button->setCaption(QStringLiteral("Close"));
+    button->setCaption("Close");
     button->setGlyph(exitGlyph(), 2);
 
-    const int textWidth = QFontMetrics(button->font()).horizontalAdvance(QStringLiteral("Close"));
+    const int textWidth = QFontMetrics(widgetOf(button)->font()).horizontalAdvance(QStringLiteral("Close"));
     const int content = 18 + 4 + textWidth;
     const int left = (89 - content) / 2;
-    QCOMPARE(button->glyphOrigin(), QPoint(left, (25 - 18) / 2));
+    QCOMPARE(button->glyphOrigin(), (TPoint{left, (25 - 18) / 2}));
     QCOMPARE(button->captionLeft(), left + 18 + 4);
     // Equal margins on both sides, to the pixel.
     QVERIFY2(std::abs(left - (89 - left - content)) <= 1,
@@ -472,11 +484,11 @@ void VclTest::bitBtnGlyphIsTransparentWhereOlive() {
     auto form = newForm();
     auto* button = new TBitBtn(form.get());
     button->setBounds(10, 10, 89, 25);
-    button->setCaption(QStringLiteral("Close"));
+    button->setCaption("Close");
     button->setGlyph(exitGlyph(), 2);
 
-    const QImage drawn = button->grab().toImage();
-    const QPoint origin = button->glyphOrigin();
+    const QImage drawn = widgetOf(button)->grab().toImage();
+    const QPoint origin(button->glyphOrigin().x, button->glyphOrigin().y);
     // The lit bar of the exit sign, and no olive anywhere on the face.
     QCOMPARE(drawn.pixelColor(origin + QPoint(8, 1)), QColor(0, 255, 0));
     QCOMPARE(drawn.pixelColor(origin + QPoint(4, 4)), QColor(0, 0, 128));
@@ -493,10 +505,10 @@ void VclTest::bitBtnShowsTheSecondCellWhenDisabled() {
     auto* button = new TBitBtn(form.get());
     button->setBounds(10, 10, 89, 25);
     button->setGlyph(exitGlyph(), 2);
-    button->setEnabled(false);
+    widgetOf(button)->setEnabled(false);
 
-    const QImage drawn = button->grab().toImage();
-    const QPoint origin = button->glyphOrigin();
+    const QImage drawn = widgetOf(button)->grab().toImage();
+    const QPoint origin(button->glyphOrigin().x, button->glyphOrigin().y);
     // The post of the door is embossed grey; the sign's bar is no longer lit.
     QCOMPARE(drawn.pixelColor(origin + QPoint(4, 8)), QColor(128, 128, 128));
     QVERIFY(drawn.pixelColor(origin + QPoint(8, 1)) != QColor(0, 255, 0));
@@ -505,15 +517,16 @@ void VclTest::bitBtnShowsTheSecondCellWhenDisabled() {
 void VclTest::formHasDialogBorderAndFixedSize() {
     TForm form;
     form.setClientSize(320, 240);
-    const Qt::WindowFlags flags = form.windowFlags();
-    QCOMPARE(form.windowType(), Qt::Window);
+    QWidget* window = qtWidget(form);
+    const Qt::WindowFlags flags = window->windowFlags();
+    QCOMPARE(window->windowType(), Qt::Window);
     QVERIFY(flags.testFlag(Qt::WindowTitleHint));
     QVERIFY(flags.testFlag(Qt::WindowSystemMenuHint));
     QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
     QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
     QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
-    QCOMPARE(form.minimumSize(), QSize(320, 240));
-    QCOMPARE(form.maximumSize(), QSize(320, 240));
+    QCOMPARE(window->minimumSize(), QSize(320, 240));
+    QCOMPARE(window->maximumSize(), QSize(320, 240));
 }
 
 void VclTest::pointers_data() {
@@ -540,10 +553,10 @@ void VclTest::staticTextDrawsBorderAndSoftRaisedBevel() {
     banner->setColor(clYellow);
     banner->setBorderStyle(sbsSingle);
     banner->setBevel(bkSoft, bvRaised, bvRaised);
-    QCOMPARE(banner->focusPolicy(), Qt::NoFocus);
+    QCOMPARE(widgetOf(banner)->focusPolicy(), Qt::NoFocus);
 
-    const QImage drawn = banner->grab().toImage();
-    const QPalette& colors = banner->palette();
+    const QImage drawn = widgetOf(banner)->grab().toImage();
+    const QPalette& colors = widgetOf(banner)->palette();
     struct Probe {
         QPoint at;
         QColor expected;

@@ -7,8 +7,10 @@
 #include "UiTestSupport.h"
 #include "VoltiraUnit1.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
+#include <QLineEdit>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -177,45 +179,45 @@ QString captionOf(QWidget* control) {
 }
 
 // The fields of TVoltira, in declaration order.
-using Field = std::function<QWidget*(TVoltira&)>;
+using Field = std::function<TControl*(TVoltira&)>;
 struct FieldDesign {
     const char* name;
     Field field;
 };
 const FieldDesign kFields[] = {
-    {"Label1", [](TVoltira& f) -> QWidget* { return f.Label1; }},
-    {"Label2", [](TVoltira& f) -> QWidget* { return f.Label2; }},
-    {"Label3", [](TVoltira& f) -> QWidget* { return f.Label3; }},
-    {"Label4", [](TVoltira& f) -> QWidget* { return f.Label4; }},
-    {"Label6", [](TVoltira& f) -> QWidget* { return f.Label6; }},
-    {"Label8", [](TVoltira& f) -> QWidget* { return f.Label8; }},
-    {"Label10", [](TVoltira& f) -> QWidget* { return f.Label10; }},
-    {"Image1", [](TVoltira& f) -> QWidget* { return f.Image1; }},
-    {"E1", [](TVoltira& f) -> QWidget* { return f.E1; }},
-    {"E2", [](TVoltira& f) -> QWidget* { return f.E2; }},
-    {"E3", [](TVoltira& f) -> QWidget* { return f.E3; }},
-    {"E4", [](TVoltira& f) -> QWidget* { return f.E4; }},
-    {"E5", [](TVoltira& f) -> QWidget* { return f.E5; }},
-    {"Button1", [](TVoltira& f) -> QWidget* { return f.Button1; }},
-    {"Label12", [](TVoltira& f) -> QWidget* { return f.Label12; }},
-    {"Label13", [](TVoltira& f) -> QWidget* { return f.Label13; }},
-    {"Label14", [](TVoltira& f) -> QWidget* { return f.Label14; }},
-    {"L1", [](TVoltira& f) -> QWidget* { return f.L1; }},
-    {"L2", [](TVoltira& f) -> QWidget* { return f.L2; }},
-    {"L3", [](TVoltira& f) -> QWidget* { return f.L3; }},
-    {"Label18", [](TVoltira& f) -> QWidget* { return f.Label18; }},
-    {"Label19", [](TVoltira& f) -> QWidget* { return f.Label19; }},
-    {"Label20", [](TVoltira& f) -> QWidget* { return f.Label20; }},
-    {"E6", [](TVoltira& f) -> QWidget* { return f.E6; }},
-    {"E7", [](TVoltira& f) -> QWidget* { return f.E7; }},
-    {"E8", [](TVoltira& f) -> QWidget* { return f.E8; }},
-    {"Label21", [](TVoltira& f) -> QWidget* { return f.Label21; }},
-    {"L4", [](TVoltira& f) -> QWidget* { return f.L4; }},
-    {"BitBtn1", [](TVoltira& f) -> QWidget* { return f.BitBtn1; }},
-    {"StaticText1", [](TVoltira& f) -> QWidget* { return f.StaticText1; }},
-    {"L9", [](TVoltira& f) -> QWidget* { return f.L9; }},
-    {"L10", [](TVoltira& f) -> QWidget* { return f.L10; }},
-    {"L11", [](TVoltira& f) -> QWidget* { return f.L11; }},
+    {"Label1", [](TVoltira& f) -> TControl* { return f.Label1; }},
+    {"Label2", [](TVoltira& f) -> TControl* { return f.Label2; }},
+    {"Label3", [](TVoltira& f) -> TControl* { return f.Label3; }},
+    {"Label4", [](TVoltira& f) -> TControl* { return f.Label4; }},
+    {"Label6", [](TVoltira& f) -> TControl* { return f.Label6; }},
+    {"Label8", [](TVoltira& f) -> TControl* { return f.Label8; }},
+    {"Label10", [](TVoltira& f) -> TControl* { return f.Label10; }},
+    {"Image1", [](TVoltira& f) -> TControl* { return f.Image1; }},
+    {"E1", [](TVoltira& f) -> TControl* { return f.E1; }},
+    {"E2", [](TVoltira& f) -> TControl* { return f.E2; }},
+    {"E3", [](TVoltira& f) -> TControl* { return f.E3; }},
+    {"E4", [](TVoltira& f) -> TControl* { return f.E4; }},
+    {"E5", [](TVoltira& f) -> TControl* { return f.E5; }},
+    {"Button1", [](TVoltira& f) -> TControl* { return f.Button1; }},
+    {"Label12", [](TVoltira& f) -> TControl* { return f.Label12; }},
+    {"Label13", [](TVoltira& f) -> TControl* { return f.Label13; }},
+    {"Label14", [](TVoltira& f) -> TControl* { return f.Label14; }},
+    {"L1", [](TVoltira& f) -> TControl* { return f.L1; }},
+    {"L2", [](TVoltira& f) -> TControl* { return f.L2; }},
+    {"L3", [](TVoltira& f) -> TControl* { return f.L3; }},
+    {"Label18", [](TVoltira& f) -> TControl* { return f.Label18; }},
+    {"Label19", [](TVoltira& f) -> TControl* { return f.Label19; }},
+    {"Label20", [](TVoltira& f) -> TControl* { return f.Label20; }},
+    {"E6", [](TVoltira& f) -> TControl* { return f.E6; }},
+    {"E7", [](TVoltira& f) -> TControl* { return f.E7; }},
+    {"E8", [](TVoltira& f) -> TControl* { return f.E8; }},
+    {"Label21", [](TVoltira& f) -> TControl* { return f.Label21; }},
+    {"L4", [](TVoltira& f) -> TControl* { return f.L4; }},
+    {"BitBtn1", [](TVoltira& f) -> TControl* { return f.BitBtn1; }},
+    {"StaticText1", [](TVoltira& f) -> TControl* { return f.StaticText1; }},
+    {"L9", [](TVoltira& f) -> TControl* { return f.L9; }},
+    {"L10", [](TVoltira& f) -> TControl* { return f.L10; }},
+    {"L11", [](TVoltira& f) -> TControl* { return f.L11; }},
 };
 
 const QStringList kTabChain = {"E1", "E2", "E3", "E4", "E5", "E6", "E7", "E8", "Button1", "BitBtn1"};
@@ -224,15 +226,15 @@ const QStringList kTabChain = {"E1", "E2", "E3", "E4", "E5", "E6", "E7", "E8", "
 QString windowState(TVoltira& form) {
     QStringList parts;
     for (TEdit* entry : {form.E1, form.E2, form.E3, form.E4, form.E5, form.E6, form.E7, form.E8}) {
-        parts << entry->objectName() + "=" + entry->text();
+        parts << qs(entry->name()) + "=" + qobject_cast<QLineEdit*>(widgetOf(entry))->text();
     }
     for (TLabel* result : {form.L1, form.L2, form.L3, form.L4}) {
-        parts << result->objectName() + "=" + result->caption();
+        parts << qs(result->name()) + "=" + qobject_cast<QLabel*>(widgetOf(result))->text();
     }
     for (TLabel* message : {form.L9, form.L10, form.L11}) {
-        parts << message->objectName() + (message->isVisible() ? " shown" : " hidden");
+        parts << qs(message->name()) + (widgetOf(message)->isVisible() ? " shown" : " hidden");
     }
-    parts << QStringLiteral("window ") + (form.isVisible() ? "open" : "closed");
+    parts << QStringLiteral("window ") + (widgetOf(&form)->isVisible() ? "open" : "closed");
     QWidget* focus = QApplication::focusWidget();
     parts << QStringLiteral("focus ") + (focus != nullptr ? focus->objectName() : QStringLiteral("none"));
     return parts.join(QStringLiteral(", "));
@@ -280,7 +282,10 @@ private slots:
     void errorOfACommandReachesTheApplicationGuard();
 
 private:
-    QWidget* control(const QString& name) const { return form_->findChild<QWidget*>(name); }
+    // The widget of the control named so, found among the form's widgets.
+    QWidget* control(const QString& name) const { return qtWidget(*form_)->findChild<QWidget*>(name); }
+    // The control itself.
+    TControl* designControl(const QString& name) const { return form_->findControl(ansi(name)); }
     bool activate();
 
     std::unique_ptr<TVoltira> form_;
@@ -296,14 +301,16 @@ void VoltiraWindowTest::cleanup() {
 }
 
 bool VoltiraWindowTest::activate() {
-    form_->activateWindow();
-    return QTest::qWaitForWindowActive(form_.get());
+    qtWidget(*form_)->activateWindow();
+    return QTest::qWaitForWindowActive(qtWidget(*form_));
 }
 
 void VoltiraWindowTest::windowSettings() {
-    TVoltira& form = *form_;
-    QCOMPARE(form.caption(), QStringLiteral("Voltira"));
-    QVERIFY2(form.isVisible(), "the window shows itself when created");
+    QWidget& form = *qtWidget(*form_);
+    QCOMPARE(form_->caption(), AnsiString("Voltira"));
+    QCOMPARE(form.windowTitle(), QStringLiteral("Voltira"));
+    QCOMPARE(form_->className(), "TVoltira");
+    QVERIFY2(form_->visible() && form.isVisible(), "the window shows itself when created");
     QCOMPARE(form.windowType(), Qt::Window);
     const Qt::WindowFlags flags = form.windowFlags();
     QVERIFY(flags.testFlag(Qt::WindowSystemMenuHint) && flags.testFlag(Qt::WindowCloseButtonHint));
@@ -317,18 +324,19 @@ void VoltiraWindowTest::windowSettings() {
     QCOMPARE(form.font().family(), QStringLiteral("Times New Roman"));
     QCOMPARE(form.font().pixelSize(), 16);
     QCOMPARE(form.font().bold(), true);
-    QCOMPARE(form.palette().color(QPalette::WindowText), clWindowText.toQColor());
+    QCOMPARE(form.palette().color(QPalette::WindowText), toQColor(clWindowText));
     QCOMPARE(form.toolTip(), QString());
     QCOMPARE(form.windowIcon().pixmap(32, 32).toImage().convertToFormat(QImage::Format_RGB32),
-             iconPicture().convertToFormat(QImage::Format_RGB32));
+             toQImage(iconPicture()).convertToFormat(QImage::Format_RGB32));
 }
 
 void VoltiraWindowTest::fieldsHoldTheNamedControls() {
     QCOMPARE(std::size(kFields), std::size_t(33));
     for (const FieldDesign& field : kFields) {
-        QWidget* widget = field.field(*form_);
-        QVERIFY2(widget != nullptr && widget->objectName() == QLatin1String(field.name) &&
-                     widget->parentWidget() == form_.get(),
+        TControl* control = field.field(*form_);
+        QVERIFY2(control != nullptr && control->name() == field.name && control->parent() == form_.get() &&
+                     widgetOf(control)->objectName() == QLatin1String(field.name) &&
+                     widgetOf(control)->parentWidget() == qtWidget(*form_),
                  field.name);
     }
 }
@@ -341,12 +349,17 @@ void VoltiraWindowTest::controlsAreCreatedAndStackedInDesignOrder() {
         expected << QString::fromLatin1(design.name);
     }
     QStringList actual;
-    for (QObject* child : form_->children()) {
+    for (QObject* child : qtWidget(*form_)->children()) {
         if (qobject_cast<QWidget*>(child) != nullptr) {
             actual << child->objectName();
         }
     }
     QCOMPARE(actual, expected);
+    QStringList created;
+    for (const TControl* control : form_->controls()) {
+        created << qs(control->name());
+    }
+    QCOMPARE(created, expected);
 }
 
 void VoltiraWindowTest::placeAndSize_data() {
@@ -366,7 +379,8 @@ void VoltiraWindowTest::placeAndSize() {
     QWidget* widget = control(QString::fromLatin1(QTest::currentDataTag()));
     QVERIFY(widget != nullptr);
 
-    QCOMPARE(QString::fromLatin1(widget->metaObject()->className()), className);
+    QCOMPARE(QString::fromLatin1(designControl(QString::fromLatin1(QTest::currentDataTag()))->className()),
+             className);
     QRect expected = bounds;
     if (bounds.width() == 0) {
         // An auto-sized label: as wide as its caption in the face used.
@@ -375,7 +389,10 @@ void VoltiraWindowTest::placeAndSize() {
         expected.setWidth(metrics.horizontalAdvance(caption));
     }
     QCOMPARE(widget->geometry(), expected);
-    QCOMPARE(widget->isVisibleTo(form_.get()), shown);
+    QCOMPARE(widget->isVisibleTo(qtWidget(*form_)), shown);
+    const TControl* design = designControl(QString::fromLatin1(QTest::currentDataTag()));
+    QCOMPARE(design->bounds(), (TRect{expected.x(), expected.y(), expected.width(), expected.height()}));
+    QCOMPARE(design->visible(), shown);
 }
 
 void VoltiraWindowTest::texts_data() {
@@ -407,12 +424,13 @@ void VoltiraWindowTest::looks() {
     const LookDesign& design = lookOf(Look(look));
     QWidget* widget = control(QString::fromLatin1(QTest::currentDataTag()));
     QVERIFY(widget != nullptr);
-    const QString className = QString::fromLatin1(widget->metaObject()->className());
+    const QString className =
+        QString::fromLatin1(designControl(QString::fromLatin1(QTest::currentDataTag()))->className());
 
     if (Look(look) == Look::Picture) {
         QVERIFY2(!widget->autoFillBackground(), "the picture control lets the window show through");
     } else {
-        QCOMPARE(widget->palette().color(backgroundRole(className)), design.background.toQColor());
+        QCOMPARE(widget->palette().color(backgroundRole(className)), toQColor(design.background));
         if (className == QLatin1String("TLabel") || className == QLatin1String("TStaticText")) {
             QVERIFY2(widget->autoFillBackground(), "labels are opaque");
         }
@@ -422,7 +440,7 @@ void VoltiraWindowTest::looks() {
     QCOMPARE(font.pixelSize(), design.pixelSize);
     QCOMPARE(font.bold(), design.bold);
     QCOMPARE(font.underline(), design.underline);
-    QCOMPARE(widget->palette().color(textRole(className)), design.textColour.toQColor());
+    QCOMPARE(widget->palette().color(textRole(className)), toQColor(design.textColour));
 
     const QString used = QFontInfo(font).family();
     QVERIFY2(acceptedFaces(QString::fromLatin1(design.face)).contains(used),
@@ -471,22 +489,23 @@ void VoltiraWindowTest::startState() {
     QCOMPARE(windowState(form), QStringLiteral("E1=0, E2=0, E3=0, E4=0, E5=0, E6=0, E7=0, E8=0, "
                                                "L1=, L2=, L3=, L4=, L9 hidden, L10 hidden, L11 hidden, "
                                                "window open, focus E1"));
-    QCOMPARE(form.E1->selectedText(), QStringLiteral("0"));
+    QCOMPARE(qobject_cast<QLineEdit*>(widgetOf(form.E1))->selectedText(), QStringLiteral("0"));
     // The empty results are narrow strips one blank wide.
-    const int blank = QFontMetrics(form.L1->font()).horizontalAdvance(QLatin1Char(' '));
+    const int blank = QFontMetrics(widgetOf(form.L1)->font()).horizontalAdvance(QLatin1Char(' '));
     for (TLabel* result : {form.L1, form.L2, form.L3, form.L4}) {
-        QVERIFY2(result->width() == blank && result->isVisible(),
+        QWidget* widget = widgetOf(result);
+        QVERIFY2(widget->width() == blank && widget->isVisible(),
                  qPrintable(QStringLiteral("%1: width %2, expected %3")
-                                .arg(result->objectName())
-                                .arg(result->width())
+                                .arg(widget->objectName())
+                                .arg(widget->width())
                                 .arg(blank)));
     }
 }
 
 void VoltiraWindowTest::firstDigitTypedReplacesTheZero() {
     QVERIFY(activate());
-    QTest::keyClicks(form_->E1, QStringLiteral("12"));
-    QCOMPARE(form_->E1->text(), QStringLiteral("12"));
+    QTest::keyClicks(widgetOf(form_->E1), QStringLiteral("12"));
+    QCOMPARE(form_->E1->text(), AnsiString("12"));
 }
 
 void VoltiraWindowTest::tabGoesThroughEntriesThenButtons() {
@@ -560,8 +579,8 @@ void VoltiraWindowTest::focusedButtonClicksOnSpaceAndEnter() {
     QFETCH(QString, buttonName);
     QFETCH(int, key);
     QStringList clicked;
-    form_->Button1->setOnClick([&](TObject* sender) { clicked << sender->objectName(); });
-    form_->BitBtn1->setOnClick([&](TObject* sender) { clicked << sender->objectName(); });
+    form_->Button1->setOnClick([&](TObject* sender) { clicked << qs(sender->name()); });
+    form_->BitBtn1->setOnClick([&](TObject* sender) { clicked << qs(sender->name()); });
     QVERIFY(activate());
     QWidget* button = control(buttonName);
     button->setFocus(Qt::TabFocusReason);
@@ -587,16 +606,17 @@ void VoltiraWindowTest::resultLabelsGrowToTheRight_data() {
 void VoltiraWindowTest::resultLabelsGrowToTheRight() {
     QFETCH(QString, labelName);
     QFETCH(QString, text);
-    auto* label = qobject_cast<TLabel*>(control(labelName));
+    auto* label = dynamic_cast<TLabel*>(designControl(labelName));
     QVERIFY(label != nullptr);
-    const QRect before = label->geometry();
+    QWidget* widget = widgetOf(label);
+    const QRect before = widget->geometry();
 
-    label->setCaption(text);
-    const QFontMetrics metrics(label->font());
-    QCOMPARE(label->geometry(), QRect(before.topLeft(), QSize(metrics.horizontalAdvance(text), before.height())));
-    QVERIFY(label->width() > before.width());
-    label->setCaption(QString());
-    QCOMPARE(label->geometry(), before);
+    label->setCaption(ansi(text));
+    const QFontMetrics metrics(widget->font());
+    QCOMPARE(widget->geometry(), QRect(before.topLeft(), QSize(metrics.horizontalAdvance(text), before.height())));
+    QVERIFY(widget->width() > before.width());
+    label->setCaption(AnsiString());
+    QCOMPARE(widget->geometry(), before);
 }
 
 void VoltiraWindowTest::messageLabelsStandAboutTheCentreLine_data() {
@@ -637,10 +657,11 @@ void VoltiraWindowTest::hintsShowAsTooltips() {
     const QPoint inside(2, 2);
     // The pointer rests where the control is; the window hands the request
     // to the control under it.
-    QWidget* under = form_->childAt(widget->geometry().topLeft() + inside);
-    QWidget* receiver = under != nullptr ? under : form_.get();
-    QHelpEvent request(QEvent::ToolTip, receiver->mapFrom(form_.get(), widget->geometry().topLeft() + inside),
-                       receiver->mapToGlobal(receiver->mapFrom(form_.get(), widget->geometry().topLeft() + inside)));
+    QWidget* form = qtWidget(*form_);
+    QWidget* under = form->childAt(widget->geometry().topLeft() + inside);
+    QWidget* receiver = under != nullptr ? under : form;
+    QHelpEvent request(QEvent::ToolTip, receiver->mapFrom(form, widget->geometry().topLeft() + inside),
+                       receiver->mapToGlobal(receiver->mapFrom(form, widget->geometry().topLeft() + inside)));
     QApplication::sendEvent(receiver, &request);
     const QString shown = request.isAccepted() && QToolTip::isVisible() ? QToolTip::text() : QString();
     QCOMPARE(shown, hint);
@@ -673,7 +694,7 @@ void VoltiraWindowTest::screenReaderNames() {
     QFETCH(QString, expectedName);
     QWidget* widget = control(controlName);
     if (!caption.isEmpty()) {
-        qobject_cast<TLabel*>(widget)->setCaption(caption);
+        dynamic_cast<TLabel&>(*designControl(controlName)).setCaption(ansi(caption));
     }
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
     QVERIFY(accessible != nullptr);
@@ -684,12 +705,12 @@ void VoltiraWindowTest::errorOfACommandReachesTheApplicationGuard() {
     CaughtErrors caught;
     form_->Button1->setOnClick([](TObject*) { throw EConvertError("'abc' is not a valid floating point value"); });
     QVERIFY(activate());
-    form_->Button1->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(form_->Button1, Qt::Key_Space);
+    widgetOf(form_->Button1)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(widgetOf(form_->Button1), Qt::Key_Space);
     QCOMPARE(caught.descriptions(),
              QStringList{QStringLiteral("EConvertError: 'abc' is not a valid floating point value")});
-    QVERIFY(form_->isVisible());
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form_->Button1));
+    QVERIFY(form_->visible());
+    QCOMPARE(QApplication::focusWidget(), widgetOf(form_->Button1));
 }
 
 int main(int argc, char** argv) {

@@ -5,12 +5,15 @@
 #include "Application.h"
 #include "Pictures.h"
 #include "VoltiraUnit1.h"
+#include "qt/QtAccess.h"
+
+#include <QIcon>
 
 int main(int argc, char** argv) {
     TApplication application(argc, argv);
-    application.setHelpFile(QStringLiteral("Voltira"));
-    application.setTitle(QStringLiteral("Voltira"));
-    QApplication::setWindowIcon(programIcon());
+    application.setHelpFile("Voltira");
+    application.setTitle("Voltira");
+    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(toQImage(iconPicture()))));
     application.createForm(Voltira);
     return application.Run();
 }

@@ -1,13 +1,19 @@
 // Voltira: designs a Zener-diode shunt voltage regulator in one window.
 //
-// The entry sets up the number settings and the application object, then
-// hands over to the shell, which creates the main window and runs the
-// message loop. The exit code is always 0.
+// The Linux entry (Qt): sets up the number settings and the application
+// object, then hands over to the shell, which creates the main window and
+// runs the message loop. The exit code is always 0.
 
 #include "Application.h"
 #include "Pictures.h"
 #include "Shell.h"
+#include "qt/QtAccess.h"
 
+#include <QApplication>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QPixmap>
 #include <QtGlobal>
 
 #include <cstdio>
@@ -42,6 +48,6 @@ int main(int argc, char* argv[]) {
     qInstallMessageHandler(platformHandler);
     QCoreApplication::setApplicationVersion(QStringLiteral(VOLTIRA_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.voltira.voltira"));
-    QApplication::setWindowIcon(programIcon());
+    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(toQImage(iconPicture()))));
     return voltiraEntry(application, &createVoltiraForm);
 }

@@ -1,0 +1,100 @@
+#pragma once
+// The backend interface: what a platform provides under the toolkit-free
+// classes of vcl/. One backend is built into a program (vcl/qt on Linux,
+// vcl/win32 on Windows); nothing above vcl/ sees it.
+//
+// A backend must:
+//  1. Run the message loop (ApplicationPeer::run) until terminate(); handle
+//     every message inside a guard that hands an escaped error to
+//     TApplication::handleException and goes on; call
+//     TApplication::endSession when the user's session ends and
+//     TApplication::settingsChanged when the regional settings change.
+//  2. Show a message box modal for the whole program (messageBox), and
+//     return when it is dismissed, with the previously active window active
+//     again.
+//  3. Give every form a top-level window with a dialog border (fixed size,
+//     title bar with system menu and close box only), placed with its outer
+//     corner at the designed position; closing it by any means calls
+//     TForm::closeRequested. Esc and Enter do nothing to the window itself.
+//     On its first activation the focus goes to the first control of the tab
+//     order that can take it.
+//  4. Give every control a native counterpart at its bounds: labels and the
+//     picture painted in creation order under all windowed controls; entry
+//     boxes that select their whole text when entered other than by a click;
+//     buttons that click on Space and on Enter while focused (never a default
+//     or cancel button) and call TButton::clicked; the picture button's glyph
+//     and caption where TBitBtn lays them out; hints as tooltips; pointers.
+//  5. Measure a text in a control's font (textExtent): the advance width and
+//     the line height (designLineHeight for the design face, else the
+//     face's ascent plus descent, each rounded up).
+//
+// Texts cross this interface as AnsiString (8-bit, ANSI code page).
+
+#include "Controls.h"
+#include "Graphics.h"
+
+#include <memory>
+#include <vector>
+
+class TApplication;
+
+class ApplicationPeer {
+public:
+    virtual ~ApplicationPeer() = default;
+
+    virtual void setTitle(const AnsiString& title) = 0;
+    // Runs the message loop; returns its exit code once terminate() was called.
+    virtual int run() = 0;
+    virtual void terminate() = 0;
+    // `flags` as Windows' MessageBox takes them (mbOK, mbIconError).
+    virtual int messageBox(const AnsiString& text, const AnsiString& caption, unsigned flags) = 0;
+};
+
+class FormPeer {
+public:
+    virtual ~FormPeer() = default;
+
+    virtual void setName(const AnsiString& name) = 0;
+    virtual void setCaption(const AnsiString& caption) = 0;
+    virtual void setPosition(int left, int top) = 0;
+    virtual void setClientSize(int width, int height) = 0;
+    virtual void setColor(TColor color) = 0;
+    virtual void setFont(const TFont& font) = 0;
+    virtual void setIcon(const TBitmap& icon) = 0;
+    // The windowed controls that take the focus, in keyboard order.
+    virtual void setTabOrder(const std::vector<TWinControl*>& chain) = 0;
+    virtual void setVisible(bool visible) = 0;
+    virtual bool visible() const = 0;
+    // Asks the window to close, as its close box does.
+    virtual void close() = 0;
+};
+
+class ControlPeer {
+public:
+    virtual ~ControlPeer() = default;
+
+    virtual void setName(const AnsiString& name) = 0;
+    virtual void setBounds(const TRect& bounds) = 0;
+    virtual void setVisible(bool visible) = 0;
+    virtual void setHint(const AnsiString& hint) = 0;
+    virtual void setCursor(TCursor cursor) = 0;
+    virtual void setAccessibleName(const AnsiString& name) = 0;
+    virtual void setAccessibleDescription(const AnsiString& description) = 0;
+    // The caption of a label, button or banner; the text of an entry box.
+    virtual void setText(const AnsiString& text) = 0;
+    virtual AnsiString text() const = 0;
+    virtual void setFont(const TFont& font) = 0;
+    virtual void setColor(TColor color) = 0;
+    virtual void setAlignment(TAlignment alignment) = 0;
+    // The advance width of `text` in the control's font, and its line height.
+    virtual TSize textExtent(const AnsiString& text) const = 0;
+    virtual void setFocus() = 0;
+    virtual bool focused() const = 0;
+    // Something the peer reads from its control when it draws (the picture,
+    // the glyph, the banner's edge) has changed.
+    virtual void lookChanged() = 0;
+};
+
+std::unique_ptr<ApplicationPeer> createApplicationPeer(TApplication& application, int& argc, char** argv);
+std::unique_ptr<FormPeer> createFormPeer(TForm& form);
+std::unique_ptr<ControlPeer> createControlPeer(TControl& control, TForm& parent);
