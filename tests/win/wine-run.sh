@@ -1,0 +1,50 @@
+#!/bin/sh
+# Runs a Windows program under Wine, as the cross build's emulator:
+#
+#   wine-run.sh [--prefix DIR] program.exe [arguments...]
+#
+# With --prefix the program runs in that Wine prefix, which the first run
+# creates (about 10 s): a plain 64-bit prefix in which "Times New Roman" and
+# "MS Sans Serif" stand for the metric-compatible Liberation faces. Without
+# it, in WINEPREFIX or Wine's own default. The program's exit code is
+# passed on.
+set -eu
+
+prefix=""
+if [ "${1:-}" = "--prefix" ]; then
+    prefix=$(realpath -m "$2")
+    shift 2
+fi
+if [ -n "$prefix" ]; then
+    WINEPREFIX=$prefix
+    export WINEPREFIX
+fi
+: "${WINEDEBUG:=-all}"
+export WINEDEBUG
+
+if [ -n "$prefix" ] && [ ! -e "$prefix/.voltira-ready" ]; then
+    mkdir -p "$(dirname "$prefix")"
+    # One creator at a time; the others wait for the finished prefix.
+    exec 9>"$prefix.lock"
+    flock 9
+    if [ ! -e "$prefix/.voltira-ready" ]; then
+        rm -rf "$prefix"
+        # No .NET or HTML engine is needed; leaving them out keeps the
+        # installers from asking.
+        WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i >/dev/null 2>&1
+        fonts=$(mktemp)
+        cat >"$fonts" <<'REG'
+REGEDIT4
+
+[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]
+"Times New Roman"="Liberation Serif"
+"MS Sans Serif"="Liberation Sans"
+REG
+        wine regedit /S "Z:$(printf '%s' "$fonts" | tr / '\\')" >/dev/null 2>&1
+        rm -f "$fonts"
+        wineserver -w
+        touch "$prefix/.voltira-ready"
+    fi
+    exec 9>&-
+fi
+exec wine "$@"

@@ -1,0 +1,100 @@
+#include "Win32Backend.h"
+
+#include <commctrl.h>
+#include <objbase.h>
+
+namespace vclwin {
+
+namespace {
+
+// Enter on a focused button clicks it, as Space does. IsDialogMessage would
+// take Enter as the dialog's default command instead (and the window has
+// none), so the loop sees to it first.
+bool clickFocusedButtonOnEnter(const MSG& message) {
+    if (message.message != WM_KEYDOWN || message.wParam != VK_RETURN) return false;
+    if ((GetKeyState(VK_CONTROL) & 0x8000) != 0 || (GetKeyState(VK_MENU) & 0x8000) != 0 ||
+        (GetKeyState(VK_SHIFT) & 0x8000) != 0) {
+        return false;
+    }
+    const HWND focus = GetFocus();
+    Win32FormPeer* form = formPeerOf(GetParent(focus));
+    if (form == nullptr) return false;
+    for (TControl* control : form->form().controls()) {
+        const auto& peer = static_cast<Win32ControlPeer&>(control->peer());
+        if (peer.hwnd() == focus && peer.isButton()) {
+            static_cast<TButton*>(control)->clicked();
+            return true;
+        }
+    }
+    return false;
+}
+
+class Win32ApplicationPeer final : public ApplicationPeer {
+public:
+    Win32ApplicationPeer() {
+        // The tooltips come from the common controls; screen readers' requests
+        // for the controls' accessible objects need COM on this thread.
+        INITCOMMONCONTROLSEX controls = {};
+        controls.dwSize = sizeof(controls);
+        controls.dwICC = ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES;
+        InitCommonControlsEx(&controls);
+        comReady_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+    }
+
+    ~Win32ApplicationPeer() override {
+        if (comReady_) CoUninitialize();
+    }
+
+    Win32ApplicationPeer(const Win32ApplicationPeer&) = delete;
+    Win32ApplicationPeer& operator=(const Win32ApplicationPeer&) = delete;
+
+    // The program stands on the taskbar through its main window, whose caption
+    // carries the same text; nothing else shows the title.
+    void setTitle(const AnsiString&) override {}
+
+    int run() override {
+        MSG message;
+        while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+            try {
+                if (clickFocusedButtonOnEnter(message)) continue;
+                // Tab, Shift+Tab and the arrow keys move between the controls
+                // of the window the message is for.
+                const HWND root = GetAncestor(message.hwnd, GA_ROOT);
+                if (formPeerOf(root) != nullptr && IsDialogMessageW(root, &message)) continue;
+                TranslateMessage(&message);
+                DispatchMessageW(&message);
+            } catch (...) {
+                handleMessageException();
+            }
+        }
+        return static_cast<int>(message.wParam);
+    }
+
+    void terminate() override { PostQuitMessage(0); }
+
+    int messageBox(const AnsiString& text, const AnsiString& caption, unsigned flags) override {
+        // Owned by the active window of the program (the main window), the box
+        // keeps every window of it from taking input until it is dismissed,
+        // and the owner is active again afterwards.
+        HWND owner = GetActiveWindow();
+        if (owner == nullptr || formPeerOf(owner) == nullptr) {
+            owner = nullptr;
+            if (Application != nullptr && Application->mainForm() != nullptr) {
+                const HWND main = static_cast<Win32FormPeer&>(Application->mainForm()->peer()).hwnd();
+                if (IsWindowVisible(main)) owner = main;
+            }
+        }
+        return MessageBoxW(owner, toWide(text).c_str(), toWide(caption).c_str(), flags);
+    }
+
+private:
+    bool comReady_ = false;
+};
+
+}  // namespace
+
+}  // namespace vclwin
+
+std::unique_ptr<ApplicationPeer> createApplicationPeer(TApplication&, int&, char**) {
+    return std::make_unique<vclwin::Win32ApplicationPeer>();
+}

@@ -1,0 +1,176 @@
+#pragma once
+// The Win32 backend of vcl/: native windows and controls of user32 and
+// comctl32, fonts by name through GDI, the system's message box. Only
+// vcl/win32/ includes this.
+
+#include "Application.h"
+#include "Backend.h"
+#include "Buttons.h"
+#include "ExtCtrls.h"
+#include "Forms.h"
+#include "StdCtrls.h"
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace vclwin {
+
+// --- Texts, colours, fonts, pointers, pictures --------------------------------------
+
+// Texts cross to Windows through the ANSI code page, both ways.
+std::wstring toWide(const AnsiString& text);
+AnsiString toAnsi(const std::wstring& text);
+
+// The colour now: a fixed colour as it is, a system colour as the user's
+// scheme has it.
+COLORREF colorRef(TColor color);
+// A brush of that colour, owned by the backend (never deleted by callers).
+HBRUSH brushOf(TColor color);
+
+// The GDI font for a design font, made once and kept for the process:
+// `height` pixels of em height (no internal leading), the weight, decorations
+// and character set as named, the face by its name.
+HFONT fontOf(const TFont& font);
+
+// The line height of `font` as an auto-sized label takes it:
+// designLineHeight for the design face, else the face's height (ascent and
+// descent) as GDI gives it.
+int lineHeightOf(HDC dc, const TFont& font);
+
+// The pointer handle for a design pointer; crDefault gives null (the
+// control's own pointer).
+HCURSOR cursorOf(TCursor cursor);
+
+// Draws `picture` with its top-left corner at (x, y), one pixel for one
+// pixel; pixels of the colour `transparent` (when given) are left as they
+// are.
+void drawPicture(HDC dc, const TBitmap& picture, int x, int y, const TRgb* transparent = nullptr);
+
+// An icon (or, with a hot spot, a pointer) from a picture; a palette entry
+// with alpha 0 is transparent.
+HICON iconOf(const TBitmap& picture, bool pointer = false, int hotX = 0, int hotY = 0);
+
+// --- Peers ------------------------------------------------------------------------------
+
+class Win32ControlPeer;
+
+// The form's top-level window.
+class Win32FormPeer final : public FormPeer {
+public:
+    explicit Win32FormPeer(TForm& form);
+    ~Win32FormPeer() override;
+
+    HWND hwnd() const { return hwnd_; }
+    TForm& form() const { return form_; }
+    HWND tooltip();
+    // The window is being created: its first message has come.
+    void attach(HWND hwnd) { hwnd_ = hwnd; }
+
+    void setName(const AnsiString&) override {}
+    void setCaption(const AnsiString& caption) override;
+    void setPosition(int left, int top) override;
+    void setClientSize(int width, int height) override;
+    void setColor(TColor color) override;
+    void setFont(const TFont& font) override;
+    void setIcon(const TBitmap& icon) override;
+    void setTabOrder(const std::vector<TWinControl*>& chain) override;
+    void setVisible(bool visible) override;
+    bool visible() const override;
+    void close() override;
+
+    // A control was created or its kind of stacking may have changed: the
+    // controls are put in order before the window is next shown.
+    void controlsChanged();
+
+    // The window procedure's work, inside the message guard.
+    LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+
+private:
+    void restack();
+    void focusFirstControl();
+    Win32ControlPeer* peerOf(HWND child) const;
+
+    TForm& form_;
+    HWND hwnd_ = nullptr;
+    HWND tooltip_ = nullptr;
+    HICON bigIcon_ = nullptr;
+    HICON smallIcon_ = nullptr;
+    TColor color_ = clBtnFace;
+    std::vector<TWinControl*> tabOrder_;
+    HWND savedFocus_ = nullptr;
+    bool activatedOnce_ = false;
+    bool shownOnce_ = false;
+    bool needsRestack_ = true;
+};
+
+// A control's native window.
+class Win32ControlPeer final : public ControlPeer {
+public:
+    Win32ControlPeer(TControl& control, Win32FormPeer& form);
+    ~Win32ControlPeer() override;
+
+    HWND hwnd() const { return hwnd_; }
+    TControl& control() const { return control_; }
+    bool isButton() const;
+    // Whether the control is one of those painted under the windowed ones.
+    bool isGraphic() const;
+
+    void setName(const AnsiString&) override {}
+    void setBounds(const TRect& bounds) override;
+    void setVisible(bool visible) override;
+    void setHint(const AnsiString& hint) override;
+    void setCursor(TCursor cursor) override { cursor_ = cursor; }
+    void setAccessibleName(const AnsiString& name) override;
+    void setAccessibleDescription(const AnsiString& description) override;
+    void setText(const AnsiString& text) override;
+    AnsiString text() const override;
+    void setFont(const TFont& font) override;
+    void setColor(TColor color) override;
+    void setAlignment(TAlignment alignment) override;
+    TSize textExtent(const AnsiString& text) const override;
+    void setFocus() override;
+    bool focused() const override;
+    void lookChanged() override;
+
+    // The form's font changed and the control has none of its own.
+    void useFont(const TFont& font);
+
+    // Answers to the form's messages about this control.
+    TCursor cursor() const { return cursor_; }
+    HBRUSH colours(HDC dc) const;
+    void draw(const DRAWITEMSTRUCT& item) const;
+    // Paints a label: its colour, and its caption at the measured advances.
+    void paintLabel() const;
+    // The accessible object a screen reader asks for (WM_GETOBJECT).
+    LRESULT accessibleObject(WPARAM wParam, LPARAM lParam) const;
+
+private:
+    void drawImage(const DRAWITEMSTRUCT& item) const;
+    void drawBitBtn(const DRAWITEMSTRUCT& item) const;
+    void drawStaticText(const DRAWITEMSTRUCT& item) const;
+
+    TControl& control_;
+    Win32FormPeer& form_;
+    HWND hwnd_ = nullptr;
+    TFont font_;
+    TColor color_ = clBtnFace;
+    bool hasColor_ = false;
+    TCursor cursor_ = crDefault;
+    bool hasHint_ = false;
+    AnsiString accessibleName_;
+    AnsiString accessibleDescription_;
+};
+
+// The form or control window that `hwnd` stands for, or null.
+Win32FormPeer* formPeerOf(HWND hwnd);
+
+// Hands an error that escaped the handling of a message to the application's
+// guard.
+void handleMessageException() noexcept;
+
+}  // namespace vclwin

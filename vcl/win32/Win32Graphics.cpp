@@ -1,0 +1,187 @@
+#include "Win32Backend.h"
+
+#include <map>
+#include <tuple>
+
+namespace vclwin {
+
+std::wstring toWide(const AnsiString& text) {
+    if (text.empty()) return std::wstring();
+    const int length = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
+    return wide;
+}
+
+AnsiString toAnsi(const std::wstring& text) {
+    if (text.empty()) return AnsiString();
+    const int length =
+        WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    AnsiString ansi(static_cast<std::size_t>(length), '\0');
+    WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), ansi.data(), length, nullptr,
+                        nullptr);
+    return ansi;
+}
+
+namespace {
+
+int systemColorIndex(TColor::System which) {
+    switch (which) {
+    case TColor::System::WindowText: return COLOR_WINDOWTEXT;
+    case TColor::System::InfoBk: return COLOR_INFOBK;
+    case TColor::System::InactiveCaptionText: return COLOR_INACTIVECAPTIONTEXT;
+    case TColor::System::BtnFace: return COLOR_BTNFACE;
+    case TColor::System::None: break;
+    }
+    return COLOR_WINDOW;
+}
+
+}  // namespace
+
+COLORREF colorRef(TColor color) {
+    if (color.isSystem()) {
+        return GetSysColor(systemColorIndex(color.systemColor()));
+    }
+    return RGB(redOf(color.rgb()), greenOf(color.rgb()), blueOf(color.rgb()));
+}
+
+HBRUSH brushOf(TColor color) {
+    if (color.isSystem()) {
+        return GetSysColorBrush(systemColorIndex(color.systemColor()));
+    }
+    static std::map<TRgb, HBRUSH> brushes;
+    HBRUSH& brush = brushes[color.rgb()];
+    if (brush == nullptr) {
+        brush = CreateSolidBrush(colorRef(color));
+    }
+    return brush;
+}
+
+HFONT fontOf(const TFont& font) {
+    using Key = std::tuple<AnsiString, int, TFontStyles, int>;
+    static std::map<Key, HFONT> fonts;
+    HFONT& handle = fonts[Key{font.name, font.height, font.style, font.charset}];
+    if (handle == nullptr) {
+        LOGFONTW design = {};
+        design.lfHeight = -font.height;  // the em height, without internal leading
+        design.lfWeight = (font.style & fsBold) != 0 ? FW_BOLD : FW_NORMAL;
+        design.lfItalic = (font.style & fsItalic) != 0 ? TRUE : FALSE;
+        design.lfUnderline = (font.style & fsUnderline) != 0 ? TRUE : FALSE;
+        design.lfStrikeOut = (font.style & fsStrikeOut) != 0 ? TRUE : FALSE;
+        design.lfCharSet = font.charset;
+        design.lfOutPrecision = OUT_DEFAULT_PRECIS;
+        design.lfClipPrecision = CLIP_DEFAULT_PRECIS;
+        design.lfQuality = DEFAULT_QUALITY;
+        design.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
+        const std::wstring face = toWide(font.name);
+        lstrcpynW(design.lfFaceName, face.c_str(), LF_FACESIZE);
+        handle = CreateFontIndirectW(&design);
+    }
+    return handle;
+}
+
+int lineHeightOf(HDC dc, const TFont& font) {
+    const int designed = designLineHeight(font.name, font.height);
+    if (designed != 0) {
+        return designed;
+    }
+    const HGDIOBJ previous = SelectObject(dc, fontOf(font));
+    TEXTMETRICW metrics = {};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, previous);
+    return metrics.tmHeight;
+}
+
+HCURSOR cursorOf(TCursor cursor) {
+    switch (cursor) {
+    case crDefault: return nullptr;
+    case crHandPoint: return LoadCursorW(nullptr, IDC_HAND);
+    case crIBeam: return LoadCursorW(nullptr, IDC_IBEAM);
+    case crCross: return LoadCursorW(nullptr, IDC_CROSS);
+    case crDrag: {
+        static const HCURSOR drag = static_cast<HCURSOR>(iconOf(dragCursorPicture(), true, 0, 0));
+        return drag;
+    }
+    }
+    return nullptr;
+}
+
+void drawPicture(HDC dc, const TBitmap& picture, int x, int y, const TRgb* transparent) {
+    if (picture.isNull()) return;
+    if (transparent != nullptr) {
+        for (int row = 0; row < picture.height(); ++row) {
+            for (int column = 0; column < picture.width(); ++column) {
+                const TRgb colour = picture.pixel(column, row);
+                if ((colour & 0xFFFFFFu) != (*transparent & 0xFFFFFFu)) {
+                    SetPixelV(dc, x + column, y + row, RGB(redOf(colour), greenOf(colour), blueOf(colour)));
+                }
+            }
+        }
+        return;
+    }
+    // One pass of 32-bit pixels, top row first.
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(picture.width()) *
+                                      static_cast<std::size_t>(picture.height()));
+    for (int row = 0; row < picture.height(); ++row) {
+        for (int column = 0; column < picture.width(); ++column) {
+            pixels[static_cast<std::size_t>(row * picture.width() + column)] = picture.pixel(column, row) & 0xFFFFFFu;
+        }
+    }
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = picture.width();
+    info.bmiHeader.biHeight = -picture.height();
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    SetDIBitsToDevice(dc, x, y, static_cast<DWORD>(picture.width()), static_cast<DWORD>(picture.height()), 0, 0, 0,
+                      static_cast<UINT>(picture.height()), pixels.data(), &info, DIB_RGB_COLORS);
+}
+
+HICON iconOf(const TBitmap& picture, bool pointer, int hotX, int hotY) {
+    const int width = picture.width();
+    const int height = picture.height();
+    BITMAPV5HEADER header = {};
+    header.bV5Size = sizeof(header);
+    header.bV5Width = width;
+    header.bV5Height = -height;
+    header.bV5Planes = 1;
+    header.bV5BitCount = 32;
+    header.bV5Compression = BI_BITFIELDS;
+    header.bV5RedMask = 0x00FF0000;
+    header.bV5GreenMask = 0x0000FF00;
+    header.bV5BlueMask = 0x000000FF;
+    header.bV5AlphaMask = 0xFF000000;
+    void* bits = nullptr;
+    HDC screen = GetDC(nullptr);
+    HBITMAP colour = CreateDIBSection(screen, reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS, &bits, nullptr, 0);
+    ReleaseDC(nullptr, screen);
+    // The mask: one bit a pixel, rows of whole 16-bit words; 1 lets the
+    // screen show through.
+    const int maskRow = (width + 15) / 16 * 2;
+    std::vector<BYTE> mask(static_cast<std::size_t>(maskRow * height), 0);
+    auto* out = static_cast<std::uint32_t*>(bits);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const TRgb pixel = picture.pixel(x, y);
+            const bool clear = alphaOf(pixel) == 0;
+            out[y * width + x] = clear ? 0u : (0xFF000000u | (pixel & 0xFFFFFFu));
+            if (clear) {
+                mask[static_cast<std::size_t>(y * maskRow + x / 8)] |= static_cast<BYTE>(0x80u >> (x % 8));
+            }
+        }
+    }
+    HBITMAP maskBitmap = CreateBitmap(width, height, 1, 1, mask.data());
+    ICONINFO info = {};
+    info.fIcon = pointer ? FALSE : TRUE;
+    info.xHotspot = static_cast<DWORD>(hotX);
+    info.yHotspot = static_cast<DWORD>(hotY);
+    info.hbmMask = maskBitmap;
+    info.hbmColor = colour;
+    HICON icon = CreateIconIndirect(&info);
+    DeleteObject(maskBitmap);
+    DeleteObject(colour);
+    return icon;
+}
+
+}  // namespace vclwin
