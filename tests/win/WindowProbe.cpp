@@ -11,10 +11,15 @@
 //                                   accessible name and description
 //   voltira-probe box               the message box of the program, if one is
 //                                   up: caption, text, buttons, icon
+//   voltira-probe tooltip           the text of the tooltip showing, if any
 //   voltira-probe wait-box-gone     waits (at most 10 s) until no box is up
 //   voltira-probe decimal SYMBOL    sets the user's decimal symbol and tells the
-//                                   window that the regional settings changed
+//                                   window, if one is up, that the regional
+//                                   settings changed
 //   voltira-probe exe-version FILE  the version record of an executable
+//   voltira-probe measure FACE PX WEIGHT UNDERLINE CHARSET TEXT...
+//                                   the advance of each text in that font and
+//                                   the font's line height
 //
 // Exit status 0 when the window (or box) was found, 1 when not, 2 on misuse.
 
@@ -228,6 +233,24 @@ HWND messageBox() {
     return found;
 }
 
+// The tooltip of Voltira's process that is showing, if any: its text.
+int printTooltip() {
+    const HWND window = mainWindow();
+    if (window == nullptr) {
+        std::printf("null\n");
+        return 1;
+    }
+    const DWORD process = processOf(window);
+    for (HWND top = GetTopWindow(nullptr); top != nullptr; top = GetWindow(top, GW_HWNDNEXT)) {
+        if (processOf(top) == process && className(top) == L"tooltips_class32" && IsWindowVisible(top)) {
+            std::printf("{\"text\": %s}\n", quoted(windowText(top)).c_str());
+            return 0;
+        }
+    }
+    std::printf("null\n");
+    return 1;
+}
+
 int printBox() {
     const HWND box = messageBox();
     if (box == nullptr) {
@@ -266,14 +289,45 @@ int waitBoxGone() {
     return 1;
 }
 
+// Sets the user's decimal symbol, as Control Panel > Region does, and tells
+// the running program's window, if there is one.
 int setDecimal(const wchar_t* symbol) {
     if (!SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, symbol)) return 2;
     const HWND window = mainWindow();
-    if (window == nullptr) return 1;
-    DWORD_PTR result = 0;
-    SendMessageTimeoutW(window, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"intl"), SMTO_ABORTIFHUNG, 5000,
-                        &result);
-    std::printf("{\"decimal\": %s}\n", quoted(symbol).c_str());
+    if (window != nullptr) {
+        DWORD_PTR result = 0;
+        SendMessageTimeoutW(window, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"intl"), SMTO_ABORTIFHUNG, 5000,
+                            &result);
+    }
+    std::printf("{\"decimal\": %s, \"window_told\": %d}\n", quoted(symbol).c_str(), window != nullptr ? 1 : 0);
+    return 0;
+}
+
+// The advance of each text in a font made as the program makes its fonts
+// (em height in pixels, weight, underline, character set, face by name), and
+// the font's line height: what an auto-sized label of that font measures.
+int printMeasures(int argc, wchar_t* argv[]) {
+    LOGFONTW design = {};
+    design.lfHeight = -_wtoi(argv[3]);
+    design.lfWeight = _wtoi(argv[4]);
+    design.lfUnderline = static_cast<BYTE>(_wtoi(argv[5]));
+    design.lfCharSet = static_cast<BYTE>(_wtoi(argv[6]));
+    lstrcpynW(design.lfFaceName, argv[2], LF_FACESIZE);
+    const HFONT font = CreateFontIndirectW(&design);
+    HDC dc = GetDC(nullptr);
+    const HGDIOBJ previous = SelectObject(dc, font);
+    TEXTMETRICW metrics = {};
+    GetTextMetricsW(dc, &metrics);
+    std::printf("{\"line_height\": %ld, \"extents\": [", metrics.tmHeight);
+    for (int i = 7; i < argc; ++i) {
+        SIZE extent = {};
+        GetTextExtentPoint32W(dc, argv[i], lstrlenW(argv[i]), &extent);
+        std::printf("%s%ld", i == 7 ? "" : ", ", extent.cx);
+    }
+    std::printf("]}\n");
+    SelectObject(dc, previous);
+    ReleaseDC(nullptr, dc);
+    DeleteObject(font);
     return 0;
 }
 
@@ -337,9 +391,12 @@ int wmain(int argc, wchar_t* argv[]) {
     if (command == L"window") return printWindow();
     if (command == L"controls") return printControls();
     if (command == L"box") return printBox();
+    if (command == L"tooltip") return printTooltip();
     if (command == L"wait-box-gone") return waitBoxGone();
     if (command == L"decimal" && argc == 3) return setDecimal(argv[2]);
     if (command == L"exe-version" && argc == 3) return printVersion(argv[2]);
-    std::fprintf(stderr, "usage: voltira-probe window|controls|box|wait-box-gone|decimal SYMBOL|exe-version FILE\n");
+    if (command == L"measure" && argc >= 7) return printMeasures(argc, argv);
+    std::fprintf(stderr, "usage: voltira-probe window|controls|box|tooltip|wait-box-gone|decimal SYMBOL|exe-version FILE|"
+                         "measure FACE PX WEIGHT UNDERLINE CHARSET TEXT...\n");
     return 2;
 }
