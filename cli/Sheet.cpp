@@ -118,6 +118,7 @@ ComputedSheet computedSheet(const RegulatorInputs& in, const RegulatorResults& r
     sheet.zenerCurrentMiddle = (sheet.zenerCurrentMin + sheet.zenerCurrentMax) / 2;
     sheet.loadLargest = std::max<double>(in.loadCurrentMax, in.loadCurrentMin);
     sheet.loadSmallest = std::min<double>(in.loadCurrentMax, in.loadCurrentMin);
+    sheet.loadsSwapped = in.loadCurrentMin > in.loadCurrentMax;
     sheet.deviationLower = deviationFraction(in.inputDeviationLower);
     sheet.deviationUpper = deviationFraction(in.inputDeviationUpper);
 
@@ -158,6 +159,8 @@ ComputedSheet computedSheet(const RegulatorInputs& in, const RegulatorResults& r
         sheet.outputVoltageMin = std::min(sheet.outputVoltageMin, corner->outputVoltage);
         sheet.outputVoltageMax = std::max(sheet.outputVoltageMax, corner->outputVoltage);
     }
+    sheet.cornerOutsideLimits = exceeds(sheet.zenerCurrentMin, currentLowest, sheet.currentScale) ||
+                                exceeds(currentHighest, sheet.zenerCurrentMax, sheet.currentScale);
     sheet.zenerPowerMax = sheet.outputVoltage * currentHighest / 1000;
     sheet.zenerPowerClass = zenerPowerClass(sheet.zenerPowerMax);
     sheet.outputSwing = sheet.dynamicResistance * (currentHighest - currentLowest) / 1000;
@@ -176,7 +179,9 @@ ComputedSheet computedSheet(const RegulatorInputs& in, const RegulatorResults& r
 
     // Efficiency: Un * IL / (Uinput * I_R1(Uinput)), both powers in mW.
     const double inputCurrent = 1000 * (sheet.inputVoltageNominal - sheet.outputVoltage) / sheet.ballastResistance;
-    sheet.efficiency = sheet.outputVoltage * sheet.loadLargest / (sheet.inputVoltageNominal * inputCurrent);
+    if (inputCurrent - sheet.loadLargest >= -kSameCurrent * sheet.currentScale) {
+        sheet.efficiency = sheet.outputVoltage * sheet.loadLargest / (sheet.inputVoltageNominal * inputCurrent);
+    }
     return sheet;
 }
 

@@ -110,9 +110,17 @@ struct ComputedSheet {
 
     StandardResistorCheck e24Below, e24Above, e96Below, e96Above;
 
+    // True when a corner takes the diode beyond its limits. The design sits
+    // the diode on its limits at (lowest input, E2) and (highest input, E3);
+    // with E3 above E2 those are not the corners of the largest and the
+    // smallest load, and the real corners fall outside.
+    bool cornerOutsideLimits;
+    bool loadsSwapped;  // E3 above E2
+
     // Output power over input power at the nominal input and the largest load:
-    // Un * IL / (Uinput * I_R1(Uinput)).
-    double efficiency;
+    // Un * IL / (Uinput * I_R1(Uinput)); none when the diode carries no
+    // current there (the output is then not held at Un).
+    std::optional<double> efficiency;
 };
 
 // Why the design is InvalidInput: the first entry, in the calculation's order

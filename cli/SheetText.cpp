@@ -103,6 +103,12 @@ std::string computedText(const ComputedSheet& s)
     text += cornerLine("lowest", "smallest", s.lowInputSmallestLoad, s);
     text += cornerLine("highest", "largest", s.highInputLargestLoad, s);
     text += cornerLine("highest", "smallest", s.highInputSmallestLoad, s);
+    if (s.cornerOutsideLimits) {
+        text += "    WARNING: the diode leaves its limits of " + milliamperes(s.zenerCurrentMin) + " to " +
+                milliamperes(s.zenerCurrentMax) + " at a corner";
+        if (s.loadsSwapped) text += ": the minimum load current (E3) is above the maximum (E2)";
+        text += "\n";
+    }
 
     text += "  Load unplugged at " + volts(s.inputVoltageMax) + ": diode current " +
             milliamperes(s.openLoadZenerCurrent) + ", dissipation " + watts(s.openLoadZenerPower) + "\n";
@@ -136,7 +142,11 @@ std::string computedText(const ComputedSheet& s)
     text += resistorLines("E96 below", s.e96Below, s);
     text += resistorLines("E96 above", s.e96Above, s);
 
-    text += "  Efficiency at the nominal input and the largest load: " + withUnit(100 * s.efficiency, "%") + "\n";
+    if (s.efficiency) {
+        text += "  Efficiency at the nominal input and the largest load: " + withUnit(100 * *s.efficiency, "%") + "\n";
+    } else {
+        text += "  Efficiency at the nominal input and the largest load: none, the diode carries no current there\n";
+    }
     return text;
 }
 
