@@ -273,7 +273,7 @@ std::string plotSvg(const ComputedSheet& s)
              inputBottom.toPixel(vHigh), output.toPixel(s.highInputLargestLoad.outputVoltage), kLargestLoadColour);
     svg.dataLine("output-smallest-load", inputBottom.toPixel(vLow), output.toPixel(s.lowInputSmallestLoad.outputVoltage),
              inputBottom.toPixel(vHigh), output.toPixel(s.highInputSmallestLoad.outputVoltage), kSmallestLoadColour);
-    svg.text(inputBottom.pixelLow + 8, output.pixelHigh + 16,
+    svg.text(inputBottom.pixelLow, output.pixelHigh - 10,
              "swing " + quantity(s.outputSwing, "V") + " through Rd; Un taken at " +
                  quantity(s.zenerCurrentMiddle, "mA"),
              "start", 12, nullptr, "fill=\"#444444\"");
