@@ -16,12 +16,13 @@
 // some terminals), and every byte that is not part of a well-formed UTF-8
 // sequence (stray continuation bytes, overlong forms, surrogates, code points
 // beyond U+10FFFF, sequences cut short). Other UTF-8 text passes unchanged.
-//   "abc"           -> "abc"
-//   "1\x1b[31m"     -> "1\x1b[31m" written out as 1 \ x 1 b [ 3 1 m
-//   "a\tb"          -> "a\x09b"
-//   "C:\\dir"       -> "C:\\\\dir" (one backslash in, two out)
-//   "\xff\xfe"      -> "\xff\xfe" written out as eight characters
-//   "Ω" (ce a9)     -> "Ω"
+// Bytes in, characters out:
+//   abc                     -> abc
+//   1 ESC [ 3 1 m           -> 1\x1b[31m
+//   a TAB b                 -> a\x09b
+//   C : \ d i r             -> C:\\dir   (one backslash in, two out)
+//   ff fe                   -> \xff\xfe
+//   ce a9 (U+03A9)          -> the same two bytes
 std::string escapeText(std::string_view text);
 
 // True when escapeText(text) would return `text` unchanged.
