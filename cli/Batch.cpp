@@ -1,31 +1,37 @@
 #include "Batch.h"
 
-#include "Design.h"
+#include "Answer.h"
 #include "ErrorText.h"
 #include "Exceptions.h"
 #include "FdOutput.h"
 #include "FloatMode.h"
+#include "SafeText.h"
+#include "SystemIo.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <system_error>
 #include <unistd.h>
 
 namespace {
 
-// Room for the longest accepted line, a carriage return, a line feed, and
-// one large read beyond it.
-constexpr std::size_t kInputCapacity = kMaxBatchLineBytes + 2 + (std::size_t{1} << 16);
 constexpr std::size_t kOutputCapacity = std::size_t{1} << 18;
 
 class BatchRunner {
 public:
-    BatchRunner(int inputFd, int outputFd)
-        : inputFd_(inputFd), input_(new char[kInputCapacity]), output_(outputFd, kOutputCapacity)
+    BatchRunner(int inputFd, int outputFd, const BatchOptions& options)
+        : options_(options),
+          // Room for the longest accepted line, a carriage return, a line
+          // feed, and one read beyond it.
+          inputCapacity_(options.maxLineBytes + 2 + options.readBytes),
+          inputFd_(inputFd),
+          input_(new char[inputCapacity_]),
+          output_(outputFd, kOutputCapacity)
     {
     }
 
@@ -35,11 +41,14 @@ private:
     std::size_t readSome(char* into, std::size_t room);
     void answerLine(std::string_view line);
     void answerDesign(const EntryTexts& texts);
+    void answerPlainDesign(const EntryTexts& texts);
     void answerTooLong();
     void answerFieldCount(std::size_t found);
-    void putLinePrefix();
-    void putNumber(std::size_t number);
+    void answerLineError(const std::string& problem);
+    void putSafe(const std::string& text);
 
+    BatchOptions options_;
+    std::size_t inputCapacity_;
     int inputFd_;
     std::unique_ptr<char[]> input_;
     FdOutput output_;
@@ -72,7 +81,7 @@ void BatchRunner::run()
         // its bytes are dropped as they arrive, up to its line feed.
         if (skipping) {
             begin = end;
-        } else if (end - begin > kMaxBatchLineBytes + 1) {
+        } else if (end - begin > options_.maxLineBytes + 1) {
             ++lineNumber_;
             answerTooLong();
             skipping = true;
@@ -89,7 +98,7 @@ void BatchRunner::run()
         if (!output_.flush()) {
             throw std::system_error(output_.errorNumber(), std::generic_category(), "cannot write the answers");
         }
-        const std::size_t got = readSome(buffer + end, kInputCapacity - end);
+        const std::size_t got = readSome(buffer + end, std::min(options_.readBytes, inputCapacity_ - end));
         if (got == 0) {
             if (!skipping && end > begin) answerLine(std::string_view(buffer + begin, end - begin));
             break;
@@ -104,7 +113,7 @@ void BatchRunner::run()
 std::size_t BatchRunner::readSome(char* into, std::size_t room)
 {
     for (;;) {
-        const ssize_t got = ::read(inputFd_, into, room);
+        const std::ptrdiff_t got = readFd(inputFd_, into, room);
         if (got >= 0) return static_cast<std::size_t>(got);
         if (errno != EINTR) {
             throw std::system_error(errno, std::generic_category(), "cannot read the batch");
@@ -116,7 +125,7 @@ void BatchRunner::answerLine(std::string_view line)
 {
     ++lineNumber_;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (line.size() > kMaxBatchLineBytes) {
+    if (line.size() > options_.maxLineBytes) {
         answerTooLong();
         return;
     }
@@ -144,56 +153,66 @@ void BatchRunner::answerLine(std::string_view line)
 
 void BatchRunner::answerDesign(const EntryTexts& texts)
 {
+    if (!options_.json && !options_.sheet) {
+        answerPlainDesign(texts);
+        return;
+    }
+    const DesignAnswer answer = ::answerDesign(texts, options_.sheet);
+    output_.append(options_.json ? answerJson(answer) : answerTsv(answer));
+    output_.put('\n');
+}
+
+// The plain answer, straight into the output buffer: answerTsv's line
+// without building it first.
+void BatchRunner::answerPlainDesign(const EntryTexts& texts)
+{
     try {
         const DesignTexts design = designFromTexts(texts);
         output_.append(outcomeName(design.outcome));
         for (const std::string& text : design.results) {
             output_.put('\t');
-            output_.append(text);
+            putSafe(text);
         }
         output_.put('\n');
     } catch (const Exception& error) {
         // As after a failed Calculate: the next line starts with a clean unit.
         resetFloatUnit();
         output_.append("error\t");
-        output_.append(errorBoxText(error.message()));
+        putSafe(errorBoxText(error.message()));
         output_.put('\n');
     }
 }
 
-void BatchRunner::putNumber(std::size_t number)
+void BatchRunner::putSafe(const std::string& text)
 {
-    char digits[24];
-    const auto converted = std::to_chars(digits, digits + sizeof digits, number);
-    output_.append(std::string_view(digits, static_cast<std::size_t>(converted.ptr - digits)));
+    if (isPlainText(text)) {
+        output_.append(text);
+    } else {
+        output_.append(escapeText(text));
+    }
 }
 
-void BatchRunner::putLinePrefix()
+void BatchRunner::answerLineError(const std::string& problem)
 {
-    output_.append("error\tline ");
-    putNumber(lineNumber_);
-    output_.append(": ");
+    const std::string message = "line " + std::to_string(lineNumber_) + ": " + problem;
+    const DesignAnswer answer = errorAnswer(message);
+    output_.append(options_.json ? answerJson(answer) : answerTsv(answer));
+    output_.put('\n');
 }
 
 void BatchRunner::answerTooLong()
 {
-    putLinePrefix();
-    output_.append("longer than ");
-    putNumber(kMaxBatchLineBytes);
-    output_.append(" bytes, not read\n");
+    answerLineError("longer than " + std::to_string(options_.maxLineBytes) + " bytes, not read");
 }
 
 void BatchRunner::answerFieldCount(std::size_t found)
 {
-    putLinePrefix();
-    output_.append("expected 8 tab-separated entries, found ");
-    putNumber(found);
-    output_.put('\n');
+    answerLineError("expected 8 tab-separated entries, found " + std::to_string(found));
 }
 
 }  // namespace
 
-void runBatch(int inputFd, int outputFd)
+void runBatch(int inputFd, int outputFd, const BatchOptions& options)
 {
-    BatchRunner(inputFd, outputFd).run();
+    BatchRunner(inputFd, outputFd, options).run();
 }

@@ -5,12 +5,16 @@
 // carriage return just before the line end is dropped, and a last line
 // without a line end counts as a line. Every line gets exactly one answer
 // line, in input order: the outcome and the texts of L1 .. L4, or "error" and
-// the text of the error box.
+// the text of the error box (Answer.h: with the sheet's numbers as
+// name=value fields under --sheet, or as one JSON object under --json). An
+// entry echoed in an error is escaped (SafeText.h), so that no answer holds a
+// line end, a tab of its own or any other control character.
 //   "9\t20\t5\t10\t10\t40\t5\t10"    -> "Computed\t9\t14\t138\t0.28"
 //   "0\t0\t0\t0\t0\t0\t0\t0"         -> "InvalidInput\t0\t0\t0\t0.00"
 //   "9\t20\tabc\t10\t10\t40\t5\t10"  -> "error\t'abc' is not a valid floating point value."
 //   line 3 holding "9\t20\t5"         -> "error\tline 3: expected 8 tab-separated entries, found 3"
 //   an empty line 4                   -> "error\tline 4: expected 8 tab-separated entries, found 0"
+//   "\x1b[2J\t20\t..." (an escape byte) -> "error\t'\\x1b[2J' is not a valid floating point value."
 //
 // Memory stays bounded whatever the input: a line longer than
 // kMaxBatchLineBytes (its line end not counted) is answered with
@@ -20,7 +24,16 @@
 
 inline constexpr std::size_t kMaxBatchLineBytes = std::size_t{1} << 20;
 
+struct BatchOptions {
+    bool json = false;   // one JSON object per line instead of tab-separated values
+    bool sheet = false;  // the design sheet's numbers with every answer
+    // The longest line read (the fuzzer makes it small to reach the limit).
+    std::size_t maxLineBytes = kMaxBatchLineBytes;
+    // The most read from the input at a time.
+    std::size_t readBytes = std::size_t{1} << 16;
+};
+
 // Answers every line of `inputFd` on `outputFd`. The answers so far are
 // written out each time more input is needed, so the batch also works line by
 // line through a pipe. Throws std::system_error when reading or writing fails.
-void runBatch(int inputFd, int outputFd);
+void runBatch(int inputFd, int outputFd, const BatchOptions& options = {});

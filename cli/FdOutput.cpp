@@ -1,5 +1,7 @@
 #include "FdOutput.h"
 
+#include "SystemIo.h"
+
 #include <cerrno>
 #include <cstring>
 #include <unistd.h>
@@ -38,7 +40,7 @@ void FdOutput::writeAll(const char* data, std::size_t size)
 {
     // After a failure the rest is dropped: the caller sees failed() and stops.
     while (size > 0 && errorNumber_ == 0) {
-        const ssize_t written = ::write(fd_, data, size);
+        const std::ptrdiff_t written = writeFd(fd_, data, size);
         if (written < 0) {
             if (errno != EINTR) errorNumber_ = errno;
             continue;

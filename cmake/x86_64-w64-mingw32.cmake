@@ -20,6 +20,19 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
+# nlohmann-json is header-only: the build machine's copy serves Windows as
+# well. Its headers and package files are offered from a folder of their own,
+# so that no other header of the build machine is seen.
+if(EXISTS /usr/include/nlohmann/json.hpp AND EXISTS /usr/share/cmake/nlohmann_json)
+  set(_voltira_header_libraries ${CMAKE_BINARY_DIR}/header-only-libraries)
+  if(NOT EXISTS ${_voltira_header_libraries}/include/nlohmann)
+    file(MAKE_DIRECTORY ${_voltira_header_libraries}/include ${_voltira_header_libraries}/share/cmake)
+    file(CREATE_LINK /usr/include/nlohmann ${_voltira_header_libraries}/include/nlohmann SYMBOLIC)
+    file(COPY /usr/share/cmake/nlohmann_json DESTINATION ${_voltira_header_libraries}/share/cmake)
+  endif()
+  list(APPEND CMAKE_FIND_ROOT_PATH ${_voltira_header_libraries})
+endif()
+
 # No MinGW runtime DLLs beside the programs: libgcc, libstdc++ and the
 # thread library are linked in.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")

@@ -3,7 +3,8 @@
 #   1. installs the Debian packages that are missing,
 #   2. the normal build with every test (a private X server serves the window tests),
 #   3. the whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer,
-#   4. the entry-text fuzzer for a minute.
+#   4. the Debian package: built, checked by lintian, installed, run, removed,
+#   5. the entry-text fuzzer and the batch fuzzer, a minute each.
 # Exits non-zero on the first failure.
 set -euo pipefail
 
@@ -19,6 +20,7 @@ packages=(
   xvfb xauth xdotool wmctrl x11-utils imagemagick openbox
   dbus dbus-x11 at-spi2-core python3-pyatspi python3-gi
   desktop-file-utils appstream binutils-mingw-w64-x86-64
+  nlohmann-json3-dev dpkg-dev file lintian
 )
 source "$root/tools/install-packages.sh"
 install_missing "${packages[@]}"
@@ -44,6 +46,21 @@ cmake -S "$root" -B "$root/build-ci" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOLTIRA
 cmake --build "$root/build-ci" -j "$jobs"
 ctest --test-dir "$root/build-ci" --output-on-failure --timeout 900
 
+echo "== Debian package"
+# From the normal build: cpack installs only the installed files, stripped.
+(cd "$root/build-ci" && cpack -G DEB)
+deb="$root/build-ci/voltira_2.3.0.0_amd64.deb"
+lintian --fail-on error --tag-display-limit 0 "$deb"
+apt-get install -y -qq "$deb"
+example=$(/usr/bin/voltira-calc 9 20 5 10 10 40 5 10)
+expected=$'Factor to stabilizations, Kstab., units: 9\nInput voltage Uinput, V: 14\nResistance R1, Om: 138\nPower, standing out in R1, W: 0.28'
+[ "$example" = "$expected" ] || { echo "installed voltira-calc answered:"; echo "$example"; exit 1; }
+for page in voltira-calc Voltira; do
+  [ -f "/usr/share/man/man1/$page.1.gz" ] || { echo "man page $page.1 not installed"; exit 1; }
+done
+apt-get remove -y -qq voltira
+[ ! -e /usr/bin/voltira-calc ] && [ ! -e /usr/bin/Voltira ] || { echo "voltira not removed"; exit 1; }
+
 echo "== the whole suite under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOLTIRA_TESTS=ON -DVOLTIRA_SANITIZE=ON
 cmake --build "$root/build-asan" -j "$jobs"
@@ -54,13 +71,15 @@ export LSAN_OPTIONS="suppressions=$root/tools/lsan-suppressions.txt"
 ASAN_OPTIONS=detect_leaks=1 ctest --test-dir "$root/build-asan" --output-on-failure --timeout 1800 -L 'calc|oracle|cli'
 ASAN_OPTIONS=detect_leaks=0 ctest --test-dir "$root/build-asan" --output-on-failure --timeout 1800 -LE 'calc|oracle|cli'
 
-echo "== entry-text fuzzer, one minute"
+echo "== fuzzers: entry texts and batch lines, one minute each"
 CXX=clang++ cmake -S "$root" -B "$root/build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVOLTIRA_GUI=OFF -DVOLTIRA_TESTS=OFF -DVOLTIRA_FUZZ=ON
-cmake --build "$root/build-fuzz" -j "$jobs" --target readentry_fuzzer
-corpus=$(mktemp -d)
-cp "$root"/fuzz/corpus/* "$corpus"/
-"$root/build-fuzz/fuzz/readentry_fuzzer" -max_total_time=60 -print_final_stats=1 "$corpus" 2>&1 | tail -n 8
-rm -rf "$corpus"
+cmake --build "$root/build-fuzz" -j "$jobs" --target readentry_fuzzer batch_fuzzer
+for fuzzer in readentry:corpus batch:corpus-batch; do
+  corpus=$(mktemp -d)
+  cp "$root/fuzz/${fuzzer#*:}"/* "$corpus"/
+  "$root/build-fuzz/fuzz/${fuzzer%%:*}_fuzzer" -max_total_time=60 -print_final_stats=1 "$corpus" 2>&1 | tail -n 8
+  rm -rf "$corpus"
+done
 
 echo "== every test passed"

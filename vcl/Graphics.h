@@ -102,8 +102,14 @@ inline constexpr TColor clBtnFace = TColor::system(TColor::System::BtnFace);
 
 // The character set a design asks of a font, with the values Windows gives
 // them. Windows picks the face's code page by it; toolkits that pick faces by
-// the text they show keep it for the record.
-enum TFontCharset : std::uint8_t { DEFAULT_CHARSET = 1, RUSSIAN_CHARSET = 204 };
+// the text they show keep it for the record. Windows' own headers define the
+// two names as macros of the same values, so they are left to those where
+// they came first.
+using TFontCharset = std::uint8_t;
+#ifndef DEFAULT_CHARSET
+inline constexpr TFontCharset DEFAULT_CHARSET = 1;
+inline constexpr TFontCharset RUSSIAN_CHARSET = 204;
+#endif
 
 using TFontStyles = unsigned;
 inline constexpr TFontStyles fsBold = 1u;

@@ -3,6 +3,7 @@
 // way a shell script or another program drives voltira-calc.
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -46,6 +47,10 @@ private:
     bool pump(std::string_view& pending);
     int waitForExit();
 
+#ifdef _WIN32
+    struct Pipes;  // the process, its pipes and the threads that read them
+    std::unique_ptr<Pipes> pipes_;
+#endif
     pid_t pid_ = -1;
     int inputFd_ = -1;
     int outputFd_ = -1;

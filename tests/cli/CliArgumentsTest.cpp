@@ -92,8 +92,20 @@ const ArgumentCase kArgumentCases[] = {
      "'' is not a valid floating point value.\n"},
     {"PercentAndQuoteQuotedAsTheyAre", {"9", "20", "5", "10", "10", "40", "5", "%s%n'%d"}, 1, "",
      "'%s%n'%d' is not a valid floating point value.\n"},
-    {"BytesAbove127QuotedAsTheyAre", {"9", "20", "5", "10", "\xff\xfe", "40", "5", "10"}, 1, "",
-     "'\xff\xfe' is not a valid floating point value.\n"},
+    {"ValidUtf8QuotedAsItIs", {"9", "20", "5", "10", "10", "40", "5", "\xce\xa9"}, 1, "",
+     "'\xce\xa9' is not a valid floating point value.\n"},
+
+    // Echoed entries are escaped: no control character reaches the terminal.
+    {"InvalidUtf8Escaped", {"9", "20", "5", "10", "\xff\xfe", "40", "5", "10"}, 1, "",
+     "'\\xff\\xfe' is not a valid floating point value.\n"},
+    {"EscapeSequenceEscaped", {"\x1b]0;owned\x07\x1b[2J", "20", "5", "10", "10", "40", "5", "10"}, 1, "",
+     "'\\x1b]0;owned\\x07\\x1b[2J' is not a valid floating point value.\n"},
+    {"LineEndAndTabEscaped", {"9", "20\nfake line", "5", "10", "10", "40", "5", "10"}, 1, "",
+     "'20\\x0afake line' is not a valid floating point value.\n"},
+    {"DeleteAndC1ControlEscaped", {"9", "20", "5", "\x7f\xc2\x9b", "10", "40", "5", "10"}, 1, "",
+     "'\\x7f\\xc2\\x9b' is not a valid floating point value.\n"},
+    {"BackslashDoubled", {"9", "20", "5", "10", "10", "40", "5", "\\x1b"}, 1, "",
+     "'\\\\x1b' is not a valid floating point value.\n"},
     {"OverflowInE1", {"1e39", "20", "5", "10", "10", "40", "5", "10"}, 1, "", "Floating point overflow.\n"},
     {"FirstFailingEntryWins", {"9", "abc", "1e39", "10", "10", "40", "5", "10"}, 1, "",
      "'abc' is not a valid floating point value.\n"},
@@ -126,7 +138,8 @@ const ArgumentCase kArgumentCases[] = {
 INSTANTIATE_TEST_SUITE_P(Rows, ArgumentMode, testing::ValuesIn(kArgumentCases),
                          [](const testing::TestParamInfo<ArgumentCase>& row) { return row.param.name; });
 
-// Wrong usage: the problem and the usage text on standard error, exit code 2.
+// Wrong usage: the problem, one usage line and where to find help, on
+// standard error, exit code 2.
 struct UsageCase {
     const char* name;
     Arguments arguments;
@@ -137,14 +150,16 @@ void PrintTo(const UsageCase& row, std::ostream* os) { *os << row.name << descri
 
 class UsageError : public testing::TestWithParam<UsageCase> {};
 
-TEST_P(UsageError, NamesTheProblemAndShowsUsage)
+TEST_P(UsageError, NamesTheProblemInThreeLines)
 {
     const UsageCase& row = GetParam();
-    const ProgramRun help = runProgram(kProgram, {"--help"});
     const ProgramRun run = runProgram(kProgram, row.arguments);
     EXPECT_EQ(run.exitCode, 2) << "arguments:" << describe(row.arguments);
     EXPECT_EQ(run.out, "") << "arguments:" << describe(row.arguments);
-    EXPECT_EQ(run.err, "voltira-calc: " + row.problem + "\n\n" + help.out) << "arguments:" << describe(row.arguments);
+    EXPECT_EQ(run.err, "voltira-calc: " + row.problem +
+                           "\nUsage: voltira-calc [OPTION]... [--] E1 E2 E3 E4 E5 E6 E7 E8 | [OPTION]... --batch\n"
+                           "Try 'voltira-calc --help'.\n")
+        << "arguments:" << describe(row.arguments);
 }
 
 const UsageCase kUsageCases[] = {
@@ -167,6 +182,15 @@ const UsageCase kUsageCases[] = {
     {"DecimalMarkOfTwoBytesUtf8", {"--decimal-mark", "\xd9\xab", "1", "2", "3", "4", "5", "6", "7", "8"},
      "--decimal-mark takes exactly one character, not '\xd9\xab'"},
     {"BatchWithEntries", {"--batch", "9"}, "--batch reads the entries from standard input, found 1 on the command line"},
+    {"UnknownOptionWithEscapeSequence", {"--\x1b[2J", "9", "20", "5", "10", "10", "40", "5", "10"},
+     "unknown option '--\\x1b[2J'"},
+    {"DecimalMarkOfControlBytesEscaped", {"--decimal-mark", "\r\n", "9", "20", "5", "10", "10", "40", "5", "10"},
+     "--decimal-mark takes exactly one character, not '\\x0d\\x0a'"},
+    {"PlotWithoutFileName", {"--plot"}, "--plot needs a file name"},
+    {"PlotWithEmptyFileName", {"--plot=", "9", "20", "5", "10", "10", "40", "5", "10"},
+     "--plot needs a file name, not ''"},
+    {"PlotWithBatch", {"--plot", "x.svg", "--batch"}, "--plot draws one design and cannot be used with --batch"},
+    {"SheetPrefixIsNoOption", {"--sheets", "9", "20", "5", "10", "10", "40", "5", "10"}, "unknown option '--sheets'"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, UsageError, testing::ValuesIn(kUsageCases),
@@ -179,9 +203,10 @@ TEST(Help, GoesToStandardOutputWithExitCodeZero)
         const ProgramRun run = runProgram(kProgram, arguments);
         EXPECT_EQ(run.exitCode, 0) << "arguments:" << describe(arguments);
         EXPECT_EQ(run.err, "") << "arguments:" << describe(arguments);
-        EXPECT_EQ(run.out.rfind("Usage: voltira-calc [--decimal-mark C] [--] E1 E2 E3 E4 E5 E6 E7 E8\n", 0), 0u)
+        EXPECT_EQ(run.out.rfind("Usage: voltira-calc [OPTION]... [--] E1 E2 E3 E4 E5 E6 E7 E8\n", 0), 0u)
             << "arguments:" << describe(arguments) << "\nstdout:\n" << run.out;
-        for (const char* mentioned : {"--batch", "--decimal-mark", "--version", "1048576"}) {
+        for (const char* mentioned : {"--batch", "--decimal-mark", "--version", "1048576", "--sheet", "--json",
+                                      "--plot", "\\xHH"}) {
             EXPECT_NE(run.out.find(mentioned), std::string::npos) << "help does not mention " << mentioned;
         }
     }
@@ -189,6 +214,9 @@ TEST(Help, GoesToStandardOutputWithExitCodeZero)
 
 TEST(Output, WriteFailureGivesExitCodeThree)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no device that is always full";
+#endif
     ChildOptions toFullDevice;
     toFullDevice.outputPath = "/dev/full";
     const Arguments arguments = {"9", "20", "5", "10", "10", "40", "5", "10"};

@@ -95,7 +95,13 @@ const BatchCase kBatchCases[] = {
     {"CarriageReturnBeforeLineEnd", kGoodLine + "\r", kGoodAnswer},
     {"ConversionError", "9\t20\tabc\t10\t10\t40\t5\t10", "error\t'abc' is not a valid floating point value."},
     {"PercentQuotedAsItIs", "%s%n\t20\t5\t10\t10\t40\t5\t10", "error\t'%s%n' is not a valid floating point value."},
-    {"CarriageReturnInsideAnEntry", "9\r\t20\t5\t10\t10\t40\t5\t10", "error\t'9\r' is not a valid floating point value."},
+    {"CarriageReturnInsideAnEntry", "9\r\t20\t5\t10\t10\t40\t5\t10",
+     "error\t'9\\x0d' is not a valid floating point value."},
+    {"EscapeSequenceEscaped", "\x1b[2J\x1b[H\t20\t5\t10\t10\t40\t5\t10",
+     "error\t'\\x1b[2J\\x1b[H' is not a valid floating point value."},
+    {"NulAndInvalidUtf8Escaped", std::string("9\0\xc0\x80\t20\t5\t10\t10\t40\t5\t10", 23),
+     "error\t'9\\x00\\xc0\\x80' is not a valid floating point value."},
+    {"BackslashDoubled", "\\\t20\t5\t10\t10\t40\t5\t10", "error\t'\\\\' is not a valid floating point value."},
     {"EightEmptyEntries", "\t\t\t\t\t\t\t", "error\t'' is not a valid floating point value."},
     {"OverflowOfAnEntry", "1e39\t20\t5\t10\t10\t40\t5\t10", "error\tFloating point overflow."},
     {"OverflowInTheCalculation", "3e38\t20\t5\t10\t10\t40\t5\t10", "error\tFloating point overflow."},
@@ -305,6 +311,9 @@ class InputOutputFailure : public testing::TestWithParam<FailureCase> {};
 
 TEST_P(InputOutputFailure, GivesExitCodeThree)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no device that is always full, and opens no folder as a file";
+#endif
     const FailureCase& row = GetParam();
     ChildProcess batch(kProgram, {"--batch"}, row.redirection);
     const ProgramRun run = batch.communicate(row.redirection.inputPath.empty() ? kGoodLine + "\n" : "");

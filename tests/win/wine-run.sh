@@ -47,4 +47,12 @@ REG
     fi
     exec 9>&-
 fi
+# Each start of Wine's server costs seconds: one that stays for half a minute
+# after its last program serves a whole test run. When this starts it, Wine's
+# own background programs are started here too, away from the caller's
+# output: left to the program below, they would inherit its standard output
+# and hold it open for as long as the server stays.
+if wineserver -p30 >/dev/null 2>&1; then
+    wine cmd /c exit </dev/null >/dev/null 2>&1 || true
+fi
 exec wine "$@"

@@ -507,6 +507,10 @@ def main():
     try:
         helpers.append(start_xvfb())
         helpers.append(start_openbox())
+        # Wine's desktop belongs to the X server it was started on: start
+        # afresh on this one.
+        subprocess.run(["wineserver", "-k"], env=dict(os.environ, WINEPREFIX=wine.prefix),
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         checks = [("Calculate, error box, Esc, Close button",
                    lambda: check_calculate_and_error_box(wine, args.voltira, args.screenshot))]
         checks.append(("decimal comma", lambda: check_decimal_comma(wine, args.voltira)))

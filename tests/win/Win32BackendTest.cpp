@@ -1,0 +1,225 @@
+// The Win32 backend in one process under Wine: the notices of the system
+// (new regional settings, the end of the session), the guard around the
+// handling of every message, and the keys that the message loop gives their
+// meaning (Enter on a focused button, Enter and Esc in an entry box, Tab).
+// Messages are sent or posted to the real windows; the loop runs until a
+// posted quit, so every case ends by itself.
+
+#include "Application.h"
+#include "Buttons.h"
+#include "Forms.h"
+#include "StdCtrls.h"
+#include "win32/Win32Backend.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+HWND hwndOf(const TForm& form) {
+    return static_cast<vclwin::Win32FormPeer&>(form.peer()).hwnd();
+}
+
+HWND hwndOf(const TControl& control) {
+    return static_cast<vclwin::Win32ControlPeer&>(control.peer()).hwnd();
+}
+
+// "Class: message" of the errors the application's guard received.
+class Guarded : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Application->setExceptionDisplay([this](std::exception_ptr error) {
+            try {
+                std::rethrow_exception(error);
+            } catch (const std::exception& e) {
+                errors_.push_back(e.what());
+            } catch (...) {
+                errors_.push_back("not a std::exception");
+            }
+        });
+    }
+    void TearDown() override {
+        Application->setExceptionDisplay(nullptr);
+        Application->setOnSettingsChange(nullptr);
+    }
+
+    // A form with an entry box and a button, shown and active, the focus in
+    // the entry box.
+    struct SmallForm {
+        TForm form;
+        TEdit* edit;
+        TButton* button;
+        int clicks = 0;
+
+        SmallForm() {
+            form.setClientSize(300, 120);
+            edit = new TEdit(&form);
+            edit->setBounds(10, 10, 100, 21);
+            edit->setText("7");
+            button = new TButton(&form);
+            button->setBounds(10, 50, 100, 30);
+            button->setCaption("Go");
+            button->setOnClick([this](TObject*) { ++clicks; });
+            form.setTabOrderChain({edit, button});
+            form.show();
+            SetForegroundWindow(hwndOf(form));
+            edit->setFocus();
+        }
+    };
+
+    // Posts the key to the control with the focus, then runs the message loop
+    // until it has handled everything posted.
+    static void press(HWND target, WPARAM key) {
+        PostMessageW(target, WM_KEYDOWN, key, 1);
+        PostMessageW(target, WM_KEYUP, key, static_cast<LPARAM>(0xC0000001u));
+        PostQuitMessage(0);
+        Application->Run();
+    }
+
+    std::vector<std::string> errors_;
+};
+
+TEST_F(Guarded, RegionalSettingsNoticeRunsTheHandlerOnlyForIntl) {
+    TForm form;
+    int notices = 0;
+    Application->setOnSettingsChange([&notices] { ++notices; });
+    const HWND window = hwndOf(form);
+    SendMessageW(window, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"intl"));
+    EXPECT_EQ(notices, 1) << "after \"intl\"";
+    SendMessageW(window, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"Environment"));
+    SendMessageW(window, WM_SETTINGCHANGE, SPI_SETWORKAREA, 0);
+    EXPECT_EQ(notices, 1) << "after other settings";
+}
+
+TEST_F(Guarded, AnErrorWhileAMessageIsHandledReachesTheGuardAndTheWindowGoesOn) {
+    TForm form;
+    Application->setOnSettingsChange([] { throw std::runtime_error("settings unreadable"); });
+    const LRESULT answer = SendMessageW(hwndOf(form), WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"intl"));
+    EXPECT_EQ(answer, 0);
+    EXPECT_EQ(errors_, std::vector<std::string>{"settings unreadable"});
+    EXPECT_TRUE(IsWindow(hwndOf(form)));
+}
+
+TEST_F(Guarded, AButtonHandlersErrorReachesTheGuard) {
+    SmallForm small;
+    small.button->setOnClick([](TObject*) { throw std::runtime_error("command failed"); });
+    const HWND button = hwndOf(*small.button);
+    SendMessageW(hwndOf(small.form), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED),
+                 reinterpret_cast<LPARAM>(button));
+    EXPECT_EQ(errors_, std::vector<std::string>{"command failed"});
+}
+
+TEST_F(Guarded, FirstActivationFocusesTheFirstEntryWithItsTextSelected) {
+    SmallForm small;
+    small.form.setVisible(false);
+    TForm second;  // a fresh form, shown and activated for the first time
+    TEdit* later = new TEdit(&second);
+    later->setBounds(10, 10, 100, 21);
+    TEdit* first = new TEdit(&second);
+    first->setBounds(10, 40, 100, 21);
+    first->setText("12.5");
+    second.setTabOrderChain({first, later});
+    second.show();
+    SetForegroundWindow(hwndOf(second));
+    SetActiveWindow(hwndOf(second));
+    EXPECT_EQ(GetFocus(), hwndOf(*first));
+    DWORD start = 1;
+    DWORD end = 0;
+    SendMessageW(hwndOf(*first), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, 0u);
+    EXPECT_EQ(end, 4u);
+}
+
+TEST_F(Guarded, EnterOnAFocusedButtonClicksIt) {
+    SmallForm small;
+    small.button->setFocus();
+    ASSERT_EQ(GetFocus(), hwndOf(*small.button));
+    press(hwndOf(*small.button), VK_RETURN);
+    EXPECT_EQ(small.clicks, 1);
+    EXPECT_TRUE(small.form.visible());
+}
+
+TEST_F(Guarded, EnterAndEscInAnEntryRunNoCommand) {
+    for (const WPARAM key : {WPARAM{VK_RETURN}, WPARAM{VK_ESCAPE}}) {
+        SmallForm small;
+        ASSERT_EQ(GetFocus(), hwndOf(*small.edit));
+        press(hwndOf(*small.edit), key);
+        EXPECT_EQ(small.clicks, 0) << "key " << key;
+        EXPECT_EQ(small.edit->text(), "7") << "key " << key;
+        EXPECT_TRUE(small.form.visible()) << "key " << key;
+        EXPECT_EQ(GetFocus(), hwndOf(*small.edit)) << "key " << key;
+    }
+}
+
+TEST_F(Guarded, EscOnAButtonRunsNoCommand) {
+    SmallForm small;
+    small.button->setFocus();
+    press(hwndOf(*small.button), VK_ESCAPE);
+    EXPECT_EQ(small.clicks, 0);
+    EXPECT_TRUE(small.form.visible());
+}
+
+TEST_F(Guarded, TabMovesToTheNextControlOfTheChainAndSelectsAnEntrysText) {
+    SmallForm small;
+    press(hwndOf(*small.edit), VK_TAB);
+    EXPECT_EQ(GetFocus(), hwndOf(*small.button));
+    press(hwndOf(*small.button), VK_TAB);
+    EXPECT_EQ(GetFocus(), hwndOf(*small.edit));
+    DWORD start = 1;
+    DWORD end = 0;
+    SendMessageW(hwndOf(*small.edit), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, 0u);
+    EXPECT_EQ(end, 1u);
+}
+
+TEST_F(Guarded, TheEndOfTheSessionClosesTheMainFormAndEndsTheLoop) {
+    TApplication& application = *Application;
+    TForm* main = nullptr;
+    application.createForm(main);
+    ASSERT_EQ(application.mainForm(), main);
+    main->show();
+    EXPECT_EQ(SendMessageW(hwndOf(*main), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), TRUE)
+        << "the window agrees at once";
+    SendMessageW(hwndOf(*main), WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+    EXPECT_FALSE(main->visible());
+    // The quit is posted: the loop ends with exit code 0.
+    EXPECT_EQ(application.Run(), 0);
+}
+
+TEST_F(Guarded, AutoSizedLabelIsAsWideAsItsTextInItsFont) {
+    TForm form;
+    TLabel* label = new TLabel(&form);
+    label->setFont(TFont{"Times New Roman", 11, fsBold, clWindowText, RUSSIAN_CHARSET});
+    label->setBounds(9, 53, 0, 0);
+    label->setCaption("Stabilized voltage Uctab = Un, V");
+    HDC dc = GetDC(nullptr);
+    const HGDIOBJ previous = SelectObject(dc, vclwin::fontOf(*label->font()));
+    SIZE extent = {};
+    GetTextExtentPoint32W(dc, L"Stabilized voltage Uctab = Un, V", 32, &extent);
+    SelectObject(dc, previous);
+    ReleaseDC(nullptr, dc);
+    RECT bounds;
+    GetWindowRect(hwndOf(*label), &bounds);
+    MapWindowPoints(nullptr, hwndOf(form), reinterpret_cast<POINT*>(&bounds), 2);
+    EXPECT_EQ(bounds.left, 9);
+    EXPECT_EQ(bounds.top, 53);
+    EXPECT_EQ(bounds.right - bounds.left, extent.cx);
+    EXPECT_EQ(bounds.bottom - bounds.top, 13) << "the design's line height of 11 px Times New Roman";
+    wchar_t text[64] = {};
+    GetWindowTextW(hwndOf(*label), text, 64);
+    EXPECT_STREQ(text, L"Stabilized voltage Uctab = Un, V");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    TApplication application(argc, argv);
+    return RUN_ALL_TESTS();
+}
