@@ -116,6 +116,9 @@ public:
 
     HWND hwnd() const { return hwnd_; }
     TControl& control() const { return control_; }
+    // The procedure of the control's window class, which handles whatever
+    // the backend does not.
+    WNDPROC original() const { return original_; }
     bool isButton() const;
     // Whether the control is one of those painted under the windowed ones.
     bool isGraphic() const;
@@ -146,10 +149,14 @@ public:
     void draw(const DRAWITEMSTRUCT& item) const;
     // Paints a label: its colour, and its caption at the measured advances.
     void paintLabel() const;
+    // Hands a message of the pointer to the tooltip, which shows the hint.
+    void relayToTooltip(UINT message, WPARAM wParam, LPARAM lParam) const;
     // The accessible object a screen reader asks for (WM_GETOBJECT).
     LRESULT accessibleObject(WPARAM wParam, LPARAM lParam) const;
 
 private:
+    // Marks `area` of the form, with the controls there, as needing paint.
+    void repaintArea(const TRect& area) const;
     void drawImage(const DRAWITEMSTRUCT& item) const;
     void drawBitBtn(const DRAWITEMSTRUCT& item) const;
     void drawStaticText(const DRAWITEMSTRUCT& item) const;
@@ -157,6 +164,8 @@ private:
     TControl& control_;
     Win32FormPeer& form_;
     HWND hwnd_ = nullptr;
+    WNDPROC original_ = nullptr;
+    TRect bounds_{0, 0, 0, 0};  // as last set on the window
     TFont font_;
     TColor color_ = clBtnFace;
     bool hasColor_ = false;
@@ -168,6 +177,9 @@ private:
 
 // The form or control window that `hwnd` stands for, or null.
 Win32FormPeer* formPeerOf(HWND hwnd);
+
+// The text of a window, as GetWindowText gives it.
+std::wstring windowText(HWND hwnd);
 
 // Hands an error that escaped the handling of a message to the application's
 // guard.

@@ -61,35 +61,42 @@ LRESULT CALLBACK formProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
     }
 }
 
-// A control that a screen reader meets with a name (and a description) of
-// our own: asked for its accessible object, it answers with the system's
-// standard one wrapped so that the name and description are ours.
-LRESULT CALLBACK accessibleSubclass(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                    DWORD_PTR data) {
-    if (message == WM_GETOBJECT && static_cast<LONG>(lParam) == OBJID_CLIENT) {
-        try {
-            const LRESULT answer = reinterpret_cast<const Win32ControlPeer*>(data)->accessibleObject(wParam, lParam);
-            if (answer != 0) return answer;
-        } catch (...) {
-            handleMessageException();
-        }
+// Every control's messages pass here first (the control's class procedure is
+// kept as `original` in its peer): the pointer's moves and clicks go on to
+// the tooltip of a control with a hint; a label paints its own text, at the
+// advances that measuring it gives, so that the text fills the auto-sized
+// label exactly (under Wine, some faces are drawn at other advances than GDI
+// reports for them); a control with a name or description of our own answers
+// a screen reader's request for its accessible object.
+LRESULT CALLBACK controlProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    const auto* peer = reinterpret_cast<const Win32ControlPeer*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (peer == nullptr) {
+        return DefWindowProcW(hwnd, message, wParam, lParam);
     }
-    return DefSubclassProc(hwnd, message, wParam, lParam);
-}
-
-// A label paints its own text: each character at the advance that measuring
-// the text gives, so that the text fills the auto-sized label exactly. (Under
-// Wine, some faces are drawn at other advances than GDI reports for them.)
-LRESULT CALLBACK labelSubclass(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data) {
-    if (message == WM_PAINT) {
-        try {
-            reinterpret_cast<const Win32ControlPeer*>(data)->paintLabel();
+    try {
+        if (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) {
+            peer->relayToTooltip(message, wParam, lParam);
+        }
+        if (message == WM_SETTEXT && peer->control().kind() == ControlKind::Label) {
+            // The label paints itself: the text is kept and painted later,
+            // not drawn at once by the static control.
+            const LRESULT stored = DefWindowProcW(hwnd, message, wParam, lParam);
+            InvalidateRect(hwnd, nullptr, FALSE);
+            return stored;
+        }
+        if (message == WM_PAINT && peer->control().kind() == ControlKind::Label) {
+            peer->paintLabel();
             return 0;
-        } catch (...) {
-            handleMessageException();
         }
+        if (message == WM_GETOBJECT && static_cast<LONG>(lParam) == OBJID_CLIENT) {
+            const LRESULT answer = peer->accessibleObject(wParam, lParam);
+            if (answer != 0) return answer;
+        }
+    } catch (...) {
+        handleMessageException();
+        return 0;
     }
-    return DefSubclassProc(hwnd, message, wParam, lParam);
+    return CallWindowProcW(peer->original(), hwnd, message, wParam, lParam);
 }
 
 // The accessible object of a control, the system's own with our name and
@@ -249,6 +256,14 @@ DWORD labelAlignmentStyle(TAlignment alignment) {
 
 }  // namespace
 
+std::wstring windowText(HWND hwnd) {
+    const int length = GetWindowTextLengthW(hwnd);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    const int copied = GetWindowTextW(hwnd, text.data(), length + 1);
+    text.resize(static_cast<std::size_t>(copied < 0 ? 0 : copied));
+    return text;
+}
+
 void handleMessageException() noexcept {
     handleEventException(std::current_exception());
 }
@@ -383,11 +398,7 @@ void Win32FormPeer::close() {
 
 Win32ControlPeer* Win32FormPeer::peerOf(HWND child) const {
     if (child == nullptr || GetParent(child) != hwnd_) return nullptr;
-    for (TControl* control : form_.controls()) {
-        auto& peer = static_cast<Win32ControlPeer&>(control->peer());
-        if (peer.hwnd() == child) return &peer;
-    }
-    return nullptr;
+    return reinterpret_cast<Win32ControlPeer*>(GetWindowLongPtrW(child, GWLP_USERDATA));
 }
 
 // The first control of the tab order that can take the focus gets it, as
@@ -526,9 +537,9 @@ Win32ControlPeer::Win32ControlPeer(TControl& control, Win32FormPeer& form)
     if (control.kind() == ControlKind::Edit) {
         SendMessageW(hwnd_, EM_SETLIMITTEXT, 0, 0);  // no length limit
     }
-    if (control.kind() == ControlKind::Label) {
-        SetWindowSubclass(hwnd_, &labelSubclass, 2, reinterpret_cast<DWORD_PTR>(this));
-    }
+    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    original_ = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&controlProcedure)));
     form_.controlsChanged();
 }
 
@@ -540,8 +551,8 @@ Win32ControlPeer::~Win32ControlPeer() {
         tool.uId = reinterpret_cast<UINT_PTR>(hwnd_);
         SendMessageW(form_.tooltip(), TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
     }
-    RemoveWindowSubclass(hwnd_, &accessibleSubclass, 1);
-    RemoveWindowSubclass(hwnd_, &labelSubclass, 2);
+    SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original_));
+    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
     DestroyWindow(hwnd_);
 }
 
@@ -553,20 +564,44 @@ bool Win32ControlPeer::isGraphic() const {
     return control_.kind() == ControlKind::Label || control_.kind() == ControlKind::Image;
 }
 
+// Moving, sizing, showing and hiding a window, and setting its text, are
+// costly where every change goes through the window system's server (under
+// Wine each is a tenth of a millisecond or more): a change that changes
+// nothing is left out.
+
+// A move or a change of size or visibility marks what needs painting (the
+// place left and the place taken, with whatever lies there) instead of
+// having the window system repaint at once; the message loop paints it all
+// in one pass.
 void Win32ControlPeer::setBounds(const TRect& bounds) {
+    if (bounds == bounds_) return;
+    const TRect before = bounds_;
+    bounds_ = bounds;
     SetWindowPos(hwnd_, nullptr, bounds.left, bounds.top, bounds.width, bounds.height,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW | SWP_NOCOPYBITS);
+    repaintArea(before);
+    repaintArea(bounds_);
 }
 
 void Win32ControlPeer::setVisible(bool visible) {
-    ShowWindow(hwnd_, visible ? SW_SHOWNA : SW_HIDE);
+    const bool shown = (GetWindowLongPtrW(hwnd_, GWL_STYLE) & WS_VISIBLE) != 0;
+    if (shown == visible) return;
+    SetWindowPos(hwnd_, nullptr, 0, 0, 0, 0,
+                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE | SWP_NOREDRAW |
+                     (visible ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
+    repaintArea(bounds_);
+}
+
+void Win32ControlPeer::repaintArea(const TRect& area) const {
+    const RECT rect{area.left, area.top, area.left + area.width, area.top + area.height};
+    RedrawWindow(form_.hwnd(), &rect, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 void Win32ControlPeer::setHint(const AnsiString& hint) {
     const std::wstring text = toWide(hint);
     TTTOOLINFOW tool = {};
     tool.cbSize = sizeof(tool);
-    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.uFlags = TTF_IDISHWND;  // the control's procedure relays the pointer's messages
     tool.hwnd = form_.hwnd();
     tool.uId = reinterpret_cast<UINT_PTR>(hwnd_);
     tool.lpszText = const_cast<wchar_t*>(text.c_str());
@@ -579,17 +614,29 @@ void Win32ControlPeer::setHint(const AnsiString& hint) {
     }
 }
 
+void Win32ControlPeer::relayToTooltip(UINT message, WPARAM wParam, LPARAM lParam) const {
+    if (!hasHint_) return;
+    MSG relayed = {};
+    relayed.hwnd = hwnd_;
+    relayed.message = message;
+    relayed.wParam = wParam;
+    relayed.lParam = lParam;
+    relayed.time = static_cast<DWORD>(GetMessageTime());
+    const DWORD position = GetMessagePos();
+    relayed.pt = POINT{static_cast<short>(LOWORD(position)), static_cast<short>(HIWORD(position))};
+    SendMessageW(form_.tooltip(), TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
+}
+
 void Win32ControlPeer::setAccessibleName(const AnsiString& name) {
     accessibleName_ = name;
-    SetWindowSubclass(hwnd_, &accessibleSubclass, 1, reinterpret_cast<DWORD_PTR>(this));
 }
 
 void Win32ControlPeer::setAccessibleDescription(const AnsiString& description) {
     accessibleDescription_ = description;
-    SetWindowSubclass(hwnd_, &accessibleSubclass, 1, reinterpret_cast<DWORD_PTR>(this));
 }
 
 LRESULT Win32ControlPeer::accessibleObject(WPARAM wParam, LPARAM lParam) const {
+    if (accessibleName_.empty() && accessibleDescription_.empty()) return 0;
     IAccessible* standard = nullptr;
     if (FAILED(CreateStdAccessibleObject(hwnd_, static_cast<LONG>(lParam), IID_IAccessible,
                                          reinterpret_cast<void**>(&standard))) ||
@@ -603,18 +650,16 @@ LRESULT Win32ControlPeer::accessibleObject(WPARAM wParam, LPARAM lParam) const {
 }
 
 void Win32ControlPeer::setText(const AnsiString& text) {
-    SetWindowTextW(hwnd_, toWide(text).c_str());
+    const std::wstring wide = toWide(text);
+    if (windowText(hwnd_) == wide) return;
+    SetWindowTextW(hwnd_, wide.c_str());
     if (control_.kind() == ControlKind::StaticText || control_.kind() == ControlKind::BitBtn) {
         InvalidateRect(hwnd_, nullptr, TRUE);
     }
 }
 
 AnsiString Win32ControlPeer::text() const {
-    const int length = GetWindowTextLengthW(hwnd_);
-    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-    const int copied = GetWindowTextW(hwnd_, text.data(), length + 1);
-    text.resize(static_cast<std::size_t>(copied < 0 ? 0 : copied));
-    return toAnsi(text);
+    return toAnsi(windowText(hwnd_));
 }
 
 void Win32ControlPeer::setFont(const TFont& font) {
