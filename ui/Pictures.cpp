@@ -1,8 +1,8 @@
 #include "Pictures.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <vector>
 
 namespace {
@@ -121,13 +121,17 @@ public:
 
     // The picture with each pixel replaced by the index of its colour in
     // `palette`, which holds every colour drawn.
+    // A colour that occurs more than once takes its first index.
     TBitmap indexed(const std::vector<TRgb>& palette) const {
+        std::map<TRgb, std::uint8_t> indexOf;
+        for (std::size_t i = palette.size(); i-- > 0;) {
+            indexOf[palette[i]] = static_cast<std::uint8_t>(i);
+        }
         TBitmap result(width_, height_, palette);
         for (int y = 0; y < height_; ++y) {
             for (int x = 0; x < width_; ++x) {
-                const auto found = std::find(palette.begin(), palette.end(), at(x, y));
-                const auto index = found == palette.end() ? 0 : found - palette.begin();
-                result.setIndex(x, y, static_cast<std::uint8_t>(index));
+                const auto found = indexOf.find(at(x, y));
+                result.setIndex(x, y, found == indexOf.end() ? std::uint8_t{0} : found->second);
             }
         }
         return result;

@@ -198,6 +198,8 @@ TEST_F(Guarded, AutoSizedLabelIsAsWideAsItsTextInItsFont) {
     label->setFont(TFont{"Times New Roman", 11, fsBold, clWindowText, RUSSIAN_CHARSET});
     label->setBounds(9, 53, 0, 0);
     label->setCaption("Stabilized voltage Uctab = Un, V");
+    // Placed before the window shows; the window takes the places when shown.
+    form.show();
     HDC dc = GetDC(nullptr);
     const HGDIOBJ previous = SelectObject(dc, vclwin::fontOf(*label->font()));
     SIZE extent = {};
@@ -214,6 +216,12 @@ TEST_F(Guarded, AutoSizedLabelIsAsWideAsItsTextInItsFont) {
     wchar_t text[64] = {};
     GetWindowTextW(hwndOf(*label), text, 64);
     EXPECT_STREQ(text, L"Stabilized voltage Uctab = Un, V");
+
+    // Once shown, a new caption resizes the window at once.
+    label->setCaption("V");
+    GetWindowRect(hwndOf(*label), &bounds);
+    EXPECT_EQ(bounds.right - bounds.left, label->width());
+    EXPECT_LT(label->width(), extent.cx);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "Win32Backend.h"
 
 #include <commctrl.h>
-#include <objbase.h>
 
 namespace vclwin {
 
@@ -31,19 +30,7 @@ bool clickFocusedButtonOnEnter(const MSG& message) {
 
 class Win32ApplicationPeer final : public ApplicationPeer {
 public:
-    Win32ApplicationPeer() {
-        // The tooltips come from the common controls; screen readers' requests
-        // for the controls' accessible objects need COM on this thread.
-        INITCOMMONCONTROLSEX controls = {};
-        controls.dwSize = sizeof(controls);
-        controls.dwICC = ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES;
-        InitCommonControlsEx(&controls);
-        comReady_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
-    }
-
-    ~Win32ApplicationPeer() override {
-        if (comReady_) CoUninitialize();
-    }
+    Win32ApplicationPeer() = default;
 
     Win32ApplicationPeer(const Win32ApplicationPeer&) = delete;
     Win32ApplicationPeer& operator=(const Win32ApplicationPeer&) = delete;
@@ -86,9 +73,6 @@ public:
         }
         return MessageBoxW(owner, toWide(text).c_str(), toWide(caption).c_str(), flags);
     }
-
-private:
-    bool comReady_ = false;
 };
 
 }  // namespace

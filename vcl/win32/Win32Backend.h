@@ -14,6 +14,7 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+#include <oleauto.h>
 
 #include <string>
 #include <vector>
@@ -37,6 +38,10 @@ HBRUSH brushOf(TColor color);
 // and character set as named, the face by its name.
 HFONT fontOf(const TFont& font);
 
+// A device context of the screen's kind for measuring texts, made once: a
+// window's own would cost a trip to the window system each time.
+HDC measuringDc();
+
 // The line height of `font` as an auto-sized label takes it:
 // designLineHeight for the design face, else the face's height (ascent and
 // descent) as GDI gives it.
@@ -54,6 +59,33 @@ void drawPicture(HDC dc, const TBitmap& picture, int x, int y, const TRgb* trans
 // An icon (or, with a hot spot, a pointer) from a picture; a palette entry
 // with alpha 0 is transparent.
 HICON iconOf(const TBitmap& picture, bool pointer = false, int hotX = 0, int hotY = 0);
+
+// --- System functions loaded at first use -------------------------------------------------
+//
+// A screen reader's requests, the drawing of a themed button face and the
+// tooltips need DLLs (oleacc, ole32, oleaut32, uxtheme, comctl32) that cost
+// start-up time when the program imports them, and that many sessions use
+// late or never; they are loaded when first asked for. Each function gives
+// null when its DLL is missing.
+
+struct AccessibilityFunctions {
+    HRESULT(WINAPI* createStdAccessibleObject)(HWND, LONG, REFIID, void**);
+    LRESULT(WINAPI* lresultFromObject)(REFIID, WPARAM, IUnknown*);
+    BSTR(WINAPI* sysAllocStringLen)(const OLECHAR*, UINT);
+};
+// Also makes this thread a COM apartment, as LresultFromObject needs.
+const AccessibilityFunctions* accessibilityFunctions();
+
+struct ThemeFunctions {
+    HANDLE(WINAPI* open)(HWND, LPCWSTR);
+    HRESULT(WINAPI* close)(HANDLE);
+    HRESULT(WINAPI* drawBackground)(HANDLE, HDC, int, int, const RECT*, const RECT*);
+    HRESULT(WINAPI* drawParentBackground)(HWND, HDC, const RECT*);
+};
+const ThemeFunctions* themeFunctions();
+
+// The common controls (tooltips among them), version 6 as the manifest asks.
+void loadCommonControls();
 
 // --- Peers ------------------------------------------------------------------------------
 
@@ -83,15 +115,19 @@ public:
     bool visible() const override;
     void close() override;
 
-    // A control was created or its kind of stacking may have changed: the
-    // controls are put in order before the window is next shown.
+    // A control was created, placed, shown or hidden, or the tab order
+    // changed: the controls are arranged now, or when the window is first
+    // shown.
     void controlsChanged();
+    // Whether the controls are arranged as they are set (from the window's
+    // first showing on).
+    bool arranged() const { return shownOnce_; }
 
     // The window procedure's work, inside the message guard.
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
 
 private:
-    void restack();
+    void arrangeControls();
     void focusFirstControl();
     Win32ControlPeer* peerOf(HWND child) const;
 
@@ -99,13 +135,13 @@ private:
     HWND hwnd_ = nullptr;
     HWND tooltip_ = nullptr;
     HICON bigIcon_ = nullptr;
-    HICON smallIcon_ = nullptr;
     TColor color_ = clBtnFace;
     std::vector<TWinControl*> tabOrder_;
     HWND savedFocus_ = nullptr;
     bool activatedOnce_ = false;
     bool shownOnce_ = false;
-    bool needsRestack_ = true;
+    bool firstShowing_ = true;
+    bool needsArrange_ = true;
 };
 
 // A control's native window.
@@ -116,6 +152,10 @@ public:
 
     HWND hwnd() const { return hwnd_; }
     TControl& control() const { return control_; }
+    // The place and visibility as set, which the window takes once its form
+    // arranges its controls.
+    const TRect& bounds() const { return bounds_; }
+    bool shown() const { return shown_; }
     // The procedure of the control's window class, which handles whatever
     // the backend does not.
     WNDPROC original() const { return original_; }
@@ -165,7 +205,8 @@ private:
     Win32FormPeer& form_;
     HWND hwnd_ = nullptr;
     WNDPROC original_ = nullptr;
-    TRect bounds_{0, 0, 0, 0};  // as last set on the window
+    TRect bounds_{0, 0, 0, 0};
+    bool shown_ = true;
     TFont font_;
     TColor color_ = clBtnFace;
     bool hasColor_ = false;

@@ -4,7 +4,6 @@
 // The interface identifiers of oleacc.h are defined here, in this program.
 #include <initguid.h>
 #include <oleacc.h>
-#include <uxtheme.h>
 #include <vsstyle.h>
 
 #include <algorithm>
@@ -210,7 +209,7 @@ private:
     static bool isSelf(const VARIANT& child) { return child.vt == VT_I4 && child.lVal == CHILDID_SELF; }
     static HRESULT text(const std::wstring& value, BSTR* out) {
         if (out == nullptr) return E_POINTER;
-        *out = SysAllocStringLen(value.data(), static_cast<UINT>(value.size()));
+        *out = accessibilityFunctions()->sysAllocStringLen(value.data(), static_cast<UINT>(value.size()));
         return *out != nullptr ? S_OK : E_OUTOFMEMORY;
     }
 
@@ -289,11 +288,13 @@ Win32FormPeer::~Win32FormPeer() {
     SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
     DestroyWindow(hwnd_);
     if (bigIcon_ != nullptr) DestroyIcon(bigIcon_);
-    if (smallIcon_ != nullptr) DestroyIcon(smallIcon_);
 }
 
 HWND Win32FormPeer::tooltip() {
     if (tooltip_ == nullptr) {
+        // The tooltips come from the common controls of version 6, which the
+        // program's manifest names.
+        loadCommonControls();
         tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
                                    CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr,
                                    instance(), nullptr);
@@ -331,28 +332,31 @@ void Win32FormPeer::setFont(const TFont& font) {
 
 void Win32FormPeer::setIcon(const TBitmap& icon) {
     if (bigIcon_ != nullptr) DestroyIcon(bigIcon_);
-    if (smallIcon_ != nullptr) DestroyIcon(smallIcon_);
+    // One picture for the title bar and the task switcher; the system scales
+    // it for the small place.
     bigIcon_ = iconOf(icon);
-    smallIcon_ = iconOf(icon);
     SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_));
-    SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_));
+    SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(bigIcon_));
 }
 
 void Win32FormPeer::setTabOrder(const std::vector<TWinControl*>& chain) {
     tabOrder_ = chain;
-    restack();
+    controlsChanged();
 }
 
 void Win32FormPeer::controlsChanged() {
-    needsRestack_ = true;
-    if (IsWindowVisible(hwnd_)) restack();
+    needsArrange_ = true;
+    if (shownOnce_) arrangeControls();
 }
 
-// Puts the controls in the order that both painting and the keyboard follow,
-// top first: the windowed controls in tab order, the other windowed controls,
-// then the labels and the picture, the one created last on top, so that they
-// lie under every windowed control and a later label covers an earlier one.
-void Win32FormPeer::restack() {
+// Puts every control at its place, shown or hidden, and in the order that
+// both painting and the keyboard follow, top first: the windowed controls in
+// tab order, the other windowed controls, then the labels and the picture,
+// the one created last on top, so that they lie under every windowed control
+// and a later label covers an earlier one. Until the window is first shown,
+// the controls' places and visibility are only recorded and arranged here in
+// one batch: each change of a window costs a trip to the window system.
+void Win32FormPeer::arrangeControls() {
     std::vector<HWND> order;
     for (TWinControl* control : tabOrder_) {
         order.push_back(static_cast<Win32ControlPeer&>(control->peer()).hwnd());
@@ -368,12 +372,23 @@ void Win32FormPeer::restack() {
         const auto& peer = static_cast<Win32ControlPeer&>((*it)->peer());
         if (peer.isGraphic()) order.push_back(peer.hwnd());
     }
+    HDWP batch = BeginDeferWindowPos(static_cast<int>(order.size()));
     HWND above = HWND_TOP;
     for (HWND control : order) {
-        SetWindowPos(control, above, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+        const auto* peer = reinterpret_cast<const Win32ControlPeer*>(GetWindowLongPtrW(control, GWLP_USERDATA));
+        const TRect& r = peer->bounds();
+        const UINT shown = peer->shown() ? SWP_SHOWWINDOW : SWP_HIDEWINDOW;
+        if (batch != nullptr) {
+            batch = DeferWindowPos(batch, control, above, r.left, r.top, r.width, r.height,
+                                   SWP_NOACTIVATE | SWP_NOOWNERZORDER | shown);
+        }
+        if (batch == nullptr) {
+            SetWindowPos(control, above, r.left, r.top, r.width, r.height, SWP_NOACTIVATE | SWP_NOOWNERZORDER | shown);
+        }
         above = control;
     }
-    needsRestack_ = false;
+    if (batch != nullptr) EndDeferWindowPos(batch);
+    needsArrange_ = false;
 }
 
 void Win32FormPeer::setVisible(bool visible) {
@@ -381,11 +396,12 @@ void Win32FormPeer::setVisible(bool visible) {
         ShowWindow(hwnd_, SW_HIDE);
         return;
     }
-    if (needsRestack_) restack();
+    shownOnce_ = true;
+    if (needsArrange_) arrangeControls();
     // The first showing follows how the process was started (normal or
     // minimised), as the start-up information asks.
-    ShowWindow(hwnd_, shownOnce_ ? SW_SHOW : SW_SHOWDEFAULT);
-    shownOnce_ = true;
+    ShowWindow(hwnd_, firstShowing_ ? SW_SHOWDEFAULT : SW_SHOW);
+    firstShowing_ = false;
 }
 
 bool Win32FormPeer::visible() const {
@@ -577,6 +593,10 @@ void Win32ControlPeer::setBounds(const TRect& bounds) {
     if (bounds == bounds_) return;
     const TRect before = bounds_;
     bounds_ = bounds;
+    if (!form_.arranged()) {
+        form_.controlsChanged();
+        return;
+    }
     SetWindowPos(hwnd_, nullptr, bounds.left, bounds.top, bounds.width, bounds.height,
                  SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW | SWP_NOCOPYBITS);
     repaintArea(before);
@@ -584,6 +604,11 @@ void Win32ControlPeer::setBounds(const TRect& bounds) {
 }
 
 void Win32ControlPeer::setVisible(bool visible) {
+    shown_ = visible;
+    if (!form_.arranged()) {
+        form_.controlsChanged();
+        return;
+    }
     const bool shown = (GetWindowLongPtrW(hwnd_, GWL_STYLE) & WS_VISIBLE) != 0;
     if (shown == visible) return;
     SetWindowPos(hwnd_, nullptr, 0, 0, 0, 0,
@@ -637,14 +662,16 @@ void Win32ControlPeer::setAccessibleDescription(const AnsiString& description) {
 
 LRESULT Win32ControlPeer::accessibleObject(WPARAM wParam, LPARAM lParam) const {
     if (accessibleName_.empty() && accessibleDescription_.empty()) return 0;
+    const AccessibilityFunctions* functions = accessibilityFunctions();
+    if (functions == nullptr) return 0;
     IAccessible* standard = nullptr;
-    if (FAILED(CreateStdAccessibleObject(hwnd_, static_cast<LONG>(lParam), IID_IAccessible,
-                                         reinterpret_cast<void**>(&standard))) ||
+    if (FAILED(functions->createStdAccessibleObject(hwnd_, static_cast<LONG>(lParam), IID_IAccessible,
+                                                    reinterpret_cast<void**>(&standard))) ||
         standard == nullptr) {
         return 0;
     }
     auto* named = new NamedAccessible(standard, hwnd_, toWide(accessibleName_), toWide(accessibleDescription_));
-    const LRESULT answer = LresultFromObject(IID_IAccessible, wParam, static_cast<IAccessible*>(named));
+    const LRESULT answer = functions->lresultFromObject(IID_IAccessible, wParam, static_cast<IAccessible*>(named));
     named->Release();
     return answer < 0 ? 0 : answer;
 }
@@ -688,14 +715,12 @@ void Win32ControlPeer::setAlignment(TAlignment alignment) {
 
 TSize Win32ControlPeer::textExtent(const AnsiString& text) const {
     const std::wstring wide = toWide(text);
-    HDC dc = GetDC(hwnd_);
+    HDC dc = measuringDc();
     const HGDIOBJ previous = SelectObject(dc, fontOf(font_));
     SIZE size = {};
     GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
     SelectObject(dc, previous);
-    const int height = lineHeightOf(dc, font_);
-    ReleaseDC(hwnd_, dc);
-    return TSize{size.cx, height};
+    return TSize{size.cx, lineHeightOf(dc, font_)};
 }
 
 void Win32ControlPeer::setFocus() {
@@ -782,11 +807,12 @@ void Win32ControlPeer::drawBitBtn(const DRAWITEMSTRUCT& item) const {
 
     // The face as the system draws a push button: themed where a visual
     // style is in use, the classic raised edge otherwise.
-    if (HTHEME theme = OpenThemeData(hwnd_, L"BUTTON")) {
+    const ThemeFunctions* themes = themeFunctions();
+    if (HANDLE theme = themes != nullptr ? themes->open(hwnd_, L"BUTTON") : nullptr) {
         const int state = disabled ? PBS_DISABLED : pushed ? PBS_PRESSED : focus ? PBS_DEFAULTED : PBS_NORMAL;
-        DrawThemeParentBackground(hwnd_, dc, &face);
-        DrawThemeBackground(theme, dc, BP_PUSHBUTTON, state, &face, nullptr);
-        CloseThemeData(theme);
+        themes->drawParentBackground(hwnd_, dc, &face);
+        themes->drawBackground(theme, dc, BP_PUSHBUTTON, state, &face, nullptr);
+        themes->close(theme);
     } else {
         DrawFrameControl(dc, &face, DFC_BUTTON, DFCS_BUTTONPUSH | (pushed ? DFCS_PUSHED : 0));
     }

@@ -1,5 +1,7 @@
 #include "Win32Backend.h"
 
+#include <commctrl.h>
+
 #include <map>
 #include <tuple>
 
@@ -78,6 +80,11 @@ HFONT fontOf(const TFont& font) {
         handle = CreateFontIndirectW(&design);
     }
     return handle;
+}
+
+HDC measuringDc() {
+    static const HDC dc = CreateCompatibleDC(nullptr);
+    return dc;
 }
 
 int lineHeightOf(HDC dc, const TFont& font) {
@@ -182,6 +189,70 @@ HICON iconOf(const TBitmap& picture, bool pointer, int hotX, int hotY) {
     DeleteObject(maskBitmap);
     DeleteObject(colour);
     return icon;
+}
+
+namespace {
+
+template <class Function>
+Function symbol(HMODULE library, const char* name) {
+    return library != nullptr ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(library, name)))
+                              : nullptr;
+}
+
+}  // namespace
+
+const AccessibilityFunctions* accessibilityFunctions() {
+    static const AccessibilityFunctions* loaded = []() -> const AccessibilityFunctions* {
+        const HMODULE ole32 = LoadLibraryW(L"ole32.dll");
+        const HMODULE oleaut32 = LoadLibraryW(L"oleaut32.dll");
+        const HMODULE oleacc = LoadLibraryW(L"oleacc.dll");
+        using Initialize = HRESULT(WINAPI*)(void*, DWORD);
+        const auto initialize = symbol<Initialize>(ole32, "CoInitializeEx");
+        static AccessibilityFunctions functions;
+        functions.createStdAccessibleObject =
+            symbol<decltype(functions.createStdAccessibleObject)>(oleacc, "CreateStdAccessibleObject");
+        functions.lresultFromObject = symbol<decltype(functions.lresultFromObject)>(oleacc, "LresultFromObject");
+        functions.sysAllocStringLen = symbol<decltype(functions.sysAllocStringLen)>(oleaut32, "SysAllocStringLen");
+        if (initialize == nullptr || functions.createStdAccessibleObject == nullptr ||
+            functions.lresultFromObject == nullptr || functions.sysAllocStringLen == nullptr) {
+            return nullptr;
+        }
+        initialize(nullptr, COINIT_APARTMENTTHREADED);
+        return &functions;
+    }();
+    return loaded;
+}
+
+void loadCommonControls() {
+    static const bool loaded = [] {
+        const HMODULE comctl32 = LoadLibraryW(L"comctl32.dll");
+        using Initialize = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
+        const auto initialize = symbol<Initialize>(comctl32, "InitCommonControlsEx");
+        if (initialize == nullptr) return false;
+        INITCOMMONCONTROLSEX controls = {};
+        controls.dwSize = sizeof(controls);
+        controls.dwICC = ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES;
+        return initialize(&controls) != FALSE;
+    }();
+    (void)loaded;
+}
+
+const ThemeFunctions* themeFunctions() {
+    static const ThemeFunctions* loaded = []() -> const ThemeFunctions* {
+        const HMODULE uxtheme = LoadLibraryW(L"uxtheme.dll");
+        static ThemeFunctions functions;
+        functions.open = symbol<decltype(functions.open)>(uxtheme, "OpenThemeData");
+        functions.close = symbol<decltype(functions.close)>(uxtheme, "CloseThemeData");
+        functions.drawBackground = symbol<decltype(functions.drawBackground)>(uxtheme, "DrawThemeBackground");
+        functions.drawParentBackground =
+            symbol<decltype(functions.drawParentBackground)>(uxtheme, "DrawThemeParentBackground");
+        if (functions.open == nullptr || functions.close == nullptr || functions.drawBackground == nullptr ||
+            functions.drawParentBackground == nullptr) {
+            return nullptr;
+        }
+        return &functions;
+    }();
+    return loaded;
 }
 
 }  // namespace vclwin
