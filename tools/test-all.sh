@@ -4,7 +4,8 @@
 #   2. the normal build with every test (a private X server serves the window tests),
 #   3. the whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer,
 #   4. the Debian package: built, checked by lintian, installed, run, removed,
-#   5. the entry-text fuzzer and the batch fuzzer, a minute each.
+#   5. the entry-text fuzzer and the batch fuzzer, a minute each,
+#   6. the Windows build (MinGW-w64) with its tests under Wine, and its zip.
 # Exits non-zero on the first failure.
 set -euo pipefail
 
@@ -21,6 +22,7 @@ packages=(
   dbus dbus-x11 at-spi2-core python3-pyatspi python3-gi
   desktop-file-utils appstream binutils-mingw-w64-x86-64
   nlohmann-json3-dev dpkg-dev file lintian
+  g++-mingw-w64-x86-64-posix wine wine64
 )
 source "$root/tools/install-packages.sh"
 install_missing "${packages[@]}"
@@ -60,6 +62,30 @@ for page in voltira-calc Voltira; do
 done
 apt-get remove -y -qq voltira
 [ ! -e /usr/bin/voltira-calc ] && [ ! -e /usr/bin/Voltira ] || { echo "voltira not removed"; exit 1; }
+
+echo "== Windows build under Wine"
+# The window and voltira-calc cross-built with MinGW-w64, with the calculation
+# and command-line test suites; every test runs under Wine in the build's own
+# prefix, the window's on an X server of their own with openbox; voltira-calc.exe
+# answers 100,000 seeded batch rows as the Linux build does. Then the zip.
+windows_started=$SECONDS
+cmake -S "$root" -B "$root/build-win" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/x86_64-w64-mingw32.cmake" \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOLTIRA_TESTS=ON -DVOLTIRA_LINUX_CALC="$root/build-ci/cli/voltira-calc"
+cmake --build "$root/build-win" -j "$jobs"
+ctest --test-dir "$root/build-win" --output-on-failure --timeout 900
+(cd "$root/build-win" && cpack)
+zip="$root/build-win/Voltira-2.3.0.0-win64.zip"
+contents=$(python3 -m zipfile -l "$zip" | awk 'NR > 1 {print $1}' | sort | tr '\n' ' ')
+expected_contents="Voltira-2.3.0.0-win64/README.txt Voltira-2.3.0.0-win64/Voltira.exe Voltira-2.3.0.0-win64/voltira-calc.exe "
+[ "$contents" = "$expected_contents" ] || { echo "the zip holds: $contents"; exit 1; }
+unpacked=$(mktemp -d)
+python3 -m zipfile -e "$zip" "$unpacked"
+version=$("$root/tests/win/wine-run.sh" --prefix "$root/build-win/wine-prefix" \
+  "$unpacked/Voltira-2.3.0.0-win64/voltira-calc.exe" --version | tr -d '\r')
+rm -rf "$unpacked"
+[ "$version" = "2.3.0.0" ] || { echo "voltira-calc.exe from the zip says: $version"; exit 1; }
+WINEPREFIX="$root/build-win/wine-prefix" wineserver -k 2>/dev/null || true
+echo "== Windows build under Wine took $((SECONDS - windows_started)) s"
 
 echo "== the whole suite under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOLTIRA_TESTS=ON -DVOLTIRA_SANITIZE=ON
