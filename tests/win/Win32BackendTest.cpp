@@ -9,6 +9,7 @@
 #include "Buttons.h"
 #include "Forms.h"
 #include "StdCtrls.h"
+#include "VoltiraUnit1.h"
 #include "win32/Win32Backend.h"
 
 #include <gtest/gtest.h>
@@ -222,6 +223,117 @@ TEST_F(Guarded, AutoSizedLabelIsAsWideAsItsTextInItsFont) {
     GetWindowRect(hwndOf(*label), &bounds);
     EXPECT_EQ(bounds.right - bounds.left, label->width());
     EXPECT_LT(label->width(), extent.cx);
+}
+
+// The window as designed, in its Win32 form: the fonts asked for by name
+// with their character sets, and the colours the controls answer the
+// window's painting requests with.
+struct FontRow {
+    const char* control;
+    const wchar_t* face;
+    LONG height;
+    LONG weight;
+    BYTE underline;
+    BYTE charset;
+};
+
+TEST_F(Guarded, ControlsAskForTheDesignsFontsByName) {
+    TVoltira window;
+    const FontRow rows[] = {
+        {"Label1", L"Times New Roman", -11, FW_BOLD, 0, RUSSIAN_CHARSET},
+        {"Label21", L"Times New Roman", -11, FW_BOLD, 0, RUSSIAN_CHARSET},
+        {"Label10", L"Times New Roman", -16, FW_BOLD, 0, RUSSIAN_CHARSET},
+        {"L1", L"Times New Roman", -15, FW_BOLD, 0, RUSSIAN_CHARSET},
+        {"L9", L"Times New Roman", -27, FW_NORMAL, 0, RUSSIAN_CHARSET},
+        {"E1", L"MS Sans Serif", -11, FW_BOLD, 0, DEFAULT_CHARSET},
+        {"Button1", L"Times New Roman", -19, FW_NORMAL, 1, RUSSIAN_CHARSET},
+        {"BitBtn1", L"Times New Roman", -16, FW_BOLD, 0, RUSSIAN_CHARSET},
+        {"StaticText1", L"Times New Roman", -21, FW_BOLD, 1, RUSSIAN_CHARSET},
+    };
+    for (const FontRow& row : rows) {
+        const TControl* control = window.findControl(row.control);
+        ASSERT_NE(control, nullptr) << row.control;
+        const auto font = reinterpret_cast<HFONT>(SendMessageW(hwndOf(*control), WM_GETFONT, 0, 0));
+        ASSERT_NE(font, nullptr) << row.control;
+        LOGFONTW design = {};
+        GetObjectW(font, sizeof design, &design);
+        EXPECT_STREQ(design.lfFaceName, row.face) << row.control;
+        EXPECT_EQ(design.lfHeight, row.height) << row.control;
+        EXPECT_EQ(design.lfWeight, row.weight) << row.control;
+        EXPECT_EQ(design.lfUnderline, row.underline) << row.control;
+        EXPECT_EQ(design.lfCharSet, row.charset) << row.control;
+    }
+}
+
+struct ColourRow {
+    const char* control;
+    UINT request;  // WM_CTLCOLORSTATIC or WM_CTLCOLOREDIT
+    COLORREF background;
+    COLORREF text;
+};
+
+TEST_F(Guarded, ControlsPaintInTheDesignsColours) {
+    TVoltira window;
+    const ColourRow rows[] = {
+        {"Label1", WM_CTLCOLORSTATIC, RGB(0, 255, 255), GetSysColor(COLOR_WINDOWTEXT)},
+        {"Label21", WM_CTLCOLORSTATIC, GetSysColor(COLOR_INACTIVECAPTIONTEXT), GetSysColor(COLOR_WINDOWTEXT)},
+        {"Label10", WM_CTLCOLORSTATIC, RGB(166, 202, 240), GetSysColor(COLOR_WINDOWTEXT)},
+        {"L4", WM_CTLCOLORSTATIC, RGB(255, 0, 255), GetSysColor(COLOR_WINDOWTEXT)},
+        {"L11", WM_CTLCOLORSTATIC, RGB(255, 0, 0), RGB(0, 0, 255)},
+        {"E8", WM_CTLCOLOREDIT, GetSysColor(COLOR_INFOBK), GetSysColor(COLOR_WINDOWTEXT)},
+    };
+    HDC dc = GetDC(hwndOf(window));
+    for (const ColourRow& row : rows) {
+        const HWND control = hwndOf(*window.findControl(row.control));
+        const auto brush = reinterpret_cast<HBRUSH>(
+            SendMessageW(hwndOf(window), row.request, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(control)));
+        ASSERT_NE(brush, nullptr) << row.control;
+        LOGBRUSH filled = {};
+        GetObjectW(brush, sizeof filled, &filled);
+        EXPECT_EQ(filled.lbColor, row.background) << row.control;
+        EXPECT_EQ(GetBkColor(dc), row.background) << row.control;
+        EXPECT_EQ(GetTextColor(dc), row.text) << row.control;
+    }
+    ReleaseDC(hwndOf(window), dc);
+}
+
+enum class Pointer { Own, Hand, IBeam, Cross, Drag };
+
+struct PointerRow {
+    const char* control;
+    Pointer pointer;
+};
+
+HCURSOR handleOf(Pointer pointer) {
+    switch (pointer) {
+    case Pointer::Hand: return LoadCursorW(nullptr, IDC_HAND);
+    case Pointer::IBeam: return LoadCursorW(nullptr, IDC_IBEAM);
+    case Pointer::Cross: return LoadCursorW(nullptr, IDC_CROSS);
+    case Pointer::Drag: return vclwin::cursorOf(crDrag);
+    case Pointer::Own: break;
+    }
+    return nullptr;
+}
+
+TEST_F(Guarded, PointersOverTheControls) {
+    TVoltira window;
+    const PointerRow rows[] = {
+        {"Button1", Pointer::Hand},  {"BitBtn1", Pointer::Hand}, {"L3", Pointer::IBeam}, {"StaticText1", Pointer::Cross},
+        {"Image1", Pointer::Drag},   {"E1", Pointer::Own},       {"Label1", Pointer::Own},
+    };
+    for (const PointerRow& row : rows) {
+        const HWND control = hwndOf(*window.findControl(row.control));
+        SetCursor(nullptr);
+        const LRESULT handled = SendMessageW(hwndOf(window), WM_SETCURSOR, reinterpret_cast<WPARAM>(control),
+                                             MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+        if (row.pointer == Pointer::Own) {
+            EXPECT_EQ(handled, FALSE) << row.control << " keeps its own pointer";
+            continue;
+        }
+        EXPECT_EQ(handled, TRUE) << row.control;
+        EXPECT_NE(handleOf(row.pointer), nullptr) << row.control;
+        EXPECT_EQ(GetCursor(), handleOf(row.pointer)) << row.control;
+    }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 //   voltira-probe box               the message box of the program, if one is
 //                                   up: caption, text, buttons, icon
 //   voltira-probe tooltip           the text of the tooltip showing, if any
+//   voltira-probe colours           the system colours of 3-D edges and boxes
 //   voltira-probe wait-box-gone     waits (at most 10 s) until no box is up
 //   voltira-probe decimal SYMBOL    sets the user's decimal symbol and tells the
 //                                   window, if one is up, that the regional
@@ -331,6 +332,26 @@ int printMeasures(int argc, wchar_t* argv[]) {
     return 0;
 }
 
+// The system colours that the window's edges and boxes are drawn in.
+int printColours() {
+    const struct {
+        const char* name;
+        int index;
+    } colours[] = {{"3d_highlight", COLOR_3DHILIGHT}, {"3d_light", COLOR_3DLIGHT},
+                   {"3d_shadow", COLOR_3DSHADOW},     {"3d_dark_shadow", COLOR_3DDKSHADOW},
+                   {"button_face", COLOR_BTNFACE},    {"info_background", COLOR_INFOBK}};
+    std::printf("{");
+    bool first = true;
+    for (const auto& colour : colours) {
+        const COLORREF value = GetSysColor(colour.index);
+        std::printf("%s\"%s\": [%d, %d, %d]", first ? "" : ", ", colour.name, GetRValue(value), GetGValue(value),
+                    GetBValue(value));
+        first = false;
+    }
+    std::printf("}\n");
+    return 0;
+}
+
 int printVersion(const wchar_t* file) {
     DWORD ignored = 0;
     const DWORD size = GetFileVersionInfoSizeW(file, &ignored);
@@ -392,11 +413,12 @@ int wmain(int argc, wchar_t* argv[]) {
     if (command == L"controls") return printControls();
     if (command == L"box") return printBox();
     if (command == L"tooltip") return printTooltip();
+    if (command == L"colours") return printColours();
     if (command == L"wait-box-gone") return waitBoxGone();
     if (command == L"decimal" && argc == 3) return setDecimal(argv[2]);
     if (command == L"exe-version" && argc == 3) return printVersion(argv[2]);
     if (command == L"measure" && argc >= 7) return printMeasures(argc, argv);
-    std::fprintf(stderr, "usage: voltira-probe window|controls|box|tooltip|wait-box-gone|decimal SYMBOL|exe-version FILE|"
+    std::fprintf(stderr, "usage: voltira-probe window|controls|box|tooltip|colours|wait-box-gone|decimal SYMBOL|exe-version FILE|"
                          "measure FACE PX WEIGHT UNDERLINE CHARSET TEXT...\n");
     return 2;
 }

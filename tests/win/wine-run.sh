@@ -21,6 +21,9 @@ if [ -n "$prefix" ]; then
 fi
 : "${WINEDEBUG:=-all}"
 export WINEDEBUG
+# A program that crashes ends at once, instead of waiting in Wine's debugger.
+WINEDLLOVERRIDES="${WINEDLLOVERRIDES:+$WINEDLLOVERRIDES;}winedbg.exe=d"
+export WINEDLLOVERRIDES
 
 if [ -n "$prefix" ] && [ ! -e "$prefix/.voltira-ready" ]; then
     mkdir -p "$(dirname "$prefix")"

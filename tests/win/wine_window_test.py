@@ -19,6 +19,9 @@ with voltira-probe.exe, a Win32 console program run under the same Wine
 - Calculate on known designs: the four result texts and the message labels;
   a decimal comma from the user's regional settings, in entries and results;
 - a hint as a tooltip;
+- from a picture of the window: the schematic with its lime margin, the
+  banner's border and soft raised bevel, and the Close button's glyph
+  without its olive ground;
 - an entry "abc": the error box with its caption, exact text, stop icon and
   OK, the main window disabled while it is up, Enter closing it, the results
   kept and the window working on;
@@ -335,6 +338,39 @@ def check_window_and_controls(voltira, wine):
     expect("stacking, top first", order, WINDOWED + list(reversed(graphic)))
 
 
+def check_pictures(wine, screenshot):
+    """The looks drawn by the program itself, read from a picture of the
+    client area: the schematic in Image1 with the lime margin it leaves, the
+    banner's border and soft raised bevel, and the Close button's glyph with
+    its olive ground left out."""
+    raw = subprocess.run(["convert", screenshot, "-depth", "8", "rgb:-"], check=True, capture_output=True).stdout
+    width = 683
+
+    def pixel(x, y):
+        at = 3 * (y * width + x)
+        return list(raw[at:at + 3])
+
+    system = wine.probe("colours")
+    lime, white, red, black, yellow = [0, 255, 0], [255, 255, 255], [255, 0, 0], [0, 0, 0], [255, 255, 0]
+    probes = [
+        ("Image1: the schematic's top-left", 424, 72, white),
+        ("Image1: the upper arrowhead's tip", 424 + 164, 72 + 39, red),
+        ("Image1: the right margin column", 424 + 251, 72 + 10, lime),
+        ("Image1: the second bottom margin row", 424 + 120, 72 + 152, lime),
+        ("StaticText1: single border", 120, 8, black),
+        ("StaticText1: outer bevel, top", 130, 9, system["3d_highlight"]),
+        ("StaticText1: inner bevel, top", 130, 10, system["3d_light"]),
+        ("StaticText1: inner bevel, bottom", 130, 8 + 30, system["3d_shadow"]),
+        ("StaticText1: outer bevel, bottom", 130, 8 + 31, system["3d_dark_shadow"]),
+        ("StaticText1: inside", 125, 25, yellow),
+    ]
+    for what, x, y, wanted in probes:
+        expect(f"{what} at ({x}, {y})", pixel(x, y), wanted)
+    button = [pixel(x, y) for y in range(232, 232 + 25) for x in range(512, 512 + 89)]
+    expect("the exit sign's lit bar on the Close button", lime in button, True)
+    expect("olive (the glyph's transparent ground) on the Close button", [128, 128, 0] in button, False)
+
+
 def check_tab_order(voltira):
     expect("focus in a fresh window", voltira.focused(), "E1")
     visited = []
@@ -394,6 +430,8 @@ def check_calculate_and_error_box(wine, executable, screenshot):
             expect(f"{name} accessible name after a result", controls[name]["name"], controls[name]["text"])
         if screenshot:
             run("import", "-window", voltira.window, screenshot)
+            check_pictures(wine, screenshot)
+            print("PASS  schematic, banner bevel, Close glyph", flush=True)
         road(voltira, ["9", "20", "0", "10", "10", "20", "5", "10"], ["0", "0", "0", "0.00"], ["L10", "L11"])
         road(voltira, ["5.6", "10", "0", "10", "15", "30", "3", "20"], ["4", "8", "116", "0.10"], [])
         print("PASS  Calculate: InvalidInput, Computed, DiodeUnsuitable, corrected entries", flush=True)
