@@ -326,7 +326,12 @@ private:
 class QtControlPeer final : public ControlPeer, public WidgetPeer {
 public:
     QtControlPeer(QWidget* widget, QPalette::ColorRole textRole, QPalette::ColorRole backgroundRole)
-        : widget_(widget), textRole_(textRole), backgroundRole_(backgroundRole) {}
+        : widget_(widget),
+          label_(qobject_cast<QLabel*>(widget)),
+          edit_(qobject_cast<QLineEdit*>(widget)),
+          button_(qobject_cast<QAbstractButton*>(widget)),
+          textRole_(textRole),
+          backgroundRole_(backgroundRole) {}
     ~QtControlPeer() override { delete widget_; }
 
     QWidget* widget() const override { return widget_; }
@@ -342,26 +347,26 @@ public:
     }
 
     void setText(const AnsiString& text) override {
-        if (auto* label = qobject_cast<QLabel*>(widget_)) {
-            label->setText(toQString(text));
-        } else if (auto* edit = qobject_cast<QLineEdit*>(widget_)) {
-            edit->setText(toQString(text));
-        } else if (auto* button = qobject_cast<QAbstractButton*>(widget_)) {
-            button->setText(toQString(text));
+        if (label_ != nullptr) {
+            label_->setText(toQString(text));
+        } else if (edit_ != nullptr) {
+            edit_->setText(toQString(text));
+        } else if (button_ != nullptr) {
+            button_->setText(toQString(text));
         }
     }
     AnsiString text() const override {
-        if (auto* label = qobject_cast<QLabel*>(widget_)) return toAnsi(label->text());
-        if (auto* edit = qobject_cast<QLineEdit*>(widget_)) return toAnsi(edit->text());
-        if (auto* button = qobject_cast<QAbstractButton*>(widget_)) return toAnsi(button->text());
+        if (label_ != nullptr) return toAnsi(label_->text());
+        if (edit_ != nullptr) return toAnsi(edit_->text());
+        if (button_ != nullptr) return toAnsi(button_->text());
         return AnsiString();
     }
 
     void setFont(const TFont& font) override { applyFont(widget_, font, textRole_); }
     void setColor(TColor color) override { applyColor(widget_, color, backgroundRole_); }
     void setAlignment(TAlignment alignment) override {
-        if (auto* label = qobject_cast<QLabel*>(widget_)) {
-            label->setAlignment(horizontalAlignment(alignment) | Qt::AlignTop);
+        if (label_ != nullptr) {
+            label_->setAlignment(horizontalAlignment(alignment) | Qt::AlignTop);
         }
     }
 
@@ -385,6 +390,10 @@ public:
 
 private:
     QWidget* widget_;
+    // The widget as what it is (one of them), for its text.
+    QLabel* label_;
+    QLineEdit* edit_;
+    QAbstractButton* button_;
     QPalette::ColorRole textRole_;
     QPalette::ColorRole backgroundRole_;
 };

@@ -59,9 +59,12 @@ QFont toQFont(const TFont& design) {
 }
 
 int lineHeight(const QFont& font) {
-    const int designed = designLineHeight(toAnsi(font.family()), font.pixelSize());
-    if (designed != 0) {
-        return designed;
+    // Only the design face has a table of its own; other faces skip the
+    // look-up (this runs each time a label's caption changes).
+    static const QString designFace = QStringLiteral("Times New Roman");
+    if (font.family() == designFace) {
+        const int designed = designLineHeight(toAnsi(designFace), font.pixelSize());
+        if (designed != 0) return designed;
     }
     const QFontMetricsF metrics(font);
     return static_cast<int>(std::ceil(metrics.ascent()) + std::ceil(metrics.descent()));
