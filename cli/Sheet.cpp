@@ -27,11 +27,23 @@ constexpr int kE96[] = {100, 102, 105, 107, 110, 113, 115, 118, 121, 124, 127, 1
 constexpr double kResistorRatings[] = {0.125, 0.25, 0.5, 1, 2, 3, 5, 10};
 constexpr double kZenerClasses[] = {0.5, 1, 1.3, 3, 5};
 
-// mantissa x 10^exponent, with one rounding: a division for negative
-// exponents, so that 51 x 10^-2 is the double nearest to 0.51.
+// 10^k, exact for k up to 22; above, the exact 10^22 applied again, so that
+// every machine forms the same double whatever its pow() rounds to.
+double powerOfTen(int k)
+{
+    static constexpr double kExact[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                          1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    double power = 1;
+    for (; k > 22; k -= 22) power *= kExact[22];
+    return power * kExact[k];
+}
+
+// mantissa x 10^exponent, with one rounding where the power is exact: a
+// division for negative exponents, so that 51 x 10^-2 is the double nearest
+// to 0.51.
 double scaled(int mantissa, int exponent)
 {
-    const double power = std::pow(10.0, std::abs(exponent));
+    const double power = powerOfTen(std::abs(exponent));
     return exponent >= 0 ? mantissa * power : mantissa / power;
 }
 

@@ -7,7 +7,7 @@ comma.
 The rows mix realistic designs with what a batch meets in practice: mistyped
 entries, blanks, signs and exponents, values beyond the single range and
 below it, empty fields, a wrong number of fields, bytes outside ASCII, and
-lines ending in CR LF. The design sheet is compared on realistic designs. Line contents are compared with any CR before the
+lines ending in CR LF. Line contents are compared with any CR before the
 line end set aside; the Windows program's own line ends are checked to be
 LF alone, as the Linux program writes them.
 
@@ -135,13 +135,9 @@ def main():
     args = parser.parse_args()
 
     failures = []
-    # The design sheet is compared on realistic designs only: its figures are
-    # doubles, and for resistances beyond about 1e22 or below 1e-22 ohm (entries
-    # near the single range's ends) the C libraries' pow differ in the last
-    # digit between Linux and Windows.
     for mode, options, mark, realistic_only in [("plain", [], ".", False), ("json", ["--json"], ".", False),
                                                 ("decimal comma", ["--decimal-mark", ","], ",", False),
-                                                ("sheet, realistic designs", ["--sheet"], ".", True)]:
+                                                ("sheet", ["--sheet"], ".", False)]:
         data = rows(args.rows, args.seed, mark, realistic_only)
         linux, linux_seconds = answers([args.linux, "--batch", *options], data, f"Linux {mode}")
         windows, windows_seconds = answers([args.runner, "--prefix", args.prefix, args.windows, "--batch", *options],
