@@ -7,6 +7,7 @@
 #   VOLTIRA_ARITHMETIC         the arithmetic of voltira_calc and everything built on it
 #   VOLTIRA_OTHER_ARITHMETIC   the other one, built beside it for the tests and
 #                              benchmarks that compare the two, or empty
+#   VOLTIRA_X87_AVAILABLE      whether the x87 arithmetic can be built here
 include(CheckCXXSourceCompiles)
 
 set(VOLTIRA_EXTENDED "auto" CACHE STRING "Extended arithmetic: auto, x87 or soft")
@@ -58,6 +59,8 @@ elseif(VOLTIRA_EXTENDED STREQUAL "auto")
 else()
   message(FATAL_ERROR "VOLTIRA_EXTENDED must be auto, x87 or soft (is '${VOLTIRA_EXTENDED}').")
 endif()
+
+set(VOLTIRA_X87_AVAILABLE ${voltira_x87_target})
 
 # Both arithmetics side by side where both can be built, for the comparisons.
 set(VOLTIRA_OTHER_ARITHMETIC "")
