@@ -19,7 +19,12 @@
 //     -x, absolute()                   the sign alone, no flags
 //     isGreater, isGreaterEqual, isLess, isLessEqual, isEqual, isUnordered
 //                                      quiet comparisons: false with a NaN
-//     isNaN, isInfinite, isZero, signBit   from the class alone, no flags
+//     isNaN, isInfinite, isZero        as the C library tests them, by quiet
+//                                      comparisons (x unordered with x, |x|
+//                                      above the largest finite value, x equal
+//                                      to 0) with those comparisons' flags; an
+//                                      encoding the unit refuses is a NaN
+//     signBit                          the sign bit, no flags
 //   unitReset(control), unitLoadControl(control), unitClearFlags(), unitFlags()
 //     the control word (every fault masked: see FloatMode.h) and the six
 //     status flags, which each operation raises exactly as the x87 unit does;

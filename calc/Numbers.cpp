@@ -130,7 +130,10 @@ Extended accumulateMantissa(std::string_view integerDigits, std::string_view fra
     };
     take(integerDigits);
     take(fractionDigits);
-    return accumulate(accumulate(Extended::fromInteger(exact), integerDigits), fractionDigits);
+    Extended value = Extended::fromInteger(exact);
+    if (!integerDigits.empty()) value = accumulate(value, integerDigits);
+    if (!fractionDigits.empty()) value = accumulate(value, fractionDigits);
+    return value;
 }
 
 }  // namespace

@@ -86,15 +86,7 @@ bool specialOperands(ExtendedBits a, const Operand& ua, const ExtendedBits* b, c
     return true;
 }
 
-// (high:low) >> shift, any bits shifted out ORed into the lowest bit, so
-// that rounding still sees that something lay below.
-UInt128 shiftRightJamming(UInt128 value, int shift) {
-    if (shift <= 0) return value;
-    if (shift >= 128) return {0, (value.high | value.low) != 0 ? 1u : 0u};
-    const UInt128 kept = wide::shiftRight(value, shift);
-    const UInt128 back = wide::shiftLeft(kept, shift);
-    return {kept.high, kept.low | (back != value ? 1u : 0u)};
-}
+using wide::shiftRightJamming;
 
 struct Rounded {
     std::uint64_t value;  // `high` rounded to a multiple of 2^drop
@@ -235,6 +227,8 @@ ExtendedBits addOrSubtract(ExtendedBits a, ExtendedBits b, bool subtraction, Flo
 }
 
 }  // namespace
+
+namespace general {
 
 ExtendedBits add(ExtendedBits a, ExtendedBits b, FloatControlWord control, StatusFlags& flags) {
     return addOrSubtract(a, b, false, control, flags);
@@ -430,12 +424,6 @@ ExtendedBits fromSingle(std::uint32_t single, StatusFlags& flags) {
     return pack(negative, biased - 127 + kExtendedBias, kIntegerBit | (fraction << 40));
 }
 
-ExtendedBits fromInteger(std::uint64_t value) {
-    if (value == 0) return zero(false);
-    const int shift = wide::countLeadingZeros(value);
-    return pack(false, kExtendedBias + 63 - shift, value << shift);
-}
-
 Ordering compare(ExtendedBits a, ExtendedBits b, StatusFlags& flags) {
     const Operand ua = unpack(a);
     const Operand ub = unpack(b);
@@ -470,11 +458,6 @@ Ordering compare(ExtendedBits a, ExtendedBits b, StatusFlags& flags) {
     return aSmaller ? Ordering::Less : Ordering::Greater;
 }
 
-std::uint64_t toUnsignedInteger(ExtendedBits a) {
-    const int biased = a.signExponent & kExtendedExponentMask;
-    const int exponent = biased - kExtendedBias;
-    if (a.significand == 0 || exponent < 0 || exponent > 63) return 0;
-    return a.significand >> (63 - exponent);
-}
+}  // namespace general
 
 }  // namespace soft80

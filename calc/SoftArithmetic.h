@@ -22,47 +22,294 @@
 // result, the positive one when the significands are equal.
 //   add({1.0}, {2.0}) -> {3.0}, no flags;   divide({1.0}, {3.0}) -> 0x3FFD:AAAAAAAAAAAAAAAB, inexact
 //   divide({1.0}, {+0}) -> +infinity, zero-divide;   subtract(+inf, +inf) -> default NaN, invalid
+// add, subtract, multiply, divide: as the unit's FADD, FSUB, FMUL, FDIV.
 
 #include "ExtendedFormat.h"
+#include "WideInteger.h"
 
 #include <cstdint>
+#include <utility>
+
+// Where the compiler allows it, the shortcuts go inline into every use: a
+// call costs about as much as the shortcut itself.
+#if defined(__GNUC__) || defined(__clang__)
+#define VOLTIRA_SHORTCUT inline __attribute__((always_inline))
+#else
+#define VOLTIRA_SHORTCUT inline
+#endif
 
 namespace soft80 {
 
 using StatusFlags = std::uint16_t;
 
+enum class Ordering { Less, Equal, Greater, Unordered };
+
+// Every case of each operation; the inline functions below take the common
+// ones (normal operands and results, rounding to nearest with 64 bits) on a
+// shorter road and hand the rest to these.
+namespace general {
 ExtendedBits add(ExtendedBits a, ExtendedBits b, FloatControlWord control, StatusFlags& flags);
 ExtendedBits subtract(ExtendedBits a, ExtendedBits b, FloatControlWord control, StatusFlags& flags);
 ExtendedBits multiply(ExtendedBits a, ExtendedBits b, FloatControlWord control, StatusFlags& flags);
 ExtendedBits divide(ExtendedBits a, ExtendedBits b, FloatControlWord control, StatusFlags& flags);
+ExtendedBits roundToInteger(ExtendedBits a, FloatControlWord control, StatusFlags& flags);
+std::uint32_t toSingle(ExtendedBits a, FloatControlWord control, StatusFlags& flags);
+ExtendedBits fromSingle(std::uint32_t single, StatusFlags& flags);
+Ordering compare(ExtendedBits a, ExtendedBits b, StatusFlags& flags);
+}  // namespace general
+
+namespace shortcut {
+
+constexpr std::uint64_t kIntegerBit = std::uint64_t{1} << 63;
+
+// A normal value: exponent 1 .. 0x7FFE with the integer bit set.
+constexpr bool isNormal(ExtendedBits x) {
+    return static_cast<unsigned>((x.signExponent & kExtendedExponentMask) - 1) < 0x7FFEu && (x.significand >> 63) != 0;
+}
+
+// Two normal values, tested with one branch.
+constexpr bool areNormal(ExtendedBits a, ExtendedBits b) {
+    const bool exponents = (static_cast<unsigned>((a.signExponent & kExtendedExponentMask) - 1) < 0x7FFEu) &
+                           (static_cast<unsigned>((b.signExponent & kExtendedExponentMask) - 1) < 0x7FFEu);
+    return exponents & (((a.significand & b.significand) >> 63) != 0);
+}
+
+// The program's own precision and rounding: 64 bits, to nearest.
+constexpr bool nearest64(FloatControlWord control) {
+    return (control & (kPrecisionField | kRoundingField)) == kPrecisionField;
+}
+
+// Rounds (high + low * 2^-64) * 2^(biased - 16383 - 63), high having its top
+// bit set, to nearest with 64 bits; false, touching nothing, unless the
+// result is a normal value.
+inline bool roundToNormal(bool negative, std::int32_t biased, std::uint64_t high, std::uint64_t low,
+                          ExtendedBits& result, StatusFlags& flags) {
+    const bool up = (low >> 63) != 0 && ((low << 1) != 0 || (high & 1) != 0);
+    std::uint64_t significand = high + (up ? 1u : 0u);
+    if (significand == 0) {
+        significand = kIntegerBit;
+        ++biased;
+    }
+    if (biased < 1 || biased > 0x7FFE) return false;
+    if (low != 0) flags |= kFaultInexact;
+    result = {significand, static_cast<std::uint16_t>((negative ? kExtendedSignBit : 0) | biased)};
+    return true;
+}
+
+VOLTIRA_SHORTCUT bool addOrSubtract(ExtendedBits a, ExtendedBits b, bool subtraction, ExtendedBits& result, StatusFlags& flags) {
+    // The larger magnitude first.
+    bool negative = (a.signExponent & kExtendedSignBit) != 0;
+    bool otherNegative = ((b.signExponent & kExtendedSignBit) != 0) != subtraction;
+    std::int32_t exponent = a.signExponent & kExtendedExponentMask;
+    std::int32_t otherExponent = b.signExponent & kExtendedExponentMask;
+    std::uint64_t big = a.significand;
+    std::uint64_t small = b.significand;
+    if (otherExponent > exponent || (otherExponent == exponent && small > big)) {
+        std::swap(exponent, otherExponent);
+        std::swap(big, small);
+        std::swap(negative, otherNegative);
+    }
+    const std::int32_t distance = exponent - otherExponent;
+    if (distance >= 66) {
+        // The smaller one lies below a quarter of the larger one's last
+        // place: the larger one is the rounded result.
+        flags |= kFaultInexact;
+        result = {big, static_cast<std::uint16_t>((negative ? kExtendedSignBit : 0) | exponent)};
+        return true;
+    }
+    // The smaller one aligned: its bits in the larger one's 64, then below
+    // them, anything further down kept as a set lowest bit.
+    std::uint64_t alignedHigh;
+    std::uint64_t alignedLow;
+    if (distance == 0) {
+        alignedHigh = small;
+        alignedLow = 0;
+    } else if (distance < 64) {
+        alignedHigh = small >> distance;
+        alignedLow = small << (64 - distance);
+    } else {
+        alignedHigh = 0;
+        alignedLow = distance == 64 ? small : (small >> 1) | (small & 1);
+    }
+    if (negative == otherNegative) {
+        std::uint64_t high = big + alignedHigh;
+        std::uint64_t low = alignedLow;
+        if (high < big) {  // carried past 2^64
+            low = (low >> 1) | (high << 63) | (low & 1);
+            high = (high >> 1) | kIntegerBit;
+            ++exponent;
+        }
+        return roundToNormal(negative, exponent, high, low, result, flags);
+    }
+    std::uint64_t low = 0 - alignedLow;
+    std::uint64_t high = big - alignedHigh - (alignedLow != 0 ? 1u : 0u);
+    if (high == 0) {
+        if (low == 0) return false;  // an exact zero: its sign is for the general road
+        // Only when the two were at most one place apart, so nothing was lost.
+        const int shift = wide::countLeadingZeros(low);
+        high = low << shift;
+        low = 0;
+        exponent -= 64 + shift;
+    } else if ((high & kIntegerBit) == 0) {
+        const int shift = wide::countLeadingZeros(high);
+        high = (high << shift) | (low >> (64 - shift));
+        low <<= shift;
+        exponent -= shift;
+    }
+    return roundToNormal(negative, exponent, high, low, result, flags);
+}
+
+}  // namespace shortcut
+
+inline ExtendedBits add(ExtendedBits a, ExtendedBits b, FloatControlWord control, StatusFlags& flags) {
+    ExtendedBits result;
+    if (shortcut::nearest64(control) && shortcut::areNormal(a, b) &&
+        shortcut::addOrSubtract(a, b, false, result, flags))
+        return result;
+    return general::add(a, b, control, flags);
+}
+
+inline ExtendedBits subtract(ExtendedBits a, ExtendedBits b, FloatControlWord control, StatusFlags& flags) {
+    ExtendedBits result;
+    if (shortcut::nearest64(control) && shortcut::areNormal(a, b) &&
+        shortcut::addOrSubtract(a, b, true, result, flags))
+        return result;
+    return general::subtract(a, b, control, flags);
+}
+
+inline ExtendedBits multiply(ExtendedBits a, ExtendedBits b, FloatControlWord control, StatusFlags& flags) {
+    if (shortcut::nearest64(control) && shortcut::areNormal(a, b)) {
+        // The product of two 64-bit significands lies in [2^126, 2^128).
+        wide::UInt128 product = wide::multiply(a.significand, b.significand);
+        std::int32_t biased = (a.signExponent & kExtendedExponentMask) + (b.signExponent & kExtendedExponentMask) -
+                              kExtendedBias + 1;
+        if ((product.high >> 63) == 0) {
+            product = wide::shiftLeft(product, 1);
+            --biased;
+        }
+        ExtendedBits result;
+        if (shortcut::roundToNormal(((a.signExponent ^ b.signExponent) & kExtendedSignBit) != 0, biased, product.high,
+                                    product.low, result, flags))
+            return result;
+    }
+    return general::multiply(a, b, control, flags);
+}
+
+inline ExtendedBits divide(ExtendedBits a, ExtendedBits b, FloatControlWord control, StatusFlags& flags) {
+    if (shortcut::nearest64(control) && shortcut::areNormal(a, b)) {
+        // A 64-bit quotient with its top bit set, and what the remainder is
+        // worth below its last bit: nothing, under a half, a half, or more.
+        std::int32_t biased = (a.signExponent & kExtendedExponentMask) - (b.signExponent & kExtendedExponentMask) +
+                              kExtendedBias;
+        std::uint64_t high = a.significand;
+        std::uint64_t low = 0;
+        if (a.significand >= b.significand) {
+            high = a.significand >> 1;
+            low = a.significand << 63;
+        } else {
+            --biased;
+        }
+        std::uint64_t remainder = 0;
+        const std::uint64_t quotient = wide::divide(high, low, b.significand, remainder);
+        std::uint64_t below = 0;
+        if (remainder != 0) {
+            const std::uint64_t rest = b.significand - remainder;
+            below = remainder < rest ? 1 : remainder == rest ? shortcut::kIntegerBit : shortcut::kIntegerBit | 1;
+        }
+        ExtendedBits result;
+        if (shortcut::roundToNormal(((a.signExponent ^ b.signExponent) & kExtendedSignBit) != 0, biased, quotient,
+                                    below, result, flags))
+            return result;
+    }
+    return general::divide(a, b, control, flags);
+}
 
 // The nearest integer in the rounding direction of `control` (its precision
 // plays no part), as the unit's FRNDINT.
-ExtendedBits roundToInteger(ExtendedBits a, FloatControlWord control, StatusFlags& flags);
+inline ExtendedBits roundToInteger(ExtendedBits a, FloatControlWord control, StatusFlags& flags) {
+    const std::int32_t exponent = (a.signExponent & kExtendedExponentMask) - kExtendedBias;
+    if ((control & kRoundingField) == 0 && shortcut::isNormal(a) && exponent >= 0) {
+        if (exponent >= 63) return a;  // no fraction bits
+        const int fractionBits = 63 - exponent;
+        std::uint64_t integer = a.significand >> fractionBits;
+        const std::uint64_t fraction = a.significand << (64 - fractionBits);
+        if (fraction == 0) return a;
+        flags |= kFaultInexact;
+        if ((fraction >> 63) != 0 && ((fraction << 1) != 0 || (integer & 1) != 0)) ++integer;  // at most 2^63
+        const int shift = wide::countLeadingZeros(integer);
+        return {integer << shift, static_cast<std::uint16_t>((a.signExponent & kExtendedSignBit) |
+                                                             (kExtendedBias + 63 - shift))};
+    }
+    return general::roundToInteger(a, control, flags);
+}
 
 // Rounds to a 32-bit single in the rounding direction of `control`, as the
 // unit stores one (FST to memory). Returns the single's bits. A denormal
 // operand raises no denormal flag here.
 //   {1/3} -> 0x3EAAAAAB, inexact;   the largest extended -> 0x7F800000, overflow and inexact
-std::uint32_t toSingle(ExtendedBits a, FloatControlWord control, StatusFlags& flags);
+VOLTIRA_SHORTCUT std::uint32_t toSingle(ExtendedBits a, FloatControlWord control, StatusFlags& flags) {
+    const std::int32_t biased = (a.signExponent & kExtendedExponentMask) - kExtendedBias + 127;
+    if ((control & kRoundingField) == 0 && shortcut::isNormal(a) && biased >= 1 && biased <= 254) {
+        constexpr int kDrop = 40;  // 64 - 24 significand bits
+        std::uint64_t kept = a.significand >> kDrop;
+        const std::uint64_t rest = a.significand << (64 - kDrop);
+        const std::uint32_t sign = (a.signExponent & kExtendedSignBit) != 0 ? 0x80000000u : 0u;
+        std::uint32_t exponent = static_cast<std::uint32_t>(biased);
+        if ((rest >> 63) != 0 && ((rest << 1) != 0 || (kept & 1) != 0)) {
+            if (++kept == (std::uint64_t{1} << 24)) {
+                kept >>= 1;
+                ++exponent;
+            }
+        }
+        if (exponent <= 254) {
+            if (rest != 0) flags |= kFaultInexact;
+            return sign | (exponent << 23) | static_cast<std::uint32_t>(kept & 0x7FFFFFu);
+        }
+    }
+    return general::toSingle(a, control, flags);
+}
 
 // The exact extended value of a single given by its bits, as the unit loads
 // one: a denormal single raises the denormal flag, a signalling NaN invalid.
-ExtendedBits fromSingle(std::uint32_t single, StatusFlags& flags);
+inline ExtendedBits fromSingle(std::uint32_t single, StatusFlags& flags) {
+    const std::uint32_t biased = (single >> 23) & 0xFFu;
+    if (biased - 1u < 254u) {
+        return {shortcut::kIntegerBit | (static_cast<std::uint64_t>(single & 0x7FFFFFu) << 40),
+                static_cast<std::uint16_t>(((single >> 16) & kExtendedSignBit) | (biased - 127 + kExtendedBias))};
+    }
+    return general::fromSingle(single, flags);
+}
 
 // The exact extended value of an integer; never raises a flag.
-ExtendedBits fromInteger(std::uint64_t value);
-
-enum class Ordering { Less, Equal, Greater, Unordered };
+constexpr ExtendedBits fromInteger(std::uint64_t value) {
+    if (value == 0) return {0, 0};
+    const int shift = wide::countLeadingZeros(value);
+    return {value << shift, static_cast<std::uint16_t>(kExtendedBias + 63 - shift)};
+}
 
 // A quiet comparison (FUCOM): a NaN gives Unordered, raising invalid only
 // for a signalling NaN or an invalid encoding; a denormal operand raises the
 // denormal flag unless the other operand is a NaN. -0 equals +0.
-Ordering compare(ExtendedBits a, ExtendedBits b, StatusFlags& flags);
+inline Ordering compare(ExtendedBits a, ExtendedBits b, StatusFlags& flags) {
+    if (shortcut::areNormal(a, b)) {
+        const bool negative = (a.signExponent & kExtendedSignBit) != 0;
+        if (negative != ((b.signExponent & kExtendedSignBit) != 0)) return negative ? Ordering::Less : Ordering::Greater;
+        const int exponentA = a.signExponent & kExtendedExponentMask;
+        const int exponentB = b.signExponent & kExtendedExponentMask;
+        if (exponentA == exponentB && a.significand == b.significand) return Ordering::Equal;
+        const bool smaller = exponentA != exponentB ? exponentA < exponentB : a.significand < b.significand;
+        return smaller != negative ? Ordering::Less : Ordering::Greater;
+    }
+    return general::compare(a, b, flags);
+}
 
 // The value of an integral, non-negative extended value below 2^64 (such as
 // a result of roundToInteger); anything else gives an unspecified number.
-std::uint64_t toUnsignedInteger(ExtendedBits a);
+constexpr std::uint64_t toUnsignedInteger(ExtendedBits a) {
+    const int exponent = (a.signExponent & kExtendedExponentMask) - kExtendedBias;
+    if (a.significand == 0 || exponent < 0 || exponent > 63) return 0;
+    return a.significand >> (63 - exponent);
+}
 
 // The sign flipped or cleared; the rest as it is; no flags, whatever the value.
 constexpr ExtendedBits negate(ExtendedBits a) {

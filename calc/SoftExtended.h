@@ -85,18 +85,18 @@ public:
     friend bool isEqual(Extended a, Extended b) { return a.compare(b) == soft80::Ordering::Equal; }
     friend bool isUnordered(Extended a, Extended b) { return a.compare(b) == soft80::Ordering::Unordered; }
 
-    // What the value is, from its bits, raising no flag. An encoding that
-    // the unit refuses as an operand (unnormal, pseudo-NaN, pseudo-infinity)
-    // counts as a NaN: every operation turns it into one.
-    bool isNaN() const {
-        const int exponent = exponentField();
-        if (exponent == kExtendedExponentMask) return bits_.significand != kInfinitySignificand;
-        return exponent != 0 && bits_.significand < kInfinitySignificand;
-    }
+    // What the value is, by quiet comparisons whose flags they raise (see
+    // Extended.h); a normal value or a zero needs none.
+    bool isNaN() const { return !isNormalOrZero() && compare(*this) == soft80::Ordering::Unordered; }
     bool isInfinite() const {
-        return exponentField() == kExtendedExponentMask && bits_.significand == kInfinitySignificand;
+        return !isNormalOrZero() &&
+               soft80::compare(soft80::absolute(bits_), kLargest, unitState().flags) == soft80::Ordering::Greater;
     }
-    bool isZero() const { return exponentField() == 0 && bits_.significand == 0; }
+    bool isZero() const {
+        if (isNormalOrZero()) return bits_.significand == 0;
+        return soft80::compare(bits_, ExtendedBits{0, 0}, unitState().flags) == soft80::Ordering::Equal;
+    }
+    // The sign bit, raising no flag.
     bool signBit() const { return (bits_.signExponent & kExtendedSignBit) != 0; }
 
 private:
@@ -108,8 +108,10 @@ private:
         return Extended(operation(bits_, other.bits_, unit.control, unit.flags));
     }
     soft80::Ordering compare(Extended other) const { return soft80::compare(bits_, other.bits_, unitState().flags); }
-    static constexpr std::uint64_t kInfinitySignificand = std::uint64_t{1} << 63;
-    int exponentField() const { return bits_.signExponent & kExtendedExponentMask; }
+    static constexpr ExtendedBits kLargest{~std::uint64_t{0}, 0x7FFE};
+    bool isNormalOrZero() const {
+        return soft80::shortcut::isNormal(bits_) || ((bits_.signExponent & kExtendedExponentMask) == 0 && bits_.significand == 0);
+    }
 
     ExtendedBits bits_;
 };

@@ -80,6 +80,19 @@ constexpr UInt128 subtract(UInt128 a, UInt128 b) {  // modulo 2^128
     return {a.high - b.high - (a.low < b.low ? 1u : 0u), a.low - b.low};
 }
 
+// value >> shift (shift >= 0), any bits shifted out ORed into the lowest
+// bit, so that rounding still sees that something lay below.
+constexpr UInt128 shiftRightJamming(UInt128 value, int shift) {
+    if (shift <= 0) return value;
+    if (shift >= 128) return {0, (value.high | value.low) != 0 ? 1u : 0u};
+    if (shift >= 64) {
+        const std::uint64_t lost = (shift == 64 ? 0 : value.high << (128 - shift)) | value.low;
+        return {0, (value.high >> (shift - 64)) | (lost != 0 ? 1u : 0u)};
+    }
+    const std::uint64_t lost = value.low << (64 - shift);
+    return {value.high >> shift, (value.low >> shift) | (value.high << (64 - shift)) | (lost != 0 ? 1u : 0u)};
+}
+
 // a * b from 32-bit limbs.
 constexpr UInt128 multiplyPortable(std::uint64_t a, std::uint64_t b) {
     const std::uint64_t aLow = a & 0xFFFFFFFFu, aHigh = a >> 32;

@@ -89,27 +89,24 @@ public:
     friend bool isEqual(Extended a, Extended b) { return a.value_ == b.value_; }
     friend bool isUnordered(Extended a, Extended b) { return __builtin_isunordered(a.value_, b.value_); }
 
-    // What the value is, from its class (FXAM), raising no flag. An encoding
-    // that the unit refuses as an operand (unnormal, pseudo-NaN) counts as a
-    // NaN: every operation turns it into one.
-    bool isNaN() const { return (examine() & kClassNaNOrRefused) == 0; }
-    bool isInfinite() const { return (examine() & kClassMask) == kClassInfinity; }
-    bool isZero() const { return (examine() & kClassMask) == kClassZero; }
-    bool signBit() const { return (examine() & kSignFlag) != 0; }
+    // What the value is. As in the C library: by quiet comparisons, whose
+    // flags they raise (denormal for a denormal value, invalid for a
+    // signalling NaN or an encoding the unit refuses, which counts as a NaN).
+    bool isNaN() const { return __builtin_isunordered(value_, value_); }
+    bool isInfinite() const { return __builtin_isgreater(__builtin_fabsl(value_), kLargest); }
+    bool isZero() const { return value_ == 0.0L; }
+    // The sign bit (FXAM), raising no flag.
+    bool signBit() const {
+        std::uint16_t status;
+        asm("fxam\n\tfnstsw %0" : "=a"(status) : "t"(value_));
+        return (status & kSignFlag) != 0;
+    }
 
 private:
     constexpr Extended(long double value, int) : value_(value) {}
 
-    static constexpr std::uint16_t kClassMask = 0x4500;  // C3, C2, C0
-    static constexpr std::uint16_t kSignFlag = 0x0200;   // C1
-    static constexpr std::uint16_t kClassNaNOrRefused = 0x4400;  // C3 and C2 clear
-    static constexpr std::uint16_t kClassInfinity = 0x0500;
-    static constexpr std::uint16_t kClassZero = 0x4000;
-    std::uint16_t examine() const {
-        std::uint16_t status;
-        asm("fxam\n\tfnstsw %0" : "=a"(status) : "t"(value_));
-        return status;
-    }
+    static constexpr std::uint16_t kSignFlag = 0x0200;  // C1 after FXAM
+    static constexpr long double kLargest = LDBL_MAX;
 
     long double value_;
 };

@@ -192,6 +192,16 @@ const std::vector<Rule> kRules = {
     {"SignallingNaNIsInvalid", Operation::Compare, {signallingNaN(1), kOne, 0}, kNearest64, 0, 8, I},
     {"DenormalBesideANaNRaisesNothing", Operation::Compare, {kSmallestDenormal, quietNaN(1), 0}, kNearest64, 0, 8, 0},
     {"UnnormalIsInvalid", Operation::Compare, {kUnnormal, kOne, 0}, kNearest64, 0, 8, I},
+
+    // Classification, as the C library does it, by quiet comparisons: NaN 1,
+    // infinite 2, zero 4, sign bit 8.
+    {"OneIsNothingSpecial", Operation::Classify, {kOne, kZero, 0}, kNearest64, 0, 0, 0},
+    {"NegativeZero", Operation::Classify, {kNegativeZero, kZero, 0}, kNearest64, 0, 4 | 8, 0},
+    {"NegativeInfinity", Operation::Classify, {kNegativeInfinity, kZero, 0}, kNearest64, 0, 2 | 8, 0},
+    {"DefaultNaN", Operation::Classify, {kDefaultNaN, kZero, 0}, kNearest64, 0, 1 | 8, 0},
+    {"SignallingNaNIsInvalidToClassify", Operation::Classify, {signallingNaN(1), kZero, 0}, kNearest64, 0, 1, I},
+    {"DenormalRaisesTheDenormalFlag", Operation::Classify, {kSmallestDenormal, kZero, 0}, kNearest64, 0, 0, D},
+    {"UnnormalCountsAsANaN", Operation::Classify, {kUnnormal, kZero, 0}, kNearest64, 0, 1, I},
 };
 
 std::string flagNames(std::uint16_t flags) {

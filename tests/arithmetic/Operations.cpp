@@ -33,6 +33,7 @@ const char* operationName(Operation operation) {
         case Operation::Compare: return "compare";
         case Operation::Negate: return "negate";
         case Operation::Absolute: return "absolute";
+        case Operation::Classify: return "classify";
     }
     return "?";
 }
@@ -89,6 +90,11 @@ std::string describeOutcome(Operation operation, const Outcome& outcome) {
                    : outcome.extra == 4 ? "greater"
                    : outcome.extra == 8 ? "unordered"
                                         : "mixed " + std::to_string(outcome.extra);
+            break;
+        case Operation::Classify:
+            text = std::string("NaN ") + ((outcome.extra & 1) != 0 ? "yes" : "no") + ", infinite " +
+                   ((outcome.extra & 2) != 0 ? "yes" : "no") + ", zero " + ((outcome.extra & 4) != 0 ? "yes" : "no") +
+                   ", sign " + ((outcome.extra & 8) != 0 ? "1" : "0");
             break;
         default: text = hex({outcome.value, static_cast<std::uint16_t>(outcome.extra)}); break;
     }

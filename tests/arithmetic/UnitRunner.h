@@ -44,12 +44,13 @@ enum class Operation {
     Compare,
     Negate,
     Absolute,
+    Classify,
 };
 
 inline constexpr Operation kAllOperations[] = {
     Operation::Add,        Operation::Subtract,    Operation::Multiply, Operation::Divide,
     Operation::RoundToInteger, Operation::ToSingle, Operation::FromSingle, Operation::FromInteger,
-    Operation::Compare,    Operation::Negate,      Operation::Absolute,
+    Operation::Compare,    Operation::Negate,      Operation::Absolute, Operation::Classify,
 };
 
 // Makes the compiler treat `value` as read and rewritten in memory at this
@@ -132,6 +133,19 @@ Outcome runOperation(Operation operation, const Operands& operands, FloatControl
             break;
         }
         case Operation::FromInteger: extended(Extended::fromInteger(integer)); break;
+        case Operation::Classify: {
+            // NaN 1, infinite 2, zero 4, sign bit 8.
+            bool nan = a.isNaN();
+            bool infinite = a.isInfinite();
+            bool zero = a.isZero();
+            bool sign = a.signBit();
+            pin(nan);
+            pin(infinite);
+            pin(zero);
+            pin(sign);
+            outcome.extra = (nan ? 1u : 0u) | (infinite ? 2u : 0u) | (zero ? 4u : 0u) | (sign ? 8u : 0u);
+            break;
+        }
         case Operation::Compare: {
             // Less 1, equal 2, greater 4, unordered 8.
             bool less = isLess(a, b);
