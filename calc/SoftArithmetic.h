@@ -81,35 +81,36 @@ constexpr bool nearest64(FloatControlWord control) {
 
 // Rounds (high + low * 2^-64) * 2^(biased - 16383 - 63), high having its top
 // bit set, to nearest with 64 bits; false, touching nothing, unless the
-// result is a normal value.
+// result is a normal value. The shortcuts decide by arithmetic rather than by
+// branches where the data decide: a mispredicted branch costs more than the
+// arithmetic.
 inline bool roundToNormal(bool negative, std::int32_t biased, std::uint64_t high, std::uint64_t low,
                           ExtendedBits& result, StatusFlags& flags) {
-    const bool up = (low >> 63) != 0 && ((low << 1) != 0 || (high & 1) != 0);
-    std::uint64_t significand = high + (up ? 1u : 0u);
-    if (significand == 0) {
+    const std::uint64_t up = (low >> 63) & (static_cast<std::uint64_t>((low << 1) != 0) | (high & 1));
+    std::uint64_t significand = high + up;
+    if (significand == 0) {  // rounded up to the next power of two
         significand = kIntegerBit;
         ++biased;
     }
-    if (biased < 1 || biased > 0x7FFE) return false;
-    if (low != 0) flags |= kFaultInexact;
+    if (static_cast<unsigned>(biased - 1) >= 0x7FFEu) return false;
+    flags = static_cast<StatusFlags>(flags | (low != 0 ? kFaultInexact : 0));
     result = {significand, static_cast<std::uint16_t>((negative ? kExtendedSignBit : 0) | biased)};
     return true;
 }
 
 VOLTIRA_SHORTCUT bool addOrSubtract(ExtendedBits a, ExtendedBits b, bool subtraction, ExtendedBits& result, StatusFlags& flags) {
     // The larger magnitude first.
-    bool negative = (a.signExponent & kExtendedSignBit) != 0;
-    bool otherNegative = ((b.signExponent & kExtendedSignBit) != 0) != subtraction;
-    std::int32_t exponent = a.signExponent & kExtendedExponentMask;
-    std::int32_t otherExponent = b.signExponent & kExtendedExponentMask;
-    std::uint64_t big = a.significand;
-    std::uint64_t small = b.significand;
-    if (otherExponent > exponent || (otherExponent == exponent && small > big)) {
-        std::swap(exponent, otherExponent);
-        std::swap(big, small);
-        std::swap(negative, otherNegative);
-    }
-    const std::int32_t distance = exponent - otherExponent;
+    const bool negativeA = (a.signExponent & kExtendedSignBit) != 0;
+    const bool negativeB = ((b.signExponent & kExtendedSignBit) != 0) != subtraction;
+    const std::int32_t exponentA = a.signExponent & kExtendedExponentMask;
+    const std::int32_t exponentB = b.signExponent & kExtendedExponentMask;
+    const bool swap = (exponentB > exponentA) | ((exponentB == exponentA) & (b.significand > a.significand));
+    const bool negative = swap ? negativeB : negativeA;
+    const bool sameSigns = negativeA == negativeB;
+    std::int32_t exponent = swap ? exponentB : exponentA;
+    const std::int32_t distance = swap ? exponentB - exponentA : exponentA - exponentB;
+    const std::uint64_t big = swap ? b.significand : a.significand;
+    const std::uint64_t small = swap ? a.significand : b.significand;
     if (distance >= 66) {
         // The smaller one lies below a quarter of the larger one's last
         // place: the larger one is the rounded result.
@@ -121,24 +122,20 @@ VOLTIRA_SHORTCUT bool addOrSubtract(ExtendedBits a, ExtendedBits b, bool subtrac
     // them, anything further down kept as a set lowest bit.
     std::uint64_t alignedHigh;
     std::uint64_t alignedLow;
-    if (distance == 0) {
-        alignedHigh = small;
-        alignedLow = 0;
-    } else if (distance < 64) {
+    if (distance < 64) {
         alignedHigh = small >> distance;
-        alignedLow = small << (64 - distance);
+        alignedLow = (small << 1) << (63 - distance);
     } else {
         alignedHigh = 0;
         alignedLow = distance == 64 ? small : (small >> 1) | (small & 1);
     }
-    if (negative == otherNegative) {
+    if (sameSigns) {
         std::uint64_t high = big + alignedHigh;
         std::uint64_t low = alignedLow;
-        if (high < big) {  // carried past 2^64
-            low = (low >> 1) | (high << 63) | (low & 1);
-            high = (high >> 1) | kIntegerBit;
-            ++exponent;
-        }
+        const bool carry = high < big;  // past 2^64: one place down
+        low = carry ? (low >> 1) | (high << 63) | (low & 1) : low;
+        high = carry ? (high >> 1) | kIntegerBit : high;
+        exponent += carry ? 1 : 0;
         return roundToNormal(negative, exponent, high, low, result, flags);
     }
     std::uint64_t low = 0 - alignedLow;
@@ -150,9 +147,9 @@ VOLTIRA_SHORTCUT bool addOrSubtract(ExtendedBits a, ExtendedBits b, bool subtrac
         high = low << shift;
         low = 0;
         exponent -= 64 + shift;
-    } else if ((high & kIntegerBit) == 0) {
+    } else {
         const int shift = wide::countLeadingZeros(high);
-        high = (high << shift) | (low >> (64 - shift));
+        high = (high << shift) | ((low >> 1) >> (63 - shift));
         low <<= shift;
         exponent -= shift;
     }
@@ -179,17 +176,26 @@ inline ExtendedBits subtract(ExtendedBits a, ExtendedBits b, FloatControlWord co
 
 inline ExtendedBits multiply(ExtendedBits a, ExtendedBits b, FloatControlWord control, StatusFlags& flags) {
     if (shortcut::nearest64(control) && shortcut::areNormal(a, b)) {
-        // The product of two 64-bit significands lies in [2^126, 2^128).
-        wide::UInt128 product = wide::multiply(a.significand, b.significand);
-        std::int32_t biased = (a.signExponent & kExtendedExponentMask) + (b.signExponent & kExtendedExponentMask) -
-                              kExtendedBias + 1;
-        if ((product.high >> 63) == 0) {
-            product = wide::shiftLeft(product, 1);
-            --biased;
-        }
+        // The product of two 64-bit significands lies in [2^126, 2^128):
+        // one place up when below 2^127.
+#if defined(__SIZEOF_INT128__)
+        // Kept in one 128-bit register pair: GCC spills the two-word form here.
+        const wide::NativeUInt128 product = static_cast<wide::NativeUInt128>(a.significand) * b.significand;
+        const unsigned shift = static_cast<unsigned>(1 - static_cast<std::uint64_t>(product >> 127));
+        const wide::NativeUInt128 normalized = product << shift;
+        const auto high = static_cast<std::uint64_t>(normalized >> 64);
+        const auto low = static_cast<std::uint64_t>(normalized);
+#else
+        const wide::UInt128 product = wide::multiply(a.significand, b.significand);
+        const unsigned shift = static_cast<unsigned>(1 - (product.high >> 63));
+        const std::uint64_t high = (product.high << shift) | ((product.low >> 63) & shift);
+        const std::uint64_t low = product.low << shift;
+#endif
+        const std::int32_t biased = (a.signExponent & kExtendedExponentMask) + (b.signExponent & kExtendedExponentMask) -
+                                    kExtendedBias + 1 - static_cast<std::int32_t>(shift);
         ExtendedBits result;
-        if (shortcut::roundToNormal(((a.signExponent ^ b.signExponent) & kExtendedSignBit) != 0, biased, product.high,
-                                    product.low, result, flags))
+        if (shortcut::roundToNormal(((a.signExponent ^ b.signExponent) & kExtendedSignBit) != 0, biased, high, low,
+                                    result, flags))
             return result;
     }
     return general::multiply(a, b, control, flags);
@@ -197,25 +203,21 @@ inline ExtendedBits multiply(ExtendedBits a, ExtendedBits b, FloatControlWord co
 
 inline ExtendedBits divide(ExtendedBits a, ExtendedBits b, FloatControlWord control, StatusFlags& flags) {
     if (shortcut::nearest64(control) && shortcut::areNormal(a, b)) {
-        // A 64-bit quotient with its top bit set, and what the remainder is
-        // worth below its last bit: nothing, under a half, a half, or more.
-        std::int32_t biased = (a.signExponent & kExtendedExponentMask) - (b.signExponent & kExtendedExponentMask) +
-                              kExtendedBias;
-        std::uint64_t high = a.significand;
-        std::uint64_t low = 0;
-        if (a.significand >= b.significand) {
-            high = a.significand >> 1;
-            low = a.significand << 63;
-        } else {
-            --biased;
-        }
+        // A 64-bit quotient with its top bit set: the dividend's significand
+        // 63 places up, or 64 when it is the smaller; then what the
+        // remainder is worth below the quotient's last bit: nothing, under a
+        // half, a half, or more.
+        const unsigned larger = a.significand >= b.significand ? 1u : 0u;
+        const std::uint64_t high = a.significand >> larger;
+        const std::uint64_t low = (a.significand << 63) & (0 - static_cast<std::uint64_t>(larger));
+        const std::int32_t biased = (a.signExponent & kExtendedExponentMask) - (b.signExponent & kExtendedExponentMask) +
+                                    kExtendedBias - 1 + static_cast<std::int32_t>(larger);
         std::uint64_t remainder = 0;
         const std::uint64_t quotient = wide::divide(high, low, b.significand, remainder);
-        std::uint64_t below = 0;
-        if (remainder != 0) {
-            const std::uint64_t rest = b.significand - remainder;
-            below = remainder < rest ? 1 : remainder == rest ? shortcut::kIntegerBit : shortcut::kIntegerBit | 1;
-        }
+        const std::uint64_t rest = b.significand - remainder;
+        const std::uint64_t half = remainder >= rest && remainder != 0 ? 1u : 0u;
+        const std::uint64_t under = remainder != 0 && remainder != rest ? 1u : 0u;
+        const std::uint64_t below = (half << 63) | under;
         ExtendedBits result;
         if (shortcut::roundToNormal(((a.signExponent ^ b.signExponent) & kExtendedSignBit) != 0, biased, quotient,
                                     below, result, flags))
@@ -254,15 +256,12 @@ VOLTIRA_SHORTCUT std::uint32_t toSingle(ExtendedBits a, FloatControlWord control
         std::uint64_t kept = a.significand >> kDrop;
         const std::uint64_t rest = a.significand << (64 - kDrop);
         const std::uint32_t sign = (a.signExponent & kExtendedSignBit) != 0 ? 0x80000000u : 0u;
-        std::uint32_t exponent = static_cast<std::uint32_t>(biased);
-        if ((rest >> 63) != 0 && ((rest << 1) != 0 || (kept & 1) != 0)) {
-            if (++kept == (std::uint64_t{1} << 24)) {
-                kept >>= 1;
-                ++exponent;
-            }
-        }
+        kept += (rest >> 63) & (static_cast<std::uint64_t>((rest << 1) != 0) | (kept & 1));
+        const std::uint64_t carried = kept >> 24;  // rounded up to the next power of two
+        kept >>= carried;
+        const std::uint32_t exponent = static_cast<std::uint32_t>(biased) + static_cast<std::uint32_t>(carried);
         if (exponent <= 254) {
-            if (rest != 0) flags |= kFaultInexact;
+            flags = static_cast<StatusFlags>(flags | (rest != 0 ? kFaultInexact : 0));
             return sign | (exponent << 23) | static_cast<std::uint32_t>(kept & 0x7FFFFFu);
         }
     }
