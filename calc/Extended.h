@@ -14,6 +14,7 @@
 //     fromInteger(uint64), fromBits(ExtendedBits), bits()
 //     + - * /                          rounded under the unit's precision and rounding
 //     toSingle()                       rounded to a single as the unit stores one
+//     storeSingle(target, value)       the same, stored straight into a float
 //     roundToInteger()                 to an integer in the unit's rounding direction
 //     toUnsignedInteger()              of an integral value in [0, 2^64)
 //     -x, absolute()                   the sign alone, no flags

@@ -32,9 +32,6 @@ struct Design {
 
 Extended x(float value) { return Extended(value); }
 
-// Rounds an extended value to a single as the unit stores one.
-void storeSingle(float& target, Extended value) { target = value.toSingle(); }
-
 // Raises the error of a fault that the step just finished has left.
 void endStep(Design& design) {
     const std::uint16_t status = extended_arithmetic::unitFlagsAfter(design);

@@ -227,7 +227,9 @@ std::string formatResultText(Extended value, int precision, int decimals) {
     // Stage 2: the decimal image.
     const DecimalImage image = makeDecimalImage(value, precision, decimals);
     const int e = image.exponent;
-    const int length = static_cast<int>(std::strlen(image.digits));
+    // At most 18 digits: counted here, where a call to strlen costs more.
+    int length = 0;
+    while (length < kImageDigits && image.digits[length] != '\0') ++length;
     auto digitAt = [&](int index) { return index >= 0 && index < length ? image.digits[index] : '0'; };
 
     // Stage 3: more than `precision` digits before the point go scientific.

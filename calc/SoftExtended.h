@@ -33,7 +33,7 @@ class Extended {
 public:
     constexpr Extended() : bits_{0, 0} {}
     // Widens a single exactly, as the unit loads one.
-    Extended(float single) {  // NOLINT: implicit like the language's own widening
+    Extended(float single) {  // implicit, as the language widens a float
         std::uint32_t bits;
         std::memcpy(&bits, &single, sizeof bits);
         bits_ = soft80::fromSingle(bits, unitState().flags);
@@ -58,6 +58,7 @@ public:
         std::memcpy(&single, &bits, sizeof single);
         return single;
     }
+    friend void storeSingle(float& target, Extended value) { target = value.toSingle(); }
     Extended roundToInteger() const {
         FloatUnitState& unit = unitState();
         return Extended(soft80::roundToInteger(bits_, unit.control, unit.flags));

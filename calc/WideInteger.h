@@ -16,9 +16,24 @@ struct UInt128 {
     std::uint64_t low;
 };
 
+#if defined(__SIZEOF_INT128__)
+__extension__ typedef unsigned __int128 NativeUInt128;
+
+constexpr NativeUInt128 toNative(UInt128 value) { return (static_cast<NativeUInt128>(value.high) << 64) | value.low; }
+constexpr UInt128 fromNative(NativeUInt128 value) {
+    return {static_cast<std::uint64_t>(value >> 64), static_cast<std::uint64_t>(value)};
+}
+#endif
+
 constexpr bool operator==(UInt128 a, UInt128 b) { return a.high == b.high && a.low == b.low; }
 constexpr bool operator!=(UInt128 a, UInt128 b) { return !(a == b); }
-constexpr bool operator<(UInt128 a, UInt128 b) { return a.high != b.high ? a.high < b.high : a.low < b.low; }
+constexpr bool operator<(UInt128 a, UInt128 b) {
+#if defined(__SIZEOF_INT128__)
+    return toNative(a) < toNative(b);
+#else
+    return a.high != b.high ? a.high < b.high : a.low < b.low;
+#endif
+}
 constexpr bool operator>=(UInt128 a, UInt128 b) { return !(a < b); }
 
 // The number of zero bits above the highest one bit; `value` must not be 0.
@@ -60,15 +75,23 @@ constexpr int bitLength(UInt128 value) {
 }
 
 constexpr UInt128 shiftLeft(UInt128 value, int bits) {  // 0 <= bits < 128
+#if defined(__SIZEOF_INT128__)
+    return fromNative(toNative(value) << bits);
+#else
     if (bits == 0) return value;
     if (bits >= 64) return {value.low << (bits - 64), 0};
     return {(value.high << bits) | (value.low >> (64 - bits)), value.low << bits};
+#endif
 }
 
 constexpr UInt128 shiftRight(UInt128 value, int bits) {  // 0 <= bits < 128
+#if defined(__SIZEOF_INT128__)
+    return fromNative(toNative(value) >> bits);
+#else
     if (bits == 0) return value;
     if (bits >= 64) return {0, value.high >> (bits - 64)};
     return {value.high >> bits, (value.low >> bits) | (value.high << (64 - bits))};
+#endif
 }
 
 constexpr UInt128 add(UInt128 a, UInt128 b) {  // modulo 2^128
@@ -134,8 +157,6 @@ constexpr std::uint64_t dividePortable(std::uint64_t high, std::uint64_t low, st
 }
 
 #if defined(__SIZEOF_INT128__)
-__extension__ typedef unsigned __int128 NativeUInt128;
-
 constexpr UInt128 multiply(std::uint64_t a, std::uint64_t b) {
     const NativeUInt128 product = static_cast<NativeUInt128>(a) * b;
     return {static_cast<std::uint64_t>(product >> 64), static_cast<std::uint64_t>(product)};

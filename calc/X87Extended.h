@@ -22,7 +22,7 @@ class Extended {
 public:
     constexpr Extended() : value_(0.0L) {}
     // Widens a single exactly, as the unit loads one (FLD m32).
-    Extended(float single) : value_(single) {}  // NOLINT: implicit like the language's own widening
+    Extended(float single) : value_(single) {}  // implicit, as the language widens a float
     Extended(double) = delete;
     Extended(long double) = delete;
     Extended(int) = delete;
@@ -64,10 +64,12 @@ public:
         asm volatile("fsts %0" : "=m"(single) : "t"(value_));
         return single;
     }
+    // The same, stored straight into `target`.
+    friend void storeSingle(float& target, Extended value) { asm volatile("fsts %0" : "=m"(target) : "t"(value.value_)); }
     // The nearest integer in the current rounding direction (FRNDINT).
     Extended roundToInteger() const {
         long double value = value_;
-        asm volatile("frndint" : "+t"(value));
+        asm("frndint" : "+t"(value));
         return Extended(value, 0);
     }
     // The value of an integral, non-negative value below 2^64.
