@@ -22,11 +22,15 @@ static_assert(sizeof(std::uint64_t) == 8, "");
 int main() { return 0; }
 ]] VOLTIRA_CAN_BUILD_SOFT_ARITHMETIC)
 
-# The x87 one needs the x87 unit reachable by GCC-style asm and long double
-# in its 80-bit format.
+# The x87 one needs an x86 target, the x87 unit reachable by GCC-style asm
+# and long double in its 80-bit format; asked of the compiler itself, so that
+# a toolchain file that names its processor differently changes nothing.
 set(voltira_x87_target OFF)
-if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64|i[3-6]86|x86)$" AND CMAKE_CXX_COMPILER_ID MATCHES "^(GNU|Clang)$")
+if(CMAKE_CXX_COMPILER_ID MATCHES "^(GNU|Clang)$")
   check_cxx_source_compiles([[
+#if !defined(__x86_64__) && !defined(__i386__)
+#error "not x86"
+#endif
 #include <cfloat>
 static_assert(LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384, "");
 int main() { unsigned short status; asm volatile("fnstsw %0" : "=am"(status)); return status & 0; }
