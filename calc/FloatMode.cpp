@@ -1,6 +1,7 @@
 #include "FloatMode.h"
 
 #include "Exceptions.h"
+#include "Extended.h"
 
 namespace {
 
@@ -8,18 +9,12 @@ namespace {
 // runs with every fault masked; see FloatMode.h.
 thread_local FloatControlWord currentMode = programFloatMode;
 
-constexpr std::uint16_t kAllFaultMasks = 0x3F;
-
-void loadUnitControlWord(FloatControlWord mode) {
-    const std::uint16_t word = static_cast<std::uint16_t>(mode | kAllFaultMasks);
-    asm volatile("fldcw %0" : : "m"(word) : "memory");
-}
+FloatControlWord unitWord(FloatControlWord mode) { return static_cast<FloatControlWord>(mode | kAllFaultMasks); }
 
 }  // namespace
 
 void resetFloatUnit() {
-    asm volatile("fninit" : : : "memory");
-    loadUnitControlWord(programFloatMode);
+    extended_arithmetic::unitReset(unitWord(programFloatMode));
     currentMode = programFloatMode;
 }
 
@@ -27,19 +22,15 @@ void loadFloatMode(FloatControlWord mode) {
     // The unit's own word differs between modes only in precision or
     // rounding; switching between modes that differ only in their faults
     // costs nothing on the unit.
-    if ((mode | kAllFaultMasks) != (currentMode | kAllFaultMasks)) loadUnitControlWord(mode);
+    if (unitWord(mode) != unitWord(currentMode)) extended_arithmetic::unitLoadControl(unitWord(mode));
     currentMode = mode;
 }
 
 FloatControlWord currentFloatMode() { return currentMode; }
 
-void clearFloatFlags() { asm volatile("fnclex" : : : "memory"); }
+void clearFloatFlags() { extended_arithmetic::unitClearFlags(); }
 
-std::uint16_t floatFlags() {
-    std::uint16_t status;
-    asm volatile("fnstsw %0" : "=am"(status) : : "memory");
-    return static_cast<std::uint16_t>(status & 0x7F);
-}
+std::uint16_t floatFlags() { return extended_arithmetic::unitFlags(); }
 
 void raiseEnabledFloatFaults(std::uint16_t flags) {
     const auto enabled = static_cast<std::uint16_t>(flags & ~currentMode & kAllFaultMasks);

@@ -3,41 +3,46 @@
 #include "Exceptions.h"
 #include "FloatMode.h"
 
-#include <cmath>
+#include "Single.h"
+
 #include <cstdint>
 #include <string>
 
+namespace {
+constexpr Extended power(std::uint64_t significand, int exponent) { return Extended::fromParts(significand, exponent); }
+}  // namespace
+
 // Each entry is the integer 10^n rounded to a 64-bit significand, ties to
-// even, written as significand x 2^exponent so that no compiler rounding is
-// involved.
-const long double powersOfTenLow[32] = {
-    0x8000000000000000p-63L, 0xA000000000000000p-60L, 0xC800000000000000p-57L,
-    0xFA00000000000000p-54L, 0x9C40000000000000p-50L, 0xC350000000000000p-47L,
-    0xF424000000000000p-44L, 0x9896800000000000p-40L, 0xBEBC200000000000p-37L,
-    0xEE6B280000000000p-34L, 0x9502F90000000000p-30L, 0xBA43B74000000000p-27L,
-    0xE8D4A51000000000p-24L, 0x9184E72A00000000p-20L, 0xB5E620F480000000p-17L,
-    0xE35FA931A0000000p-14L, 0x8E1BC9BF04000000p-10L, 0xB1A2BC2EC5000000p-7L,
-    0xDE0B6B3A76400000p-4L,  0x8AC7230489E80000p+0L,  0xAD78EBC5AC620000p+3L,
-    0xD8D726B7177A8000p+6L,  0x878678326EAC9000p+10L, 0xA968163F0A57B400p+13L,
-    0xD3C21BCECCEDA100p+16L, 0x84595161401484A0p+20L, 0xA56FA5B99019A5C8p+23L,
-    0xCECB8F27F4200F3Ap+26L, 0x813F3978F8940984p+30L, 0xA18F07D736B90BE5p+33L,
-    0xC9F2C9CD04674EDFp+36L, 0xFC6F7C4045812296p+39L,
+// even, written as significand x 2^exponent so that no rounding, by the
+// compiler or at run time, is involved.
+const Extended powersOfTenLow[32] = {
+    power(0x8000000000000000, -63), power(0xA000000000000000, -60), power(0xC800000000000000, -57),
+    power(0xFA00000000000000, -54), power(0x9C40000000000000, -50), power(0xC350000000000000, -47),
+    power(0xF424000000000000, -44), power(0x9896800000000000, -40), power(0xBEBC200000000000, -37),
+    power(0xEE6B280000000000, -34), power(0x9502F90000000000, -30), power(0xBA43B74000000000, -27),
+    power(0xE8D4A51000000000, -24), power(0x9184E72A00000000, -20), power(0xB5E620F480000000, -17),
+    power(0xE35FA931A0000000, -14), power(0x8E1BC9BF04000000, -10), power(0xB1A2BC2EC5000000, -7),
+    power(0xDE0B6B3A76400000, -4), power(0x8AC7230489E80000, 0), power(0xAD78EBC5AC620000, 3),
+    power(0xD8D726B7177A8000, 6), power(0x878678326EAC9000, 10), power(0xA968163F0A57B400, 13),
+    power(0xD3C21BCECCEDA100, 16), power(0x84595161401484A0, 20), power(0xA56FA5B99019A5C8, 23),
+    power(0xCECB8F27F4200F3A, 26), power(0x813F3978F8940984, 30), power(0xA18F07D736B90BE5, 33),
+    power(0xC9F2C9CD04674EDF, 36), power(0xFC6F7C4045812296, 39),
 };
 
-const long double powersOfTenMid[16] = {
-    1.0L,
-    0x9DC5ADA82B70B59Ep+43L,   0xC2781F49FFCFA6D5p+149L,  0xEFB3AB16C59B14A3p+255L,
-    0x93BA47C980E98CE0p+362L,  0xB616A12B7FE617AAp+468L,  0xE070F78D3927556Bp+574L,
-    0x8A5296FFE33CC930p+681L,  0xAA7EEBFB9DF9DE8Ep+787L,  0xD226FC195C6A2F8Cp+893L,
-    0x81842F29F2CCE376p+1000L, 0x9FA42700DB900AD2p+1106L, 0xC4C5E310AEF8AA17p+1212L,
-    0xF28A9C07E9B09C59p+1318L, 0x957A4AE1EBF7F3D4p+1425L, 0xB83ED8DC0795A262p+1531L,
+const Extended powersOfTenMid[16] = {
+    power(1, 0), power(0x9DC5ADA82B70B59E, 43), power(0xC2781F49FFCFA6D5, 149),
+    power(0xEFB3AB16C59B14A3, 255), power(0x93BA47C980E98CE0, 362), power(0xB616A12B7FE617AA, 468),
+    power(0xE070F78D3927556B, 574), power(0x8A5296FFE33CC930, 681), power(0xAA7EEBFB9DF9DE8E, 787),
+    power(0xD226FC195C6A2F8C, 893), power(0x81842F29F2CCE376, 1000), power(0x9FA42700DB900AD2, 1106),
+    power(0xC4C5E310AEF8AA17, 1212), power(0xF28A9C07E9B09C59, 1318), power(0x957A4AE1EBF7F3D4, 1425),
+    power(0xB83ED8DC0795A262, 1531),
 };
 
-const long double powersOfTenHigh[10] = {
-    1.0L,
-    0xE319A0AEA60E91C7p+1637L,  0xC976758681750C17p+3338L,  0xB2B8353B3993A7E4p+5039L,
-    0x9E8B3B5DC53D5DE5p+6740L,  0x8CA554C020A1F0A6p+8441L,  0xF9895D25D88B5A8Bp+10141L,
-    0xDD5DC8A2BF27F3F8p+11842L, 0xC46052028A20979Bp+13543L, 0xAE3511626ED559F0p+15244L,
+const Extended powersOfTenHigh[10] = {
+    power(1, 0), power(0xE319A0AEA60E91C7, 1637), power(0xC976758681750C17, 3338),
+    power(0xB2B8353B3993A7E4, 5039), power(0x9E8B3B5DC53D5DE5, 6740), power(0x8CA554C020A1F0A6, 8441),
+    power(0xF9895D25D88B5A8B, 10141), power(0xDD5DC8A2BF27F3F8, 11842), power(0xC46052028A20979B, 13543),
+    power(0xAE3511626ED559F0, 15244),
 };
 
 namespace {
@@ -99,11 +104,13 @@ bool scanEntry(std::string_view text, char mark, EntrySyntax& syntax) {
     return i == n;
 }
 
+constexpr Extended kTen = Extended::fromParts(10, 0);
+
 // Multiplies by ten and adds each digit, every step rounded to extended.
-long double accumulate(long double value, std::string_view digits) {
+Extended accumulate(Extended value, std::string_view digits) {
     for (const char c : digits) {
-        value = value * 10.0L;
-        value = value + static_cast<long double>(c - '0');
+        value = value * kTen;
+        value = value + Extended::fromInteger(static_cast<std::uint64_t>(c - '0'));
     }
     return value;
 }
@@ -111,7 +118,7 @@ long double accumulate(long double value, std::string_view digits) {
 // The accumulation of all mantissa digits. While the running value stays
 // below 2^64 every step of the extended accumulation is exact, so the first
 // nineteen digits are gathered as an integer: the same value, sooner.
-long double accumulateMantissa(std::string_view integerDigits, std::string_view fractionDigits) {
+Extended accumulateMantissa(std::string_view integerDigits, std::string_view fractionDigits) {
     constexpr std::size_t kExactDigits = 19;  // 10^19 - 1 < 2^64
     std::uint64_t exact = 0;
     std::size_t taken = 0;
@@ -123,12 +130,15 @@ long double accumulateMantissa(std::string_view integerDigits, std::string_view 
     };
     take(integerDigits);
     take(fractionDigits);
-    return accumulate(accumulate(static_cast<long double>(exact), integerDigits), fractionDigits);
+    Extended value = Extended::fromInteger(exact);
+    if (!integerDigits.empty()) value = accumulate(value, integerDigits);
+    if (!fractionDigits.empty()) value = accumulate(value, fractionDigits);
+    return value;
 }
 
 }  // namespace
 
-long double parseEntryText(std::string_view text) {
+Extended parseEntryText(std::string_view text) {
     EntrySyntax syntax;
     if (!scanEntry(text, decimalMark, syntax)) throwConvertError(text);
 
@@ -143,8 +153,8 @@ long double parseEntryText(std::string_view text) {
     loadFloatMode(conversionFloatMode);
 
     // Step 2: every digit, before and after the mark, into one accumulator.
-    long double value = accumulateMantissa(syntax.integerDigits, syntax.fractionDigits);
-    bool overflow = std::isinf(value);
+    Extended value = accumulateMantissa(syntax.integerDigits, syntax.fractionDigits);
+    bool overflow = value.isInfinite();
 
     // Step 3: the decimal scale, applied by at most three table factors.
     const long long scale = static_cast<long long>(syntax.exponent) -
@@ -156,7 +166,7 @@ long double parseEntryText(std::string_view text) {
         if (n / 512 != 0) value = value * powersOfTenHigh[n / 512];
     } else if (scale < 0) {
         if (-scale >= kNegligibleScale) {
-            value = 0.0L;
+            value = Extended();
         } else {
             const auto m = static_cast<std::size_t>(-scale);
             value = value / powersOfTenLow[m % 32];
@@ -164,7 +174,7 @@ long double parseEntryText(std::string_view text) {
             if (m / 512 != 0) value = value / powersOfTenHigh[m / 512];
         }
     }
-    overflow = overflow || std::isinf(value);
+    overflow = overflow || value.isInfinite();
 
     // Step 4: the sign, so "-0" gives negative zero.
     if (syntax.negative) value = -value;
@@ -178,12 +188,11 @@ long double parseEntryText(std::string_view text) {
 }
 
 float readEntry(std::string_view text) {
-    const long double value = parseEntryText(text);
+    const Extended value = parseEntryText(text);
     // Rounds to a single as the unit stores one. The value is finite, so the
     // single is infinite exactly when the store overflowed.
-    float single;
-    asm("fsts %0" : "=m"(single) : "t"(value));
-    if (std::isinf(single)) {
+    const float single = value.toSingle();
+    if (isInfiniteSingle(single)) {
         clearFloatFlags();
         raiseEnabledFloatFaults(kFaultOverflow);
     }

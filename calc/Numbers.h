@@ -2,15 +2,16 @@
 // How an entry text becomes a number.
 
 #include "DecimalMark.h"
+#include "Extended.h"
 
 #include <string_view>
 
 // Powers of ten as the extended values nearest to them (10^0 .. 10^27 exact).
 // Derived exactly from the integers 10^n rounded to a 64-bit significand, ties
 // to even; the test suite re-derives every entry with MPFR.
-extern const long double powersOfTenLow[32];   // 10^k,       k = 0 .. 31
-extern const long double powersOfTenMid[16];   // 10^(32k),   k = 1 .. 15 (index 0 unused, 1)
-extern const long double powersOfTenHigh[10];  // 10^(512k),  k = 1 .. 9  (index 0 unused, 1)
+extern const Extended powersOfTenLow[32];   // 10^k,       k = 0 .. 31
+extern const Extended powersOfTenMid[16];   // 10^(32k),   k = 1 .. 15 (index 0 unused, 1)
+extern const Extended powersOfTenHigh[10];  // 10^(512k),  k = 1 .. 9  (index 0 unused, 1)
 
 // The extended value of an entry text, under the grammar
 //   blanks* [+|-] digits* [mark digits*] [(E|e) [+|-] digits*] blanks*
@@ -20,7 +21,7 @@ extern const long double powersOfTenHigh[10];  // 10^(512k),  k = 1 .. 9  (index
 // value") when the text does not match or the value leaves the extended range.
 //   "12.5e1" -> 125;   " -3 " -> -3;   "." -> 0;   "1e" -> 1
 //   "1,5" with mark '.' -> EConvertError;   "2e4932" -> EConvertError
-long double parseEntryText(std::string_view text);
+Extended parseEntryText(std::string_view text);
 
 // parseEntryText, then rounding to the nearest single under programFloatMode.
 // Throws EConvertError, or EOverflow when the value is beyond the single range.

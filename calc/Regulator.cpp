@@ -1,8 +1,9 @@
 #include "Regulator.h"
 
+#include "Extended.h"
 #include "FloatMode.h"
+#include "Single.h"
 
-#include <cmath>
 #include <cstdint>
 
 namespace {
@@ -11,12 +12,11 @@ namespace {
 constexpr float kPercent = 0.01f;
 // Milliamperes to amperes in the resistance formula.
 constexpr float kMilli = 1000.0f;
+constexpr Extended kOne = Extended::fromParts(1, 0);
 
-// Every value of one design as a single, in one place in memory. Each step
-// writes its single here and then reads the unit's flags with this block as
-// an in-out operand, so the compiler can neither start a later step before a
-// check nor move a step's arithmetic after it: a fault is reported by the step
-// that raised it, as a trap would.
+// Every value of one design as a single. Each step stores its single here
+// and then reads the unit's flags, and the next step reads its operands from
+// here: a fault is reported by the step that raised it, as a trap would.
 struct Design {
     RegulatorInputs in;
     float a, b;       // deviation fractions
@@ -30,27 +30,20 @@ struct Design {
     float stabilizationFactor;
 };
 
-long double x(float value) { return static_cast<long double>(value); }
-
-// Rounds an extended value to a single as the unit stores one.
-void storeSingle(float& target, long double value) {
-    asm volatile("fsts %0" : "=m"(target) : "t"(value));
-}
+Extended x(float value) { return Extended(value); }
 
 // Raises the error of a fault that the step just finished has left.
 void endStep(Design& design) {
-    std::uint16_t status;
-    asm volatile("fnstsw %0" : "=a"(status), "+m"(design));
-    if ((status & kErrorFaultFlags) != 0)
-        raiseEnabledFloatFaults(static_cast<std::uint16_t>(status & 0x7F));
+    const std::uint16_t status = extended_arithmetic::unitFlagsAfter(design);
+    if ((status & kErrorFaultFlags) != 0) raiseEnabledFloatFaults(status);
 }
 
 bool rangesValid(const RegulatorInputs& in) {
-    // std::isgreater and friends are false for a NaN and raise no flag.
-    return std::isgreater(in.inputDeviationLower, 0.0f) && std::isgreater(in.inputDeviationUpper, 0.0f) &&
-           std::isgreater(in.outputVoltage, 0.0f) && std::isgreater(in.loadCurrentMax, 0.0f) &&
-           std::isgreaterequal(in.loadCurrentMin, 0.0f) && std::isgreaterequal(in.zenerCurrentMin, 0.0f) &&
-           std::isgreater(in.zenerCurrentMax, 0.0f) && std::isgreater(in.zenerDynamicResistance, 0.0f);
+    // A comparison with a NaN fails, and raises no flag.
+    return isAboveZeroSingle(in.inputDeviationLower) && isAboveZeroSingle(in.inputDeviationUpper) &&
+           isAboveZeroSingle(in.outputVoltage) && isAboveZeroSingle(in.loadCurrentMax) &&
+           isAtLeastZeroSingle(in.loadCurrentMin) && isAtLeastZeroSingle(in.zenerCurrentMin) &&
+           isAboveZeroSingle(in.zenerCurrentMax) && isAboveZeroSingle(in.zenerDynamicResistance);
 }
 
 }  // namespace
@@ -73,10 +66,10 @@ RegulatorDesign calculateRegulator(const RegulatorInputs& inputs) {
     // Step 3: at the lowest input R1 must still feed the minimum Zener
     // current plus the maximum load; at the highest, no more than the maximum
     // Zener current plus the minimum load.
-    storeSingle(s.d, (1.0L - x(s.a)) * (x(in.zenerCurrentMax) + x(in.loadCurrentMin)) -
-                         (1.0L + x(s.b)) * (x(in.zenerCurrentMin) + x(in.loadCurrentMax)));
+    storeSingle(s.d, (kOne - x(s.a)) * (x(in.zenerCurrentMax) + x(in.loadCurrentMin)) -
+                         (kOne + x(s.b)) * (x(in.zenerCurrentMin) + x(in.loadCurrentMax)));
     endStep(s);
-    if (!std::isgreater(s.d, 0.0f)) return {CalculationOutcome::DiodeUnsuitable, {}};
+    if (!isAboveZeroSingle(s.d)) return {CalculationOutcome::DiodeUnsuitable, {}};
 
     // Step 4: the current window.
     storeSingle(s.f, x(in.zenerCurrentMax) + x(in.loadCurrentMin) - x(in.zenerCurrentMin) - x(in.loadCurrentMax));
@@ -93,7 +86,7 @@ RegulatorDesign calculateRegulator(const RegulatorInputs& inputs) {
     endStep(s);
 
     // Step 7: worst-case dissipation of R1, at the highest input.
-    storeSingle(s.ur, (1.0L + x(s.b)) * x(s.inputVoltage) - x(in.outputVoltage));
+    storeSingle(s.ur, (kOne + x(s.b)) * x(s.inputVoltage) - x(in.outputVoltage));
     endStep(s);
     storeSingle(s.ballastPower, (x(s.ur) * x(s.ur)) / x(s.ballastResistance));
     endStep(s);

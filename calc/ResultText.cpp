@@ -1,9 +1,9 @@
 #include "ResultText.h"
 
 #include "Numbers.h"
+#include "WideInteger.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -12,8 +12,9 @@ namespace {
 
 constexpr int kMaxPrecision = 18;
 constexpr int kMaxDecimals = 18;
-constexpr long double kImageLimit = 1e18L;  // exact in the extended format
-constexpr long double kImageFloor = 1e17L;
+constexpr Extended kImageLimit = Extended::fromParts(1000000000000000000u, 0);  // 10^18, exact
+constexpr Extended kImageFloor = Extended::fromParts(100000000000000000u, 0);   // 10^17
+constexpr Extended kTen = Extended::fromParts(10, 0);
 constexpr int kImageDigits = 18;
 
 constexpr std::uint64_t kPowersOfTenInteger[kImageDigits + 1] = {
@@ -21,8 +22,6 @@ constexpr std::uint64_t kPowersOfTenInteger[kImageDigits + 1] = {
     1000000000ull, 10000000000ull, 100000000000ull, 1000000000000ull, 10000000000000ull,
     100000000000000ull, 1000000000000000ull, 10000000000000000ull, 100000000000000000ull,
     1000000000000000000ull};
-
-__extension__ typedef unsigned __int128 UInt128;
 
 // An unsigned number of any size, just enough to compare a value with a power
 // of ten exactly.
@@ -74,20 +73,20 @@ private:
     std::vector<std::uint32_t> limbs_;
 };
 
-int bitLength(UInt128 value) {
-    const auto high = static_cast<std::uint64_t>(value >> 64);
-    const auto low = static_cast<std::uint64_t>(value);
-    if (high != 0) return 128 - __builtin_clzll(high);
-    return low != 0 ? 64 - __builtin_clzll(low) : 0;
-}
-
+constexpr int kMaxFiveInWord = 27;   // 5^27 < 2^63
 constexpr int kMaxFiveInTable = 54;  // 5^54 < 2^126
 
 struct PowersOfFive {
-    UInt128 power[kMaxFiveInTable + 1];
-    constexpr PowersOfFive() : power() {
-        power[0] = 1;
-        for (int k = 1; k <= kMaxFiveInTable; ++k) power[k] = power[k - 1] * 5;
+    std::uint64_t word[kMaxFiveInWord + 1];
+    wide::UInt128 large[kMaxFiveInTable + 1];
+    constexpr PowersOfFive() : word(), large() {
+        word[0] = 1;
+        for (int k = 1; k <= kMaxFiveInWord; ++k) word[k] = word[k - 1] * 5;
+        large[0] = {0, 1};
+        for (int k = 1; k <= kMaxFiveInTable; ++k) {
+            const wide::UInt128 low = wide::multiply(large[k - 1].low, 5);
+            large[k] = {large[k - 1].high * 5 + low.high, low.low};
+        }
     }
 };
 constexpr PowersOfFive kPowersOfFive;
@@ -99,16 +98,16 @@ bool atLeastPowerOfTen(std::uint64_t significand, int binaryExponent, int k) {
     const int fivesLeft = k < 0 ? -k : 0;
     const int fivesRight = k > 0 ? k : 0;
     const int twos = binaryExponent - k;
-    if (fivesLeft <= 27 && fivesRight <= kMaxFiveInTable) {
-        // 5^27 < 2^63, so the left side fits in 127 bits.
-        const UInt128 left = static_cast<UInt128>(significand) * kPowersOfFive.power[fivesLeft];
-        const UInt128 right = kPowersOfFive.power[fivesRight];
+    if (fivesLeft <= kMaxFiveInWord && fivesRight <= kMaxFiveInTable) {
+        // The left side fits in 127 bits.
+        const wide::UInt128 left = wide::multiply(significand, kPowersOfFive.word[fivesLeft]);
+        const wide::UInt128 right = kPowersOfFive.large[fivesRight];
         if (twos >= 0) {
-            if (bitLength(left) + twos > 127) return true;  // left >= 2^127 > right
-            return (left << twos) >= right;
+            if (wide::bitLength(left) + twos > 127) return true;  // left >= 2^127 > right
+            return wide::shiftLeft(left, twos) >= right;
         }
-        if (bitLength(right) - twos > 127) return false;
-        return left >= (right << -twos);
+        if (wide::bitLength(right) - twos > 127) return false;
+        return left >= wide::shiftLeft(right, -twos);
     }
     BigNumber left(significand);
     BigNumber right(1);
@@ -120,64 +119,54 @@ bool atLeastPowerOfTen(std::uint64_t significand, int binaryExponent, int k) {
 }
 
 // The integer E with 10^(E-1) <= magnitude < 10^E, for a finite magnitude > 0.
-int decimalExponent(long double magnitude) {
+int decimalExponent(Extended magnitude) {
     // The extended format holds an explicit 64-bit significand and a biased
     // 15-bit exponent: magnitude = significand * 2^(exponent - 16383 - 63).
-    struct {
-        std::uint64_t significand;
-        std::uint16_t exponent;
-    } parts{};
-    static_assert(sizeof(long double) >= 10, "long double must be the x87 extended format");
-    std::memcpy(&parts.significand, &magnitude, sizeof parts.significand);
-    std::memcpy(&parts.exponent, reinterpret_cast<const char*>(&magnitude) + 8, sizeof parts.exponent);
-    const int biased = parts.exponent & 0x7FFF;
+    const ExtendedBits parts = magnitude.bits();
+    const int biased = parts.signExponent & kExtendedExponentMask;
     std::uint64_t significand = parts.significand;
-    int exponent = (biased == 0 ? 1 : biased) - 16383 - 63;
-    const int zeros = __builtin_ctzll(significand);
+    int exponent = (biased == 0 ? 1 : biased) - kExtendedBias - 63;
+    const int zeros = wide::countTrailingZeros(significand);
     significand >>= zeros;
     exponent += zeros;
 
     // floor((top bit's exponent) * log10(2)), possibly one too low: a start
     // from below, raised until magnitude < 10^E.
-    const int lowest = exponent + 63 - __builtin_clzll(significand);
+    const int lowest = exponent + 63 - wide::countLeadingZeros(significand);
     int e = (lowest >= 0 ? (lowest * 78913) >> 18 : -((-lowest * 78913 + (1 << 18) - 1) >> 18));
     // 10^0 .. 10^27 are exact in the table, where a plain comparison is exact.
-    while (e >= 0 && e <= 27 ? magnitude >= powersOfTenLow[e] : atLeastPowerOfTen(significand, exponent, e)) ++e;
+    while (e >= 0 && e <= 27 ? isGreaterEqual(magnitude, powersOfTenLow[e])
+                             : atLeastPowerOfTen(significand, exponent, e))
+        ++e;
     return e;
-}
-
-// The nearest integer, ties to even, under the unit's rounding to nearest.
-long double roundToInteger(long double value) {
-    asm("frndint" : "+t"(value));
-    return value;
 }
 
 // value * 10^k, k >= 0, each factor applied with one extended rounding. Up to
 // 10^31 this is one multiplication by the table; beyond it the factor is
 // applied in parts as the entry parser scales.
-long double scaleUp(long double value, int k) {
-    value *= powersOfTenLow[k % 32];
-    if ((k / 32) % 16 != 0) value *= powersOfTenMid[(k / 32) % 16];
-    if (k / 512 != 0) value *= powersOfTenHigh[k / 512];
+Extended scaleUp(Extended value, int k) {
+    value = value * powersOfTenLow[k % 32];
+    if ((k / 32) % 16 != 0) value = value * powersOfTenMid[(k / 32) % 16];
+    if (k / 512 != 0) value = value * powersOfTenHigh[k / 512];
     return value;
 }
 
-long double scaleDown(long double value, int k) {
-    value /= powersOfTenLow[k % 32];
-    if ((k / 32) % 16 != 0) value /= powersOfTenMid[(k / 32) % 16];
-    if (k / 512 != 0) value /= powersOfTenHigh[k / 512];
+Extended scaleDown(Extended value, int k) {
+    value = value / powersOfTenLow[k % 32];
+    if ((k / 32) % 16 != 0) value = value / powersOfTenMid[(k / 32) % 16];
+    if (k / 512 != 0) value = value / powersOfTenHigh[k / 512];
     return value;
 }
 
 }  // namespace
 
-DecimalImage makeDecimalImage(long double value, int precision, int decimals) {
+DecimalImage makeDecimalImage(Extended value, int precision, int decimals) {
     DecimalImage image;
     // Step 1: zero of either sign.
-    if (value == 0) return image;
+    if (value.isZero()) return image;
 
     // Step 2: the decimal exponent.
-    const long double magnitude = std::fabs(value);
+    const Extended magnitude = value.absolute();
     int e = decimalExponent(magnitude);
 
     // Step 3: nothing reaches a tenth of the last decimal shown.
@@ -185,18 +174,18 @@ DecimalImage makeDecimalImage(long double value, int precision, int decimals) {
 
     // Step 4: eighteen candidate digits, by one scaling rounded to 64 bits
     // and one rounding to an integer, both to nearest even.
-    long double scaled = roundToInteger(e <= 18 ? scaleUp(magnitude, 18 - e) : scaleDown(magnitude, e - 18));
-    if (scaled >= kImageLimit) {
-        scaled = roundToInteger(scaled / 10.0L);
+    Extended scaled = (e <= 18 ? scaleUp(magnitude, 18 - e) : scaleDown(magnitude, e - 18)).roundToInteger();
+    if (isGreaterEqual(scaled, kImageLimit)) {
+        scaled = (scaled / kTen).roundToInteger();
         ++e;
     }
     // Only values far outside the singles' range can land below 10^17 by
     // rounding of the scale factor; keep the first digit significant.
-    if (scaled < kImageFloor) {
-        scaled = roundToInteger(scaled * 10.0L);
+    if (isLess(scaled, kImageFloor)) {
+        scaled = (scaled * kTen).roundToInteger();
         --e;
     }
-    const auto candidates = static_cast<std::uint64_t>(scaled);
+    const std::uint64_t candidates = scaled.toUnsignedInteger();
 
     // Step 5: how many digits are kept.
     const int kept = std::min(e + decimals, precision);
@@ -222,23 +211,25 @@ DecimalImage makeDecimalImage(long double value, int precision, int decimals) {
     image.digits[length] = '\0';
     image.exponent = e;
     // Step 7: the sign, only on an image that is not zero.
-    image.negative = std::signbit(value);
+    image.negative = value.signBit();
     return image;
 }
 
-std::string formatResultText(long double value, int precision, int decimals) {
+std::string formatResultText(Extended value, int precision, int decimals) {
     precision = std::clamp(precision, 1, kMaxPrecision);
     decimals = std::clamp(decimals, 0, kMaxDecimals);
     const char mark = decimalMark;
 
     // Stage 1: special values.
-    if (std::isnan(value)) return "NAN";
-    if (std::isinf(value)) return std::signbit(value) ? "-INF" : "INF";
+    if (value.isNaN()) return "NAN";
+    if (value.isInfinite()) return value.signBit() ? "-INF" : "INF";
 
     // Stage 2: the decimal image.
     const DecimalImage image = makeDecimalImage(value, precision, decimals);
     const int e = image.exponent;
-    const int length = static_cast<int>(std::strlen(image.digits));
+    // At most 18 digits: counted here, where a call to strlen costs more.
+    int length = 0;
+    while (length < kImageDigits && image.digits[length] != '\0') ++length;
     auto digitAt = [&](int index) { return index >= 0 && index < length ? image.digits[index] : '0'; };
 
     // Stage 3: more than `precision` digits before the point go scientific.

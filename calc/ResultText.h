@@ -3,6 +3,8 @@
 // `precision` significant digits, exactly `decimals` decimals, halves rounded
 // away from zero, decimalMark as separator, scientific form from ten million.
 
+#include "Extended.h"
+
 #include <string>
 
 // A value reduced to decimal: value = 0.d1d2d3... x 10^exponent.
@@ -15,11 +17,11 @@ struct DecimalImage {
 // The decimal image of `value` for `precision` significant digits (1 .. 18)
 // and `decimals` decimals (0 .. 18). Special values are not imaged: callers
 // handle infinities and NaN first.
-DecimalImage makeDecimalImage(long double value, int precision, int decimals);
+DecimalImage makeDecimalImage(Extended value, int precision, int decimals);
 
 // The text of one result. `precision` is clamped to 1 .. 18, `decimals` to
 // 0 .. 18.
 //   (0.125, 7, 2) -> "0.13";   (123456.78f, 7, 2) -> "123456.80"
 //   (12345678, 7, 0) -> "1.234568E7";   (-0.004f, 7, 2) -> "0.00"
 //   with decimalMark ',': (2345.678f, 7, 2) -> "2345,68"
-std::string formatResultText(long double value, int precision, int decimals);
+std::string formatResultText(Extended value, int precision, int decimals);

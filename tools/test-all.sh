@@ -2,10 +2,14 @@
 # Builds Voltira and runs every test, on a fresh Debian machine as root:
 #   1. installs the Debian packages that are missing,
 #   2. the normal build with every test (a private X server serves the window tests),
-#   3. the whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer,
-#   4. the Debian package: built, checked by lintian, installed, run, removed,
-#   5. the entry-text fuzzer and the batch fuzzer, a minute each,
-#   6. the Windows build (MinGW-w64) with its tests under Wine, and its zip.
+#   3. the software extended arithmetic's tests in that build: the calculation,
+#      oracle and cli tests on it, and both arithmetics compared operation by
+#      operation against the x87 unit and batch answer by batch answer,
+#   4. the whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer,
+#   5. the Debian package: built, checked by lintian, installed, run, removed,
+#   6. the entry-text, batch and arithmetic fuzzers, a minute each,
+#   7. the Windows build (MinGW-w64) with its tests under Wine, and its zip,
+#   8. the aarch64 cross-build with its tests under qemu-user.
 # Exits non-zero on the first failure.
 set -euo pipefail
 
@@ -46,7 +50,10 @@ xdpyinfo >/dev/null 2>&1 || { echo "Xvfb did not start on $DISPLAY" >&2; exit 1;
 echo "== normal build"
 cmake -S "$root" -B "$root/build-ci" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOLTIRA_TESTS=ON -DVOLTIRA_BENCH=ON
 cmake --build "$root/build-ci" -j "$jobs"
-ctest --test-dir "$root/build-ci" --output-on-failure --timeout 900
+ctest --test-dir "$root/build-ci" --output-on-failure --timeout 900 -LE arithmetics
+
+echo "== software arithmetic: calc, oracle and cli tests on it; against the x87 unit operation by operation; batch answers of both byte for byte"
+ctest --test-dir "$root/build-ci" --output-on-failure --timeout 900 -j "$jobs" -L arithmetics
 
 echo "== Debian package"
 # From the normal build: cpack installs only the installed files, stripped.
@@ -70,7 +77,8 @@ echo "== Windows build under Wine"
 # answers 100,000 seeded batch rows as the Linux build does. Then the zip.
 windows_started=$SECONDS
 cmake -S "$root" -B "$root/build-win" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/x86_64-w64-mingw32.cmake" \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOLTIRA_TESTS=ON -DVOLTIRA_LINUX_CALC="$root/build-ci/cli/voltira-calc"
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOLTIRA_TESTS=ON -DVOLTIRA_BOTH_ARITHMETICS=OFF \
+  -DVOLTIRA_LINUX_CALC="$root/build-ci/cli/voltira-calc"
 cmake --build "$root/build-win" -j "$jobs"
 ctest --test-dir "$root/build-win" --output-on-failure --timeout 900
 (cd "$root/build-win" && cpack)
@@ -91,6 +99,8 @@ echo "== the whole suite under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOLTIRA_TESTS=ON -DVOLTIRA_SANITIZE=ON
 cmake --build "$root/build-asan" -j "$jobs"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# The software arithmetic against the x87 unit: a tenth of the cases here.
+export VOLTIRA_ARITHMETIC_CASES=1000000
 export LSAN_OPTIONS="suppressions=$root/tools/lsan-suppressions.txt"
 # Leaks are checked in our own libraries; the window tests run on Qt and
 # fontconfig, whose process-lifetime caches are not leaks of ours.
@@ -107,5 +117,24 @@ for fuzzer in readentry:corpus batch:corpus-batch; do
   "$root/build-fuzz/fuzz/${fuzzer%%:*}_fuzzer" -max_total_time=60 -print_final_stats=1 "$corpus" 2>&1 | tail -n 8
   rm -rf "$corpus"
 done
+
+echo "== arithmetic fuzzer: random operands through the x87 unit and the software arithmetic, one minute"
+cmake --build "$root/build-fuzz" -j "$jobs" --target arithmetic_fuzzer
+corpus=$(mktemp -d)
+cp "$root"/fuzz/arithmetic-corpus/* "$corpus"/
+"$root/build-fuzz/fuzz/arithmetic_fuzzer" -max_total_time=60 -print_final_stats=1 "$corpus" 2>&1 | tail -n 6
+rm -rf "$corpus"
+
+echo "== aarch64 under qemu: cross-build; calc, oracle, cli and window tests; batch answers against the x86-64 build"
+dpkg --print-foreign-architectures | grep -qx arm64 || dpkg --add-architecture arm64
+install_missing g++-aarch64-linux-gnu qemu-user \
+  qt6-base-dev:arm64 libgl-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64 libmpfr-dev:arm64 libgmp-dev:arm64
+cmake -S "$root" -B "$root/build-aarch64" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/aarch64-linux-gnu.cmake" \
+  -DCMAKE_BUILD_TYPE=Release -DVOLTIRA_TESTS=ON -DVOLTIRA_REFERENCE_CALC="$root/build-ci/cli/voltira-calc"
+cmake --build "$root/build-aarch64" -j "$jobs"
+# The soak test (10,000 Calculates, memory bounded) is left out: it checks the
+# shell's memory, not the arithmetic, runs natively above, and takes minutes
+# under the emulator.
+ctest --test-dir "$root/build-aarch64" --output-on-failure --timeout 900 -j "$jobs" -E '^app_soak_test$'
 
 echo "== every test passed"

@@ -119,12 +119,17 @@ TEST(ReadEntry, QuotesTheWholeTextOfALongEntry) {
 
 TEST(ParseEntryText, KeepsTheExtendedValue) {
     DecimalMarkScope scope('.');
-    EXPECT_EQ(parseEntryText("0.1"), 0.1L);
-    EXPECT_EQ(parseEntryText("123456789012345678"), 123456789012345678.0L);  // beyond a single's 24 bits
-    const long double huge = parseEntryText("1e4931");
-    EXPECT_TRUE(huge > 9.9e4930L && huge < 1.01e4931L);
-    const long double denormal = parseEntryText("1e-4940");  // below the smallest normal extended
-    EXPECT_TRUE(denormal > 0 && denormal < 3.4e-4932L);
+    // The extended value nearest to 0.1, not the single.
+    EXPECT_EQ(hexBits(parseEntryText("0.1")), "0x3FFB:CCCCCCCCCCCCCCCD");
+    // Beyond a single's 24 bits, exact in 64.
+    EXPECT_EQ(hexBits(parseEntryText("123456789012345678")), hexBits(Extended::fromInteger(123456789012345678u)));
+    // Far beyond the single range, still finite: about 2^16380.
+    const ExtendedBits huge = parseEntryText("1e4931").bits();
+    EXPECT_EQ(huge.signExponent, 0x7FFB) << hexBits(parseEntryText("1e4931"));
+    // Below the smallest normal extended: a denormal, not zero.
+    const ExtendedBits denormal = parseEntryText("1e-4940").bits();
+    EXPECT_EQ(denormal.signExponent, 0) << hexBits(parseEntryText("1e-4940"));
+    EXPECT_NE(denormal.significand, 0u);
 }
 
 TEST(ParseEntryText, LeavesTheFloatModeAsItFoundIt) {
@@ -149,8 +154,10 @@ TEST(ReadEntry, OverflowIsSilentUnderAModeThatMasksIt) {
 }
 
 TEST(PowersOfTen, ExactPowersAreExact) {
-    long double power = 1;
-    for (int k = 0; k <= 27; ++k, power *= 10) EXPECT_EQ(powersOfTenLow[k], power) << "10^" << k;
+    // 10^k = 5^k * 2^k, and 5^27 still fits the 64-bit significand.
+    std::uint64_t fives = 1;
+    for (int k = 0; k <= 27; ++k, fives *= 5)
+        EXPECT_EQ(hexBits(powersOfTenLow[k]), hexBits(Extended::fromParts(fives, k))) << "10^" << k;
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "Numbers.h"
 #include "ResultText.h"
 #include "TestSupport.h"
 
@@ -82,7 +83,7 @@ TEST(FormatResultText, UsesTheDecimalMarkAndNoThousandsSeparator) {
 }
 
 struct PrecisionCase {
-    long double value;
+    const char* value;  // read as an extended value with '.' as the mark
     int precision;
     int decimals;
     const char* text;
@@ -91,37 +92,57 @@ struct PrecisionCase {
 TEST(FormatResultText, FollowsOtherPrecisionsAndDecimals) {
     DecimalMarkScope scope('.');
     const std::vector<PrecisionCase> rows = {
-        {3.14159265358979323846L, 3, 4, "3.1400"},
-        {3.14159265358979323846L, 18, 4, "3.1416"},
-        {0.000123456L, 7, 6, "0.000123"},
-        {12.3456L, 2, 1, "12.0"},
-        {98.7L, 2, 0, "99"},
-        {123.456L, 2, 1, "1.2E2"},  // more digits before the point than the precision
-        {995.0L, 2, 0, "1E3"},
-        {0.5L, 7, 0, "1"},
-        {0.05L, 7, 0, "0"},     // below a tenth of the last place shown
-        {1e-13L, 7, 13, "0.0000000000001"},
-        {1e-15L, 7, 18, "0.000000000000001000"},
-        {1e100L, 7, 2, "1E100"},
-        {-1.5e-300L, 7, 2, "0.00"},
-        {1.18973149535723176502e+4932L, 7, 0, "1.189731E4932"},
-        {0.000123456L, 99, 99, "0.000123456000000000"},  // clamped to 18 and 18
+        {"3.14159265358979323846", 3, 4, "3.1400"},
+        {"3.14159265358979323846", 18, 4, "3.1416"},
+        {"0.000123456", 7, 6, "0.000123"},
+        {"12.3456", 2, 1, "12.0"},
+        {"98.7", 2, 0, "99"},
+        {"123.456", 2, 1, "1.2E2"},  // more digits before the point than the precision
+        {"995.0", 2, 0, "1E3"},
+        {"0.5", 7, 0, "1"},
+        {"0.05", 7, 0, "0"},     // below a tenth of the last place shown
+        {"1e-13", 7, 13, "0.0000000000001"},
+        {"1e-15", 7, 18, "0.000000000000001000"},
+        {"1e100", 7, 2, "1E100"},
+        {"-1.5e-300", 7, 2, "0.00"},
+        {"0.000123456", 99, 99, "0.000123456000000000"},  // clamped to 18 and 18
     };
     for (const PrecisionCase& row : rows)
-        EXPECT_EQ(formatResultText(row.value, row.precision, row.decimals), row.text)
-            << static_cast<double>(row.value) << " P" << row.precision << " D" << row.decimals;
+        EXPECT_EQ(formatResultText(parseEntryText(row.value), row.precision, row.decimals), row.text)
+            << row.value << " P" << row.precision << " D" << row.decimals;
+    // The largest extended value.
+    EXPECT_EQ(formatResultText(Extended::fromBits({0xFFFFFFFFFFFFFFFFu, 0x7FFE}), 7, 0), "1.189731E4932");
+}
+
+// Values that are no number in the extended format show as NAN, whether a
+// NaN or an encoding that the float unit refuses to compute with.
+TEST(FormatResultText, ShowsNanForEveryEncodingThatIsNoNumber) {
+    DecimalMarkScope scope('.');
+    const ExtendedBits noNumbers[] = {
+        {0xC000000000000000u, 0xFFFF},  // the default NaN
+        {0xC000000000000001u, 0x7FFF},  // a quiet NaN
+        {0x8000000000000001u, 0x7FFF},  // a signalling NaN
+        {0x4000000000000000u, 0x7FFF},  // pseudo-NaN
+        {0x0000000000000000u, 0x7FFF},  // pseudo-infinity
+        {0x4000000000000000u, 0x3FFF},  // unnormal
+        {0x0000000000000000u, 0x3FFF},  // unnormal zero
+    };
+    for (const ExtendedBits& bits : noNumbers)
+        EXPECT_EQ(formatResultText(Extended::fromBits(bits), 7, 2), "NAN") << hexBits(Extended::fromBits(bits));
+    EXPECT_EQ(formatResultText(Extended::fromBits({0x8000000000000000u, 0xFFFF}), 7, 2), "-INF");
 }
 
 TEST(MakeDecimalImage, KeepsNoLeadingOrTrailingZeros) {
-    const DecimalImage image = makeDecimalImage(120.5L, 7, 0);
+    DecimalMarkScope scope('.');
+    const DecimalImage image = makeDecimalImage(120.5f, 7, 0);
     EXPECT_STREQ(image.digits, "121");
     EXPECT_EQ(image.exponent, 3);
     EXPECT_FALSE(image.negative);
-    const DecimalImage carried = makeDecimalImage(-9.96L, 7, 1);
+    const DecimalImage carried = makeDecimalImage(parseEntryText("-9.96"), 7, 1);
     EXPECT_STREQ(carried.digits, "1");
     EXPECT_EQ(carried.exponent, 2);
     EXPECT_TRUE(carried.negative);
-    const DecimalImage zero = makeDecimalImage(-0.004L, 7, 2);
+    const DecimalImage zero = makeDecimalImage(parseEntryText("-0.004"), 7, 2);
     EXPECT_STREQ(zero.digits, "");
     EXPECT_FALSE(zero.negative);
 }

@@ -24,6 +24,15 @@ inline std::string hexBits(std::uint32_t bits) {
     return out.str();
 }
 
+// An extended value as "0x3FFF:8000000000000000" (sign and exponent, significand).
+inline std::string hexBits(Extended value) {
+    const ExtendedBits bits = value.bits();
+    std::ostringstream out;
+    out << "0x" << std::hex << std::uppercase << std::setw(4) << std::setfill('0') << bits.signExponent << ':'
+        << std::setw(16) << bits.significand;
+    return out.str();
+}
+
 // Which error, if any, a piece of code raised, as "Class: message".
 inline std::string errorRaisedBy(const std::function<void()>& action) {
     try {

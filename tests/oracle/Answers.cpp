@@ -78,13 +78,22 @@ std::string describeSingle(std::uint32_t bits) {
 }
 
 std::string describeExtended(const ExtendedBits& bits) {
-    unsigned char bytes[sizeof(long double)] = {};
-    std::memcpy(bytes, &bits.significand, 8);
-    std::memcpy(bytes + 8, &bits.signExponent, 2);
-    long double value = 0;
-    std::memcpy(&value, bytes, sizeof value);
+    // The decimal reading, from the bits through MPFR: no long double, so the
+    // text is the same wherever the tests run.
+    const int biased = bits.signExponent & 0x7FFF;
+    const bool negative = (bits.signExponent & 0x8000) != 0;
     char text[80];
-    std::snprintf(text, sizeof text, " (%.21Lg)", value);
+    if (biased == 0x7FFF) {
+        std::snprintf(text, sizeof text, " (%s)", (bits.significand << 1) == 0 ? (negative ? "-inf" : "inf") : "nan");
+    } else {
+        Real value(64);
+        mpfr_set_ui(value.get(), static_cast<unsigned long>(bits.significand >> 32), MPFR_RNDN);
+        mpfr_mul_2ui(value.get(), value.get(), 32, MPFR_RNDN);
+        mpfr_add_ui(value.get(), value.get(), static_cast<unsigned long>(bits.significand & 0xFFFFFFFFu), MPFR_RNDN);
+        mpfr_mul_2si(value.get(), value.get(), (biased == 0 ? 1 : biased) - 16383 - 63, MPFR_RNDN);
+        if (negative) mpfr_neg(value.get(), value.get(), MPFR_RNDN);
+        mpfr_snprintf(text, sizeof text, " (%.21Rg)", value.get());
+    }
     return hexBits(bits) + text;
 }
 

@@ -211,15 +211,6 @@ ExtendedBits extendedBits(const Real& extended) {
     return {significand >> shift, sign};
 }
 
-ExtendedBits longDoubleBits(long double value) {
-    unsigned char bytes[sizeof(long double)] = {};
-    std::memcpy(bytes, &value, sizeof value);
-    ExtendedBits bits{};
-    std::memcpy(&bits.significand, bytes, 8);
-    std::memcpy(&bits.signExponent, bytes + 8, 2);
-    return bits;
-}
-
 std::string hexBits(std::uint32_t bits) {
     char text[16];
     std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(bits));

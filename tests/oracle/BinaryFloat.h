@@ -2,7 +2,8 @@
 // A second opinion on Voltira's arithmetic: the x87 80-bit extended format and
 // the 32-bit single emulated with MPFR, each with its own precision, exponent
 // range and denormals, rounding to nearest with ties to even. Nothing here uses
-// the hardware's long double or float arithmetic.
+// the hardware's long double or float arithmetic, so the oracle gives the same
+// answers on every processor.
 
 #include <mpfr.h>
 
@@ -92,8 +93,6 @@ struct ExtendedBits {
     bool operator!=(const ExtendedBits& other) const { return !(*this == other); }
 };
 ExtendedBits extendedBits(const Real& extended);
-// The ten bytes of an x86 long double, read without any arithmetic.
-ExtendedBits longDoubleBits(long double value);
 
 // "0x41100000";  extended: "0x4002:C800000000000000"
 std::string hexBits(std::uint32_t bits);

@@ -55,7 +55,7 @@ TEST(FullFormatSweep, EveryNonNegativeSingleBelow1e18MatchesExactRounding) {
                 float value = 0;
                 std::memcpy(&value, &bits, sizeof value);
                 for (int decimals : {0, 2}) {
-                    const std::string library = formatResultText(static_cast<long double>(value), 7, decimals);
+                    const std::string library = formatResultText(value, 7, decimals);
                     const std::size_t length = exact.format(bits, decimals, '.', text);
                     if (library.size() != length || std::memcmp(library.data(), text, length) != 0) {
                         ++mismatchCount;

@@ -44,7 +44,8 @@ Answer libraryParseAnswer(std::string_view text) {
     return answerOf([&] {
         Answer answer;
         answer.kind = AnswerKind::Value;
-        answer.values.push_back(describeExtended(longDoubleBits(parseEntryText(text))));
+        const ::ExtendedBits bits = parseEntryText(text).bits();
+        answer.values.push_back(describeExtended(ExtendedBits{bits.significand, bits.signExponent}));
         return answer;
     });
 }

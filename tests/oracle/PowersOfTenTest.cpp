@@ -12,11 +12,10 @@ namespace {
 
 using oracle::extendedBits;
 using oracle::hexBits;
-using oracle::longDoubleBits;
 
 struct TableCase {
     const char* name;
-    const long double* entries;
+    const Extended* entries;
     const std::vector<oracle::Real>* expected;
     std::size_t first;
     std::size_t last;
@@ -32,7 +31,9 @@ TEST(PowersOfTenTables, EveryEntryIsTheNearestExtendedValue) {
     };
     for (const TableCase& table : tables) {
         for (std::size_t k = table.first; k <= table.last; ++k) {
-            EXPECT_EQ(hexBits(longDoubleBits(table.entries[k])), hexBits(extendedBits((*table.expected)[k])))
+            const ::ExtendedBits bits = table.entries[k].bits();
+            EXPECT_EQ(hexBits(oracle::ExtendedBits{bits.significand, bits.signExponent}),
+                      hexBits(extendedBits((*table.expected)[k])))
                 << table.name << "[" << k << "] should be 10^" << table.step * k << " rounded to extended";
         }
     }

@@ -55,7 +55,7 @@ protected:
     // returns false on a difference, reporting the first few.
     bool check(std::uint32_t bits, int decimals, char mark) {
         decimalMark = mark;
-        const std::string library = formatResultText(static_cast<long double>(singleOf(bits)), 7, decimals);
+        const std::string library = formatResultText(singleOf(bits), 7, decimals);
         const std::string exact = oracle::exactResultText(bits, decimals, mark);
         char fast[32];
         const std::string fastText(fast, fastOracle_.format(bits, decimals, mark, fast));
@@ -132,7 +132,7 @@ TEST_F(ResultTextOracle, WorkedExamplesWithBothDecimalMarks) {
                 const int decimals = 2 * i;
                 SCOPED_TRACE(std::string(row.decimal) + " = " + describeValue(bitsOf(row.value)) + ", " +
                              std::to_string(decimals) + " decimals, mark '" + mark + "'");
-                EXPECT_EQ(formatResultText(static_cast<long double>(row.value), 7, decimals), expected[i]);
+                EXPECT_EQ(formatResultText(row.value, 7, decimals), expected[i]);
                 if (std::isfinite(row.value) && std::fabs(row.value) < 1e18f) {
                     EXPECT_EQ(oracle::exactResultText(bitsOf(row.value), decimals, mark), expected[i])
                         << "the exact-rounding oracle disagrees with the worked example";
