@@ -1,7 +1,8 @@
 # Cross-builds Voltira for 64-bit ARM Linux on a Debian x86-64 machine, with
 # Debian's cross compiler and the arm64 multiarch development packages
 # (g++-aarch64-linux-gnu; qt6-base-dev:arm64, libgtest-dev:arm64,
-# libgmock-dev:arm64, libmpfr-dev:arm64, libgmp-dev:arm64, libgl-dev:arm64),
+# libgmock-dev:arm64, libmpfr-dev:arm64, libgmp-dev:arm64, libgl-dev:arm64,
+# libfontconfig-dev:arm64),
 # and runs what it builds under qemu-user:
 #
 #   cmake -S . -B build-aarch64 -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake

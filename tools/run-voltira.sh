@@ -52,8 +52,9 @@ if ((have_display == 0)); then
 fi
 
 # Qt 6 Widgets with its X11 platform plugin, OpenGL headers that Qt's CMake
-# files ask for, and Liberation fonts, metric twins of the window's faces.
-install_missing "${build_tools[@]}" qt6-base-dev qt6-qpa-plugins libgl-dev fonts-liberation
+# files ask for, fontconfig's (the window loads the font configuration while
+# Qt starts), and Liberation fonts, metric twins of the window's faces.
+install_missing "${build_tools[@]}" qt6-base-dev qt6-qpa-plugins libgl-dev libfontconfig-dev fonts-liberation
 
 echo "== building the window program"
 cmake -S "$root" -B "$root/build-run" -DCMAKE_BUILD_TYPE=Release -DVOLTIRA_TESTS=OFF >/dev/null

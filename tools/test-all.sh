@@ -19,7 +19,7 @@ jobs=$(nproc)
 packages=(
   build-essential cmake clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev qt6-base-dev-tools libgl-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev libfontconfig-dev
   libmpfr-dev libgmp-dev libfmt-dev libfast-float-dev
   locales fonts-liberation
   xvfb xauth xdotool wmctrl x11-utils imagemagick openbox
@@ -128,7 +128,7 @@ rm -rf "$corpus"
 echo "== aarch64 under qemu: cross-build; calc, oracle, cli and window tests; batch answers against the x86-64 build"
 dpkg --print-foreign-architectures | grep -qx arm64 || dpkg --add-architecture arm64
 install_missing g++-aarch64-linux-gnu qemu-user \
-  qt6-base-dev:arm64 libgl-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64 libmpfr-dev:arm64 libgmp-dev:arm64
+  qt6-base-dev:arm64 libgl-dev:arm64 libfontconfig-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64 libmpfr-dev:arm64 libgmp-dev:arm64
 cmake -S "$root" -B "$root/build-aarch64" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/aarch64-linux-gnu.cmake" \
   -DCMAKE_BUILD_TYPE=Release -DVOLTIRA_TESTS=ON -DVOLTIRA_REFERENCE_CALC="$root/build-ci/cli/voltira-calc"
 cmake --build "$root/build-aarch64" -j "$jobs"

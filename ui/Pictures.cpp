@@ -128,10 +128,21 @@ public:
             indexOf[palette[i]] = static_cast<std::uint8_t>(i);
         }
         TBitmap result(width_, height_, palette);
+        // Most pixels repeat their left neighbour's colour (the ground, the
+        // long wires): look a colour up only where it changes.
+        TRgb runColour = 0;
+        std::uint8_t runIndex = 0;
+        bool inRun = false;
         for (int y = 0; y < height_; ++y) {
             for (int x = 0; x < width_; ++x) {
-                const auto found = indexOf.find(at(x, y));
-                result.setIndex(x, y, found == indexOf.end() ? std::uint8_t{0} : found->second);
+                const TRgb colour = at(x, y);
+                if (!inRun || colour != runColour) {
+                    const auto found = indexOf.find(colour);
+                    runColour = colour;
+                    runIndex = found == indexOf.end() ? std::uint8_t{0} : found->second;
+                    inRun = true;
+                }
+                result.setIndex(x, y, runIndex);
             }
         }
         return result;

@@ -39,12 +39,11 @@ void resultValueLook(TLabel* label, const char* resultCaption) {
     label->setAccessibleDescription(resultCaption);
 }
 
-void messageLook(TLabel* label, const char* caption) {
+// A message is hidden until a calculation calls for it; its hint repeats it.
+void messageLook(TLabel* label) {
     label->setColor(clRed);
     label->setFont(TFont{kTimesNewRoman, 27, 0, clBlue, RUSSIAN_CHARSET});
     label->setAlignment(taCenter);
-    label->setCaption(caption);
-    label->setHint(caption);
     label->setVisible(false);
 }
 
@@ -57,10 +56,15 @@ void entryLook(TEdit* entry, const AnsiString& caption) {
     entry->setAccessibleName(caption);
 }
 
-TLabel* newLabel(TForm* form, const char* name, int left, int top, const char* caption) {
+// A label with its look given before its caption, so that an auto-sized
+// label is measured in its own font only: measuring it first in the form's
+// font would lay its caption out, and load that face's glyphs, for nothing.
+template <class Look>
+TLabel* newLabel(TForm* form, const char* name, int left, int top, const char* caption, Look look) {
     auto* label = new TLabel(form);
     label->setName(name);
     label->setBounds(left, top, 0, 0);
+    look(label);
     label->setCaption(caption);
     return label;
 }
@@ -92,23 +96,18 @@ TVoltira::TVoltira() {
 
     // Labels and the picture first: they are painted on the window itself,
     // in this order, under the windowed controls created after them.
-    Label1 = newLabel(this, "Label1", 9, 53, kEntryCaptions[0]);
-    inputCaptionLook(Label1);
-    Label2 = newLabel(this, "Label2", 9, 77, kEntryCaptions[1]);
-    inputCaptionLook(Label2);
-    Label3 = newLabel(this, "Label3", 9, 101, kEntryCaptions[2]);
-    inputCaptionLook(Label3);
-    Label4 = newLabel(this, "Label4", 9, 125, kDeviationHeading);
-    inputCaptionLook(Label4);
-    Label6 = newLabel(this, "Label6", 278, 126, kEntryCaptions[3]);
-    inputCaptionLook(Label6);
-    Label8 = newLabel(this, "Label8", 278, 150, kEntryCaptions[4]);
-    inputCaptionLook(Label8);
+    Label1 = newLabel(this, "Label1", 9, 53, kEntryCaptions[0], inputCaptionLook);
+    Label2 = newLabel(this, "Label2", 9, 77, kEntryCaptions[1], inputCaptionLook);
+    Label3 = newLabel(this, "Label3", 9, 101, kEntryCaptions[2], inputCaptionLook);
+    Label4 = newLabel(this, "Label4", 9, 125, kDeviationHeading, inputCaptionLook);
+    Label6 = newLabel(this, "Label6", 278, 126, kEntryCaptions[3], inputCaptionLook);
+    Label8 = newLabel(this, "Label8", 278, 150, kEntryCaptions[4], inputCaptionLook);
 
-    Label10 = newLabel(this, "Label10", 432, 48, "Principle scheme of the node");
-    Label10->setColor(clSkyBlue);
-    Label10->setAlignment(taLeftJustify);
-    Label10->setHint("Principle scheme of the node");
+    Label10 = newLabel(this, "Label10", 432, 48, "Principle scheme of the node", [](TLabel* label) {
+        label->setColor(clSkyBlue);
+        label->setAlignment(taLeftJustify);
+    });
+    Label10->setHint(Label10->caption());
 
     Image1 = new TImage(this);
     Image1->setName("Image1");
@@ -117,38 +116,31 @@ TVoltira::TVoltira() {
     Image1->setCursor(crDrag);
     Image1->setHint("Principle scheme of the Voltira");
 
-    Label12 = newLabel(this, "Label12", 43, 328, kResultCaptions[1]);
-    resultCaptionLook(Label12);
-    Label13 = newLabel(this, "Label13", 392, 304, kResultCaptions[2]);
-    resultCaptionLook(Label13);
-    Label14 = newLabel(this, "Label14", 392, 328, kResultCaptions[3]);
-    resultCaptionLook(Label14);
+    Label12 = newLabel(this, "Label12", 43, 328, kResultCaptions[1], resultCaptionLook);
+    Label13 = newLabel(this, "Label13", 392, 304, kResultCaptions[2], resultCaptionLook);
+    Label14 = newLabel(this, "Label14", 392, 328, kResultCaptions[3], resultCaptionLook);
 
-    L1 = newLabel(this, "L1", 259, 304, "");
-    resultValueLook(L1, kResultCaptions[0]);
-    L2 = newLabel(this, "L2", 259, 328, "");
-    resultValueLook(L2, kResultCaptions[1]);
-    L3 = newLabel(this, "L3", 576, 304, "");
-    resultValueLook(L3, kResultCaptions[2]);
+    L1 = newLabel(this, "L1", 259, 304, "",
+                  [](TLabel* label) { resultValueLook(label, kResultCaptions[0]); });
+    L2 = newLabel(this, "L2", 259, 328, "",
+                  [](TLabel* label) { resultValueLook(label, kResultCaptions[1]); });
+    L3 = newLabel(this, "L3", 576, 304, "",
+                  [](TLabel* label) { resultValueLook(label, kResultCaptions[2]); });
 
-    Label18 = newLabel(this, "Label18", 9, 174, kEntryCaptions[5]);
-    inputCaptionLook(Label18);
-    Label19 = newLabel(this, "Label19", 9, 198, kEntryCaptions[6]);
-    inputCaptionLook(Label19);
-    Label20 = newLabel(this, "Label20", 9, 222, kEntryCaptions[7]);
-    inputCaptionLook(Label20);
-    Label21 = newLabel(this, "Label21", 43, 304, kResultCaptions[0]);
-    resultCaptionLook(Label21);
+    Label18 = newLabel(this, "Label18", 9, 174, kEntryCaptions[5], inputCaptionLook);
+    Label19 = newLabel(this, "Label19", 9, 198, kEntryCaptions[6], inputCaptionLook);
+    Label20 = newLabel(this, "Label20", 9, 222, kEntryCaptions[7], inputCaptionLook);
+    Label21 = newLabel(this, "Label21", 43, 304, kResultCaptions[0], resultCaptionLook);
 
-    L4 = newLabel(this, "L4", 576, 328, "");
-    resultValueLook(L4, kResultCaptions[3]);
+    L4 = newLabel(this, "L4", 576, 328, "",
+                  [](TLabel* label) { resultValueLook(label, kResultCaptions[3]); });
 
-    L9 = newLabel(this, "L9", 184, 355, "");
-    messageLook(L9, kMessageCheckInput);
-    L10 = newLabel(this, "L10", 145, 356, "");
-    messageLook(L10, kMessageChangeDiode);
-    L11 = newLabel(this, "L11", 76, 388, "");
-    messageLook(L11, kMessageChangeDiodeMore);
+    L9 = newLabel(this, "L9", 184, 355, kMessageCheckInput, messageLook);
+    L9->setHint(L9->caption());
+    L10 = newLabel(this, "L10", 145, 356, kMessageChangeDiode, messageLook);
+    L10->setHint(L10->caption());
+    L11 = newLabel(this, "L11", 76, 388, kMessageChangeDiodeMore, messageLook);
+    L11->setHint(L11->caption());
 
     // The windowed controls, above all labels.
     E1 = newEdit(this, "E1", 334, 51, kEntryCaptions[0]);

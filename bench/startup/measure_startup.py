@@ -9,6 +9,9 @@ measured too, to show what the fonts alone cost.
 
     measure_startup.py --probe build/bench/startup/startup-probe \
         --empty build/bench/startup/empty-window --voltira build/app/Voltira
+
+With --compare an earlier Voltira build takes its turn in the same rounds, so
+that a change is measured against what it changed under the same load.
 """
 
 import argparse
@@ -46,6 +49,7 @@ def main():
     parser.add_argument("--probe", required=True)
     parser.add_argument("--empty", required=True, help="the empty-window program")
     parser.add_argument("--voltira", required=True, help="the Voltira executable")
+    parser.add_argument("--compare", help="an earlier Voltira executable, measured in the same rounds")
     parser.add_argument("--runs", type=int, default=15)
     parser.add_argument("--pixel", default="680,200",
                         help="client pixel that shows the lime background in both windows")
@@ -58,6 +62,8 @@ def main():
         programs = {"empty window": [args.empty],
                     "one label": [args.empty, "--one-label"],
                     "Voltira": [args.voltira]}
+        if args.compare:
+            programs["earlier"] = [args.compare]
         samples = {name: [] for name in programs}
         for name, program in programs.items():
             probe(args, program, env)  # warm the page cache and font caches
@@ -73,7 +79,7 @@ def main():
         medians[name] = {key: statistics.median(run[key] for run in runs)
                          for key in ("mapped_ms", "painted_ms", "peak_rss_kb")}
         painted = sorted(run["painted_ms"] for run in runs)
-        print(f"{name:12s} painted {medians[name]['painted_ms']:7.1f} ms median "
+        print(f"{name:13s} painted {medians[name]['painted_ms']:7.1f} ms median "
               f"(min {painted[0]:.1f}, max {painted[-1]:.1f}), mapped {medians[name]['mapped_ms']:7.1f} ms, "
               f"peak RSS {medians[name]['peak_rss_kb'] / 1024:6.1f} MiB  [{len(runs)} launches]")
     time_ratio = medians["Voltira"]["painted_ms"] / medians["empty window"]["painted_ms"]
@@ -85,6 +91,10 @@ def main():
     label_time = medians["Voltira"]["painted_ms"] / medians["one label"]["painted_ms"]
     label_memory = medians["Voltira"]["peak_rss_kb"] / medians["one label"]["peak_rss_kb"]
     print(f"Voltira / one-label window: start-up {label_time:.3f}x, peak memory {label_memory:.3f}x")
+    if args.compare:
+        earlier_time = medians["earlier"]["painted_ms"] / medians["one label"]["painted_ms"]
+        print(f"earlier Voltira / one-label window: start-up {earlier_time:.3f}x; "
+              f"Voltira / earlier: {medians['Voltira']['painted_ms'] / medians['earlier']['painted_ms']:.3f}x")
 
 
 if __name__ == "__main__":

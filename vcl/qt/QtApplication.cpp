@@ -1,15 +1,22 @@
 #include "QtBackend.h"
 
+#include <QFontDatabase>
 #include <QMessageBox>
 #include <QPointer>
 #include <QSessionManager>
 #include <QSocketNotifier>
 
+#include <fontconfig/fontconfig.h>
+
 #include <cerrno>
+#include <condition_variable>
 #include <csignal>
 #include <fcntl.h>
 #include <iterator>
 #include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 
 namespace vclqt {
@@ -78,6 +85,83 @@ private:
     struct sigaction previous_[std::size(kTerminationSignals)] = {};
 };
 
+// Loads what the first text of the window needs on a second thread while Qt
+// starts up: fontconfig's configuration (dozens of XML files and the cache of
+// every installed face, read the first time anything asks for a face) as soon
+// as the program starts, then, once Qt has its platform, Qt's own list of the
+// installed faces. Done on the main thread, on the way to the first label,
+// these were the largest single part of the start-up, while Qt spends most of
+// its own start-up waiting for the display. Both steps are thread-safe; when
+// the window measures its first label it finds them done.
+class FontWarmUp {
+public:
+    FontWarmUp() {
+        // Qt calls its start-up routines once the platform is in place, before
+        // the rest of its own start-up (palette, style, session manager).
+        static const bool hooked = (qAddPreRoutine(&FontWarmUp::platformReady), true);
+        static_cast<void>(hooked);
+        armed = this;
+        try {
+            worker_ = std::thread([this] { run(); });
+        } catch (const std::system_error&) {
+            // No thread to spare: Qt loads it all itself, when first needed.
+        }
+    }
+    // Without finish(), the application object never came to be: the second
+    // step is skipped.
+    ~FontWarmUp() { end(Step::Cancelled); }
+
+    FontWarmUp(const FontWarmUp&) = delete;
+    FontWarmUp& operator=(const FontWarmUp&) = delete;
+
+    // Called once the application object exists; returns when the warm-up
+    // is done.
+    void finish() { end(Step::PlatformReady); }
+
+private:
+    enum class Step { Waiting, PlatformReady, Cancelled };
+
+    // Runs on the main thread inside the application object's construction.
+    static void platformReady() {
+        if (armed == nullptr) return;
+        FontWarmUp* warmUp = armed;
+        armed = nullptr;
+        warmUp->advance(Step::PlatformReady);
+    }
+
+    void end(Step step) {
+        if (armed == this) armed = nullptr;
+        advance(step);
+        if (worker_.joinable()) worker_.join();
+    }
+
+    void advance(Step step) {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            if (step_ != Step::Waiting) return;
+            step_ = step;
+        }
+        changed_.notify_one();
+    }
+
+    void run() {
+        FcInit();
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [this] { return step_ != Step::Waiting; });
+        const bool platformReady = step_ == Step::PlatformReady;
+        lock.unlock();
+        if (platformReady) static_cast<void>(QFontDatabase::families());
+    }
+
+    // The warm-up whose application object is being built (main thread only).
+    static inline FontWarmUp* armed = nullptr;
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    Step step_ = Step::Waiting;
+    std::thread worker_;
+};
+
 // Qt's application object with the guard around the handling of every event.
 class GuardedApplication : public QApplication {
 public:
@@ -127,7 +211,10 @@ QMessageBox::Icon boxIcon(unsigned flags) {
 
 class QtApplicationPeer final : public ApplicationPeer {
 public:
-    QtApplicationPeer(TApplication& owner, int& argc, char** argv) : owner_(owner), application_(owner, argc, argv) {}
+    QtApplicationPeer(TApplication& owner, int& argc, char** argv) : owner_(owner), application_(owner, argc, argv) {
+        // Everything after this point measures and draws text.
+        fontWarmUp_.finish();
+    }
 
     void setTitle(const AnsiString& title) override { application_.setApplicationDisplayName(toQString(title)); }
 
@@ -156,6 +243,8 @@ public:
     }
 
 private:
+    // Started first, so that it runs while the application object starts.
+    FontWarmUp fontWarmUp_;
     TApplication& owner_;
     GuardedApplication application_;
 };

@@ -1,5 +1,6 @@
 #include "QtBackend.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QEvent>
 #include <QFocusEvent>
@@ -67,6 +68,21 @@ QPixmap transparentCell(const TBitmap& cellBitmap, TRgb transparent) {
         }
     }
     return QPixmap::fromImage(cell);
+}
+
+// A new line edit lays out its (empty) text once in the application's
+// default font, before it has a font of its own: on a desktop whose default
+// face the window uses nowhere, that finds, loads and sets up a whole face
+// for nothing. With the form's font, already loaded, as the default for that
+// moment it loads nothing. The application's font is the
+// desktop's again afterwards, for hints, the error box and menus; it is then
+// kept as it was at start, even if the desktop's changes while we run.
+EditWidget* newEditWidget(TControl& control, QWidget* form) {
+    const QFont desktopFont = QApplication::font();
+    QApplication::setFont(form->font());
+    auto* edit = new EditWidget(control, form);
+    QApplication::setFont(desktopFont);
+    return edit;
 }
 
 }  // namespace
@@ -417,8 +433,7 @@ std::unique_ptr<ControlPeer> createControlPeer(TControl& control, TForm& parent)
         return std::make_unique<QtControlPeer>(new ImageWidget(control, form),
                                                QPalette::WindowText, QPalette::Window);
     case ControlKind::Edit:
-        return std::make_unique<QtControlPeer>(new EditWidget(control, form), QPalette::Text,
-                                               QPalette::Base);
+        return std::make_unique<QtControlPeer>(newEditWidget(control, form), QPalette::Text, QPalette::Base);
     case ControlKind::Button:
         return std::make_unique<QtControlPeer>(new ButtonWidget(control, form),
                                                QPalette::ButtonText, QPalette::Button);
