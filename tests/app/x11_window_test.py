@@ -156,6 +156,8 @@ class Voltira:
         return found.split()
 
     def _main_window(self):
+        if self.process.poll() is not None:
+            raise Failure(f"Voltira ended before its window showed, exit code {self.process.returncode}")
         for window in self._windows_titled_voltira():
             geometry = xdotool("getwindowgeometry", window)
             if "Geometry: 683x427" in geometry:
@@ -432,6 +434,9 @@ def check_lost_display(executable):
     process = subprocess.Popen([executable], env=env, stderr=subprocess.PIPE, text=True)
     try:
         def mapped():
+            if process.poll() is not None:
+                raise Failure(f"Voltira ended before its window showed on its own X server, exit code "
+                              f"{process.returncode}, stderr: {process.stderr.read().strip()!r}")
             found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(process.pid),
                                     "--name", "^Voltira$"], env=env, capture_output=True, text=True)
             return found.stdout.split()
