@@ -108,18 +108,28 @@ def xdotool(*arguments):
 def start_xvfb(make_default=True):
     """A private X server; with make_default, DISPLAY names it from now on.
     Returns the server process and its display name."""
-    read_end, write_end = os.pipe()
-    xvfb = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-        pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    with os.fdopen(read_end) as pipe:
-        number = pipe.readline().strip()  # written once the server takes clients
-    if not number:
-        raise Failure("Xvfb did not start")
-    if make_default:
-        os.environ["DISPLAY"] = ":" + number
-    return xvfb, ":" + number
+    for _ in range(5):
+        read_end, write_end = os.pipe()
+        xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as pipe:
+            number = pipe.readline().strip()  # written once the server takes clients
+        if not number:
+            raise Failure("Xvfb did not start")
+        display = ":" + number
+        # A server of another test that is ending on the same display number
+        # can take the new server's socket with it: only a server that a
+        # client reaches is used.
+        if subprocess.run(["xdpyinfo", "-display", display], stdout=subprocess.DEVNULL,
+                          stderr=subprocess.DEVNULL).returncode == 0:
+            if make_default:
+                os.environ["DISPLAY"] = display
+            return xvfb, display
+        xvfb.kill()
+        xvfb.wait()
+    raise Failure("no Xvfb that clients can reach, in five tries")
 
 
 def start_openbox():

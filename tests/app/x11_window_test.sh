@@ -10,7 +10,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 # Without the desktop pieces the test cannot run; say which are missing and
 # fail, so that a machine without them never passes for one that checked.
 missing=""
-for tool in Xvfb openbox xdotool wmctrl xprop import dbus-run-session; do
+for tool in Xvfb xdpyinfo openbox xdotool wmctrl xprop import dbus-run-session; do
     command -v "$tool" >/dev/null 2>&1 || missing="$missing $tool"
 done
 /usr/bin/python3 -c "import pyatspi" 2>/dev/null || missing="$missing python3-pyatspi"
