@@ -21,20 +21,8 @@ import statistics
 import subprocess
 import sys
 
-
-def start_xvfb():
-    """Xvfb on the first free display number; returns (process, ':N')."""
-    read_end, write_end = os.pipe()
-    xvfb = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-        pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    with os.fdopen(read_end) as pipe:
-        number = pipe.readline().strip()  # Xvfb writes it once it accepts clients
-    if not number:
-        xvfb.kill()
-        sys.exit("Xvfb did not start")
-    return xvfb, ":" + number
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests"))
+from xdesktop import start_xvfb  # noqa: E402  (the X server the window tests use)
 
 
 def probe(args, program, env):
@@ -55,7 +43,7 @@ def main():
                         help="client pixel that shows the lime background in both windows")
     args = parser.parse_args()
 
-    xvfb, display = start_xvfb()
+    xvfb, display = start_xvfb(make_default=False)
     try:
         env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb")
         env.pop("WAYLAND_DISPLAY", None)

@@ -20,19 +20,8 @@ import statistics
 import subprocess
 import sys
 
-
-def start_xvfb():
-    read_end, write_end = os.pipe()
-    xvfb = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-        pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    with os.fdopen(read_end) as pipe:
-        number = pipe.readline().strip()
-    if not number:
-        xvfb.kill()
-        sys.exit("Xvfb did not start")
-    return xvfb, ":" + number
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests"))
+from xdesktop import start_xvfb  # noqa: E402  (the X server the window tests use)
 
 
 def probe(args, program, env):
@@ -55,7 +44,7 @@ def main():
     args = parser.parse_args()
     args.prefix = os.path.abspath(args.prefix)
 
-    xvfb, display = start_xvfb()
+    xvfb, display = start_xvfb(make_default=False)
     env = dict(os.environ, DISPLAY=display, WINEPREFIX=args.prefix, WINEDEBUG="-all")
     server = None
     try:

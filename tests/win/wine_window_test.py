@@ -37,9 +37,10 @@ import json
 import os
 import subprocess
 import sys
-import time
 
-BOUND = 20.0  # seconds for any one condition
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from xdesktop import (BOUND, Failure, expect, run, start_openbox, start_xvfb,  # noqa: E402
+                      wait_for, wait_until, xdotool)
 
 TIMES = "Times New Roman"
 RUSSIAN = 204
@@ -114,69 +115,6 @@ WS_SYSMENU = 0x00080000
 WS_THICKFRAME = 0x00040000
 WS_MINIMIZEBOX = 0x00020000
 WS_MAXIMIZEBOX = 0x00010000
-
-
-class Failure(Exception):
-    pass
-
-
-def expect(what, actual, wanted):
-    if actual != wanted:
-        raise Failure(f"{what}: got {actual!r}, want {wanted!r}")
-
-
-def wait_until(what, condition, bound=BOUND):
-    deadline = time.monotonic() + bound
-    while True:
-        value = condition()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise Failure(f"{what}: not within {bound:.0f} s")
-        time.sleep(0.02)
-
-
-def wait_for(what, read, wanted, bound=BOUND):
-    deadline = time.monotonic() + bound
-    while True:
-        value = read()
-        if value == wanted:
-            return
-        if time.monotonic() > deadline:
-            raise Failure(f"{what}: got {value!r}, want {wanted!r} (waited {bound:.0f} s)")
-        time.sleep(0.02)
-
-
-def run(*command):
-    return subprocess.run(command, check=True, capture_output=True, text=True).stdout
-
-
-def xdotool(*arguments):
-    return run("xdotool", *arguments)
-
-
-def start_xvfb():
-    read_end, write_end = os.pipe()
-    xvfb = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-        pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    with os.fdopen(read_end) as pipe:
-        number = pipe.readline().strip()
-    if not number:
-        raise Failure("Xvfb did not start")
-    os.environ["DISPLAY"] = ":" + number
-    return xvfb
-
-
-def start_openbox():
-    openbox = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-
-    def managing():
-        out = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True, text=True).stdout
-        return "window id" in out
-    wait_until("openbox managing the screen", managing)
-    return openbox
 
 
 class Wine:
@@ -543,7 +481,7 @@ def main():
     helpers = []
     failures = []
     try:
-        helpers.append(start_xvfb())
+        helpers.append(start_xvfb()[0])
         helpers.append(start_openbox())
         # Wine's desktop belongs to the X server it was started on: start
         # afresh on this one.
