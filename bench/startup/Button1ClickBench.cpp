@@ -6,6 +6,7 @@
 //   button1-click-bench [--benchmark_...]
 
 #include "Application.h"
+#include "EntryRow.h"
 #include "Numbers.h"
 #include "Shell.h"
 #include "VoltiraUnit1.h"
@@ -15,21 +16,7 @@
 #include <QByteArray>
 #include <QtGlobal>
 
-#include <sstream>
-#include <string>
-
 namespace {
-
-void typeRow(const char* row) {
-    std::istringstream texts(row);
-    TEdit* const entries[8] = {Voltira->E1, Voltira->E2, Voltira->E3, Voltira->E4,
-                               Voltira->E5, Voltira->E6, Voltira->E7, Voltira->E8};
-    for (TEdit* entry : entries) {
-        std::string text;
-        texts >> text;
-        entry->setText(text);
-    }
-}
 
 // Alternates between two rows of entries; each iteration is one Button1Click.
 void calculate(benchmark::State& state, const char* first, const char* second) {

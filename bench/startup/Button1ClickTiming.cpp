@@ -8,6 +8,7 @@
 //   button1-click-timing.exe [clicks per batch]
 
 #include "Application.h"
+#include "EntryRow.h"
 #include "Numbers.h"
 #include "Shell.h"
 #include "VoltiraUnit1.h"
@@ -18,22 +19,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <sstream>
-#include <string>
 #include <vector>
 
 namespace {
-
-void typeRow(const char* row) {
-    std::istringstream texts(row);
-    TEdit* const entries[8] = {Voltira->E1, Voltira->E2, Voltira->E3, Voltira->E4,
-                               Voltira->E5, Voltira->E6, Voltira->E7, Voltira->E8};
-    for (TEdit* entry : entries) {
-        std::string text;
-        texts >> text;
-        entry->setText(text);
-    }
-}
 
 // Handles what the window has waiting (painting above all), as the message
 // loop does after every click.
