@@ -197,6 +197,16 @@ void endLabel(Svg& svg, const Axis& x, double y, const std::string& label, const
             "\" font-size=\"13\" text-anchor=\"end\" fill=\"" + colour + "\">" + label + "</text>\n");
 }
 
+// The nominal input voltage across a chart: a dotted upright line with its
+// value at the foot.
+void markNominal(Svg& svg, const char* id, const Axis& x, const Axis& y, double nominal)
+{
+    const double at = x.toPixel(nominal);
+    svg.line(id, at, y.pixelHigh, at, y.pixelLow, kNominalColour, 1.2, "3 3");
+    svg.text(at + 5, y.pixelLow - 8, "nominal " + quantity(nominal, "V"), "start", 12, nullptr,
+             "fill=\"#444444\"");
+}
+
 }  // namespace
 
 std::string plotSvg(const ComputedSheet& s)
@@ -250,11 +260,7 @@ std::string plotSvg(const ComputedSheet& s)
              current.toPixel(s.zenerCurrentMin), kLimitColour, 1.5, "7 4");
     endLabel(svg, inputTop, current.toPixel(s.zenerCurrentMin), "diode minimum " + quantity(s.zenerCurrentMin, "mA"),
              kLimitColour);
-    const double nominalTop = inputTop.toPixel(s.inputVoltageNominal);
-    svg.line("nominal-input-current", nominalTop, current.pixelHigh, nominalTop, current.pixelLow, kNominalColour, 1.2,
-             "3 3");
-    svg.text(nominalTop + 5, current.pixelLow - 8, "nominal " + quantity(s.inputVoltageNominal, "V"), "start", 12,
-             nullptr, "fill=\"#444444\"");
+    markNominal(svg, "nominal-input-current", inputTop, current, s.inputVoltageNominal);
     svg.dataLine("zener-largest-load", inputTop.toPixel(vLow), current.toPixel(s.lowInputLargestLoad.zenerCurrent),
              inputTop.toPixel(vHigh), current.toPixel(s.highInputLargestLoad.zenerCurrent), kLargestLoadColour);
     svg.dataLine("zener-smallest-load", inputTop.toPixel(vLow), current.toPixel(s.lowInputSmallestLoad.zenerCurrent),
@@ -264,11 +270,7 @@ std::string plotSvg(const ComputedSheet& s)
     // Lower chart.
     svg.raw("<g id=\"output-chart\">\n");
     drawAxes(svg, inputBottom, output, "Input voltage, V", "Output voltage, V");
-    const double nominalBottom = inputBottom.toPixel(s.inputVoltageNominal);
-    svg.line("nominal-input-output", nominalBottom, output.pixelHigh, nominalBottom, output.pixelLow, kNominalColour,
-             1.2, "3 3");
-    svg.text(nominalBottom + 5, output.pixelLow - 8, "nominal " + quantity(s.inputVoltageNominal, "V"), "start", 12,
-             nullptr, "fill=\"#444444\"");
+    markNominal(svg, "nominal-input-output", inputBottom, output, s.inputVoltageNominal);
     svg.dataLine("output-largest-load", inputBottom.toPixel(vLow), output.toPixel(s.lowInputLargestLoad.outputVoltage),
              inputBottom.toPixel(vHigh), output.toPixel(s.highInputLargestLoad.outputVoltage), kLargestLoadColour);
     svg.dataLine("output-smallest-load", inputBottom.toPixel(vLow), output.toPixel(s.lowInputSmallestLoad.outputVoltage),
