@@ -22,6 +22,23 @@ namespace {
 
 constexpr std::size_t kOutputCapacity = std::size_t{1} << 18;
 
+// A line that holds no design but is kept for the reader: empty, blanks only,
+// or beginning with '#'. Seven tabs and nothing else are eight empty entries,
+// a design that the window refuses, and are answered as one.
+bool isNoteLine(std::string_view line)
+{
+    if (!line.empty() && line[0] == '#') return true;
+    std::size_t tabs = 0;
+    for (const char c : line) {
+        if (c == '\t') {
+            ++tabs;
+        } else if (c != ' ') {
+            return false;
+        }
+    }
+    return tabs != 7;
+}
+
 class BatchRunner {
 public:
     BatchRunner(int inputFd, int outputFd, const BatchOptions& options)
@@ -40,6 +57,7 @@ public:
 private:
     std::size_t readSome(char* into, std::size_t room);
     void answerLine(std::string_view line);
+    void copyNote(std::string_view line);
     void answerDesign(const EntryTexts& texts);
     void answerPlainDesign(const EntryTexts& texts);
     void answerTooLong();
@@ -129,6 +147,10 @@ void BatchRunner::answerLine(std::string_view line)
         answerTooLong();
         return;
     }
+    if (isNoteLine(line)) {
+        copyNote(line);
+        return;
+    }
 
     // Entries are a few bytes long: one pass over the line beats a memchr per entry.
     EntryTexts texts;
@@ -181,6 +203,21 @@ void BatchRunner::answerPlainDesign(const EntryTexts& texts)
         putSafe(errorBoxText(error.message()));
         output_.put('\n');
     }
+}
+
+// Tabs keep a copied note's columns; any other control byte is escaped as in
+// every echoed text.
+void BatchRunner::copyNote(std::string_view line)
+{
+    std::size_t start = 0;
+    for (std::size_t tab; (tab = line.find('\t', start)) != std::string_view::npos; start = tab + 1) {
+        const std::string_view piece = line.substr(start, tab - start);
+        output_.append(isPlainText(piece) ? std::string(piece) : escapeText(piece));
+        output_.put('\t');
+    }
+    const std::string_view piece = line.substr(start);
+    output_.append(isPlainText(piece) ? std::string(piece) : escapeText(piece));
+    output_.put('\n');
 }
 
 void BatchRunner::putSafe(const std::string& text)

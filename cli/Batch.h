@@ -9,11 +9,16 @@
 // name=value fields under --sheet, or as one JSON object under --json). An
 // entry echoed in an error is escaped (SafeText.h), so that no answer holds a
 // line end, a tab of its own or any other control character.
+// A note for the reader, that is a line beginning with '#', an empty line or
+// one of spaces and tabs (but not seven tabs alone: eight empty entries), is
+// written back as it is, in every output form, so that the answers stay
+// beside their lines; a control byte in it other than a tab is escaped.
 //   "9\t20\t5\t10\t10\t40\t5\t10"    -> "Computed\t9\t14\t138\t0.28"
 //   "0\t0\t0\t0\t0\t0\t0\t0"         -> "InvalidInput\t0\t0\t0\t0.00"
 //   "9\t20\tabc\t10\t10\t40\t5\t10"  -> "error\t'abc' is not a valid floating point value."
 //   line 3 holding "9\t20\t5"         -> "error\tline 3: expected 8 tab-separated entries, found 3"
-//   an empty line 4                   -> "error\tline 4: expected 8 tab-separated entries, found 0"
+//   an empty line                     -> an empty line
+//   "# 9 V rail, 20 mA"               -> "# 9 V rail, 20 mA"
 //   "\x1b[2J\t20\t..." (an escape byte) -> "error\t'\\x1b[2J' is not a valid floating point value."
 //
 // Memory stays bounded whatever the input: a line longer than

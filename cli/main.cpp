@@ -3,32 +3,38 @@
 // what the window would show; on request also the design sheet (--sheet),
 // as JSON (--json), and a picture of the design (--plot FILE.svg).
 //
-// Options stand before the entries. There, an argument that begins with "--"
-// is an option (an unknown one is a usage error); the first argument that
-// does not, such as "-3" or "5", begins the entries, and "--" ends the
-// options explicitly so that an entry may itself begin with "--".
+// Options may stand anywhere among the entries. An argument that begins with
+// "--", and "-h", is an option (an unknown one is a usage error); every other
+// argument, such as "-3" or "5", is the next entry, so a negative number
+// stays an entry wherever it stands. "--" ends the options: every argument
+// after it is an entry, even one that begins with "--".
 //
 // Every text that comes from the user and is written back (an entry quoted in
 // an error, an unknown option, the plot's file name) is escaped with
-// escapeText, so that it cannot send control sequences to a terminal.
+// escapeText, so that it cannot send control sequences to a terminal. The
+// program's own texts fit 80 columns (TextColumns.h).
 
 #include "Answer.h"
+#include "AtomicFile.h"
 #include "Batch.h"
 #include "Captions.h"
+#include "DecimalMark.h"
+#include "Exceptions.h"
 #include "FloatMode.h"
 #include "Numbers.h"
 #include "Plot.h"
 #include "SafeText.h"
 #include "SheetText.h"
 #include "SystemIo.h"
+#include "TextColumns.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <exception>
-#include <fstream>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -38,8 +44,9 @@ constexpr int kExitDesignError = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitInputOutput = 3;
 
-constexpr const char* kUsageLine =
-    "Usage: voltira-calc [OPTION]... [--] E1 E2 E3 E4 E5 E6 E7 E8 | [OPTION]... --batch";
+constexpr const char* kUsageLines =
+    "Usage: voltira-calc [OPTION]... [--] E1 E2 E3 E4 E5 E6 E7 E8\n"
+    "       voltira-calc [OPTION]... --batch\n";
 
 // Writes `text` as it is: the callers have escaped what came from the user.
 bool writeText(std::FILE* stream, std::string_view text)
@@ -47,54 +54,66 @@ bool writeText(std::FILE* stream, std::string_view text)
     return std::fwrite(text.data(), 1, text.size(), stream) == text.size();
 }
 
+// The entry's caption as the window shows it beside the entry box; the two
+// deviations carry the heading above their pair of boxes.
+//   0 -> "Stabilized voltage Uctab = Un, V";   3 -> "Deflection of Uinput from nominal, %, lower"
+std::string entryCaption(std::size_t index)
+{
+    std::string caption = (index == 3 || index == 4) ? "Deflection of Uinput from nominal, %, " : "";
+    return caption + kEntryCaptions[index];
+}
+
 std::string helpText()
 {
-    std::string text =
-        "Usage: voltira-calc [OPTION]... [--] E1 E2 E3 E4 E5 E6 E7 E8\n"
-        "       voltira-calc [OPTION]... --batch\n"
-        "       voltira-calc --help | --version\n"
+    std::string text = std::string(kUsageLines) +
+        "       voltira-calc -h | --help | --version\n"
         "\n"
         "Designs a Zener-diode shunt voltage regulator the way the Voltira window does\n"
-        "and prints its message and its four results. The entries, in the window's order:\n";
-    for (int i = 0; i < 8; ++i) {
+        "and prints its message and its four results. The entries, in the window's\n"
+        "order:\n";
+    for (std::size_t i = 0; i < 8; ++i) {
         text += "  E";
         text += static_cast<char>('1' + i);
         text += "  ";
-        if (i == 3 || i == 4) text += "Deflection of Uinput from nominal, %, ";
-        text += kEntryCaptions[i];
+        text += entryCaption(i);
         text += '\n';
     }
     text +=
         "\n"
-        "Options come before the entries. An argument beginning with \"--\" is an option\n"
-        "there; the first one that does not (such as -3) begins the entries, and \"--\"\n"
-        "ends the options so that an entry may begin with \"--\".\n"
-        "  --decimal-mark C  the decimal separator (one byte) for entries and results;\n"
+        "Options may stand anywhere among the entries. An argument beginning with \"--\"\n"
+        "is an option, and so is -h; every other argument (such as -3) is an entry.\n"
+        "\"--\" ends the options: every argument after it is an entry.\n"
+        "  --decimal-mark C  the decimal separator of entries and results, '.' or ',';\n"
         "                    by default the one of the user's locale\n"
         "  --sheet           after the results, the design sheet: input range, diode\n"
         "                    current at the corners, load unplugged, dissipations and\n"
-        "                    ratings, output swing, standard E24/E96 resistors, efficiency;\n"
-        "                    or why the design is not computed\n"
+        "                    ratings, output swing, standard E24/E96 resistors,\n"
+        "                    efficiency; or why the design is not computed\n"
         "  --json            one JSON object per design: outcome, results, error, and\n"
         "                    with --sheet the sheet's numbers in SI units\n"
         "  --plot FILE       draw the design as an SVG picture into FILE: diode current\n"
-        "                    and output voltage over the input range (not with --batch)\n"
+        "                    and output voltage over the input range (not with --batch).\n"
+        "                    FILE is replaced whole or, when writing fails, left as it\n"
+        "                    was; a name beginning with '-' is written as ./-name\n"
         "  --batch           read one design per line of standard input, the eight\n"
         "                    entries separated by tabs, and write one line per design:\n"
         "                    Computed, InvalidInput or DiodeUnsuitable and the four\n"
         "                    results, or error and its message, separated by tabs; with\n"
         "                    --sheet the sheet's numbers follow as name=value fields.\n"
-        "                    A line longer than 1048576 bytes is answered as an error.\n"
-        "  --help            show this text\n"
-        "  --version         show the version\n"
+        "                    An empty line, a line of blanks or one that begins with #\n"
+        "                    is written back as it is. A line longer than 1048576 bytes\n"
+        "                    is answered as an error.\n"
+        "  -h, --help        show this text\n"
+        "  --version         show the program's name and version\n"
         "\n"
+        "An error in an entry names the entry: its number and its caption.\n"
         "Echoed entry texts are escaped: a control character, DEL or a byte that is not\n"
         "UTF-8 text is written as \\xHH, a backslash as \\\\.\n"
         "\n"
         "Exit status: 0 answered; 1 an entry is not a number or a value left the\n"
         "floating-point range (message on standard error, or as JSON with --json), or\n"
-        "--plot was given for a design that is not computed; 2 wrong usage; 3 reading or\n"
-        "writing failed.\n";
+        "--plot was given for a design that is not computed; 2 wrong usage; 3 reading\n"
+        "or writing failed.\n";
     return text;
 }
 
@@ -103,9 +122,9 @@ int usageError(std::string_view problem)
     std::string text = "voltira-calc: ";
     text += escapeText(problem);
     text += '\n';
-    text += kUsageLine;
-    text += "\nTry 'voltira-calc --help'.\n";
-    writeText(stderr, text);
+    text += kUsageLines;
+    text += "Try 'voltira-calc --help'.\n";
+    writeText(stderr, fitToColumns(text));
     return kExitUsage;
 }
 
@@ -119,8 +138,21 @@ struct CommandLine {
     char decimalMark = '.';
     bool hasPlot = false;
     std::string plotPath;
-    int firstEntry = 0;  // index into argv
+    std::vector<const char*> entries;
 };
+
+// An argument that is read as an option until "--": "-h", "--" and anything
+// beginning with "--". "-3", "-" and "-.5" are entries.
+bool isOptionLike(std::string_view argument)
+{
+    return argument == "-h" || argument.substr(0, 2) == "--";
+}
+
+bool isOption(std::string_view argument, std::string_view name)
+{
+    return argument == name || (argument.size() > name.size() && argument.substr(0, name.size()) == name &&
+                                argument[name.size()] == '=');
+}
 
 // The value of an option "--name VALUE" or "--name=VALUE"; false when the
 // option is missing its value.
@@ -136,25 +168,18 @@ bool optionValue(int argc, char** argv, int& index, std::string_view name, std::
     return true;
 }
 
-bool isOption(std::string_view argument, std::string_view name)
+// Reads the options and gathers the entries in order; returns an empty text,
+// or what is wrong with the options.
+std::string readArguments(int argc, char** argv, CommandLine& line)
 {
-    return argument == name || (argument.size() > name.size() && argument.substr(0, name.size()) == name &&
-                                argument[name.size()] == '=');
-}
-
-// Reads the options; returns an empty text, or what is wrong with them.
-std::string readOptions(int argc, char** argv, CommandLine& line)
-{
-    int index = 1;
-    while (index < argc) {
+    bool optionsEnded = false;
+    for (int index = 1; index < argc; ++index) {
         const std::string_view argument = argv[index];
-        if (argument == "--") {
-            ++index;
-            break;
-        }
-        if (argument.size() <= 2 || argument.substr(0, 2) != "--") break;
-
-        if (argument == "--help") {
+        if (optionsEnded || !isOptionLike(argument)) {
+            line.entries.push_back(argv[index]);
+        } else if (argument == "--") {
+            optionsEnded = true;
+        } else if (argument == "--help" || argument == "-h") {
             line.help = true;
         } else if (argument == "--version") {
             line.version = true;
@@ -166,24 +191,26 @@ std::string readOptions(int argc, char** argv, CommandLine& line)
             line.json = true;
         } else if (isOption(argument, "--decimal-mark")) {
             std::string_view mark;
-            if (!optionValue(argc, argv, index, "--decimal-mark", mark)) return "--decimal-mark needs a character";
-            if (mark.size() != 1) {
-                return "--decimal-mark takes exactly one character, not '" + std::string(mark) + "'";
-            }
+            if (!optionValue(argc, argv, index, "--decimal-mark", mark)) return "--decimal-mark needs '.' or ','";
+            if (mark != "." && mark != ",") return "--decimal-mark takes '.' or ',', not '" + std::string(mark) + "'";
             line.hasDecimalMark = true;
             line.decimalMark = mark[0];
         } else if (isOption(argument, "--plot")) {
             std::string_view path;
             if (!optionValue(argc, argv, index, "--plot", path)) return "--plot needs a file name";
             if (path.empty()) return "--plot needs a file name, not ''";
+            // "--plot --sheet" is a forgotten file name far more often than a
+            // file really named "--sheet".
+            if (path[0] == '-') {
+                return "--plot needs a file name, not '" + std::string(path) +
+                       "' (write a name that begins with '-' as ./" + std::string(path) + ")";
+            }
             line.hasPlot = true;
             line.plotPath = path;
         } else {
             return "unknown option '" + std::string(argument) + "'";
         }
-        ++index;
     }
-    line.firstEntry = index;
     return {};
 }
 
@@ -207,33 +234,96 @@ std::string answerText(const DesignAnswer& answer, bool withSheet)
     }
     if (withSheet && answer.sheet) {
         text += '\n';
-        text += formatSheetText(*answer.sheet);
+        text += fitToColumns(formatSheetText(*answer.sheet));
     }
     return text;
 }
 
-// Writes the picture to `path`, used as nothing but a file name. Returns an
-// empty text or what went wrong.
+// The entry that the design stopped at: the first one readEntry refuses, and
+// whether it refused the text itself (rather than a value beyond the single
+// range). Nothing when every entry reads, that is when the error came from
+// the calculation.
+struct RefusedEntry {
+    std::size_t index;
+    bool notANumber;
+};
+
+std::optional<RefusedEntry> firstRefusedEntry(const EntryTexts& texts)
+{
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        try {
+            readEntry(texts[i]);
+        } catch (const EConvertError&) {
+            resetFloatUnit();
+            return RefusedEntry{i, true};
+        } catch (const Exception&) {
+            resetFloatUnit();
+            return RefusedEntry{i, false};
+        }
+    }
+    return std::nullopt;
+}
+
+// A hint for a number written with the other decimal mark: empty, or a line
+// that tells how to write it.
+//   ("1,5", '.') -> "  The decimal mark is '.'; write 1.5, or use --decimal-mark ','\n"
+//   ("1.5", ',') -> "  The decimal mark is ','; write 1,5, or use --decimal-mark '.'\n"
+//   ("1,000,000", '.') -> ""  (not a number with either mark);  ("abc", '.') -> ""
+std::string otherMarkHint(std::string_view text, char mark)
+{
+    if (mark != '.' && mark != ',') return {};
+    const char other = mark == '.' ? ',' : '.';
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos || text.find(other) == std::string_view::npos) return {};
+    std::string rewritten(text.substr(first, text.find_last_not_of(' ') + 1 - first));
+    for (char& c : rewritten) {
+        if (c == other) c = mark;
+    }
+    try {
+        readEntry(rewritten);
+    } catch (const Exception&) {
+        resetFloatUnit();
+        return {};
+    }
+    return std::string("  The decimal mark is '") + mark + "'; write " + rewritten + ", or use --decimal-mark '" +
+           other + "'\n";
+}
+
+// The error of a design from the command line, for standard error: with the
+// entry it stopped at, when it stopped at one.
+//   voltira-calc: entry 6 (Maximum current to stabilizations through VD1, mA):
+//     'abc' is not a valid floating point value.
+std::string designErrorText(const EntryTexts& texts, const std::string& error, char mark)
+{
+    const std::optional<RefusedEntry> refused = firstRefusedEntry(texts);
+    if (!refused) return error + "\n";
+    std::string text = "voltira-calc: entry " + std::to_string(refused->index + 1) + " (" +
+                       entryCaption(refused->index) + "):\n  " + error + "\n";
+    if (refused->notANumber) text += otherMarkHint(texts[refused->index], mark);
+    return text;
+}
+
+// Writes the picture to `path`, used as nothing but a file name, in place of
+// what was there. Returns an empty text or what went wrong.
 std::string writePlot(const std::string& path, const std::string& svg)
 {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (file) file.write(svg.data(), static_cast<std::streamsize>(svg.size()));
-    if (file) file.close();
-    if (file) return {};
-    const int error = errno;
-    return "cannot write the plot '" + escapeText(path) + "'" +
-           (error != 0 ? std::string(": ") + std::strerror(error) : std::string());
+    try {
+        writeFileAtomically(path, svg);
+        return {};
+    } catch (const std::system_error& failure) {
+        return "cannot write the plot '" + escapeText(path) + "': " + failure.code().message();
+    }
 }
 
 // One design from the command line, printed as the window shows it.
-int designFromArguments(char** entries, const CommandLine& line)
+int designFromArguments(const CommandLine& line, char mark)
 {
     EntryTexts texts;
-    for (std::size_t i = 0; i < texts.size(); ++i) texts[i] = entries[i];
+    for (std::size_t i = 0; i < texts.size(); ++i) texts[i] = line.entries[i];
     const DesignAnswer answer = answerDesign(texts, line.sheet || line.hasPlot);
 
     if (answer.error && !line.json) {
-        writeText(stderr, *answer.error + "\n");
+        writeText(stderr, designErrorText(texts, *answer.error, mark));
         return kExitDesignError;
     }
     DesignAnswer shown = answer;
@@ -252,7 +342,6 @@ int designFromArguments(char** entries, const CommandLine& line)
                                   outcomeName(answer.outcome) + "\n");
             return kExitDesignError;
         }
-        errno = 0;
         const std::string problem = writePlot(line.plotPath, plotSvg(*computed));
         if (!problem.empty()) {
             writeText(stderr, "voltira-calc: " + problem + "\n");
@@ -268,12 +357,13 @@ int run(int argc, char** argv)
     loadDecimalMark();
 
     CommandLine line;
-    const std::string problem = readOptions(argc, argv, line);
+    const std::string problem = readArguments(argc, argv, line);
     if (!problem.empty()) return usageError(problem);
-    const int entryCount = argc - line.firstEntry;
+    const std::size_t entryCount = line.entries.size();
 
     if (line.help || line.version) {
-        const bool written = writeText(stdout, line.help ? helpText() : std::string(VOLTIRA_VERSION "\n"));
+        const bool written =
+            writeText(stdout, line.help ? helpText() : std::string("voltira-calc " VOLTIRA_VERSION "\n"));
         if (!written || std::fflush(stdout) != 0) return kExitInputOutput;
         return kExitAnswered;
     }
@@ -295,7 +385,7 @@ int run(int argc, char** argv)
     if (entryCount != 8) {
         return usageError("expected 8 entry texts, found " + std::to_string(entryCount));
     }
-    return designFromArguments(argv + line.firstEntry, line);
+    return designFromArguments(line, decimalMark);
 }
 
 }  // namespace

@@ -91,7 +91,7 @@ python3 -m zipfile -e "$zip" "$unpacked"
 version=$("$root/tests/win/wine-run.sh" --prefix "$root/build-win/wine-prefix" \
   "$unpacked/Voltira-2.3.0.0-win64/voltira-calc.exe" --version | tr -d '\r')
 rm -rf "$unpacked"
-[ "$version" = "2.3.0.0" ] || { echo "voltira-calc.exe from the zip says: $version"; exit 1; }
+[ "$version" = "voltira-calc 2.3.0.0" ] || { echo "voltira-calc.exe from the zip says: $version"; exit 1; }
 WINEPREFIX="$root/build-win/wine-prefix" wineserver -k 2>/dev/null || true
 echo "== Windows build under Wine took $((SECONDS - windows_started)) s"
 

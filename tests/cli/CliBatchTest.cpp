@@ -112,8 +112,21 @@ const BatchCase kBatchCases[] = {
     {"FiveEntries", "9\t20\t5\t10\t10", "error\tline {N}: expected 8 tab-separated entries, found 5"},
     {"NineEntries", kGoodLine + "\t", "error\tline {N}: expected 8 tab-separated entries, found 9"},
     {"BlanksInsteadOfTabs", "9 20 5 10 10 40 5 10", "error\tline {N}: expected 8 tab-separated entries, found 1"},
-    {"EmptyLine", "", "error\tline {N}: expected 8 tab-separated entries, found 0"},
-    {"LoneCarriageReturn", "\r", "error\tline {N}: expected 8 tab-separated entries, found 0"},
+    {"IndentedHashIsNoNote", " # 9 V", "error\tline {N}: expected 8 tab-separated entries, found 1"},
+    {"BlanksAroundSevenTabsAreEightEntries", " \t \t\t\t\t\t\t ", "error\t' ' is not a valid floating point value."},
+
+    // Notes for the reader are written back as they are, in their place.
+    {"EmptyLine", "", ""},
+    {"LoneCarriageReturn", "\r", ""},
+    {"Comment", "# 9 V rail, 20 mA load", "# 9 V rail, 20 mA load"},
+    {"CommentWithCarriageReturn", "# from a Windows editor\r", "# from a Windows editor"},
+    {"LoneHash", "#", "#"},
+    {"CommentedOutDesign", "#9\t20\t5\t10\t10\t40\t5\t10", "#9\t20\t5\t10\t10\t40\t5\t10"},
+    {"CommentInUtf8", "# R1 \xe2\x89\x88 138 \xce\xa9", "# R1 \xe2\x89\x88 138 \xce\xa9"},
+    {"CommentWithEscapeSequenceEscaped", "# \x1b[2J\tcleared?", "# \\x1b[2J\tcleared?"},
+    {"BlanksOnly", "   ", "   "},
+    {"TabsOnly", "\t\t", "\t\t"},
+    {"EightTabsOnly", "\t\t\t\t\t\t\t\t", "\t\t\t\t\t\t\t\t"},
 };
 
 class BatchLine : public testing::TestWithParam<BatchCase> {};

@@ -44,10 +44,13 @@ const std::string kExampleSheet =
     "    highest input 15.23 V, smallest load 5 mA: 40 mA, the diode's maximum\n"
     "  Load unplugged at 15.23 V: diode current 45 mA, dissipation 0.405 W\n"
     "    WARNING: 5 mA above the diode's maximum current of 40 mA\n"
-    "  Diode dissipation, worst case: 0.36 W; Zener power class 1 W (at least 1.5 x 0.36 W)\n"
-    "  Output voltage over the corners: 8.825 V to 9.175 V, a swing of 0.35 V through Rd = 10 ohm\n"
+    "  Diode dissipation, worst case: 0.36 W; Zener power class 1 W\n"
+    "      (at least 1.5 x 0.36 W)\n"
+    "  Output voltage over the corners: 8.825 V to 9.175 V,\n"
+    "      a swing of 0.35 V through Rd = 10 ohm\n"
     "    (the diode taken to hold Un at 22.5 mA, the middle of its current range)\n"
-    "  R1 dissipation, worst case: 0.2804 W; resistor rating 1 W (at least 2 x 0.2804 W)\n"
+    "  R1 dissipation, worst case: 0.2804 W; resistor rating 1 W\n"
+    "      (at least 2 x 0.2804 W)\n"
     "  Standard resistors for R1 = 138.5 ohm, at the nominal input 13.85 V:\n"
     "    E24 below, 130 ohm: diode 6.627 mA to 42.93 mA, 2.929 mA above its maximum;\n"
     "        no nominal input keeps the diode within 5 mA to 40 mA\n"
@@ -98,9 +101,11 @@ const TextCase kTextCases[] = {
      "Power, standing out in R1, W: 0.00\n"
      "\n"
      "Design sheet: not computed\n"
-     "  The design condition (1 - lower) x (Izmax + load min) - (1 + upper) x (Izmin + load max)\n"
+     "  The design condition (1 - lower) x (Izmax + load min) - (1 + upper) x\n"
+     "      (Izmin + load max)\n"
      "  is -9.5 mA; a design needs it above 0.\n"
-     "  A maximum Zener current (E6) of at least 30.555555 mA would suit, all else kept.\n"},
+     "  A maximum Zener current (E6) of at least 30.555555 mA would suit,\n"
+     "      all else kept.\n"},
     {"DiodeUnsuitableWithComma", {"--decimal-mark", ",", "--sheet", "9", "20", "0", "10", "10", "20", "5", "10"},
      "Please, change selected diode Zener\n"
      "more powerful or reduce the current through it!  \n"
@@ -110,9 +115,11 @@ const TextCase kTextCases[] = {
      "Power, standing out in R1, W: 0,00\n"
      "\n"
      "Design sheet: not computed\n"
-     "  The design condition (1 - lower) x (Izmax + load min) - (1 + upper) x (Izmin + load max)\n"
+     "  The design condition (1 - lower) x (Izmax + load min) - (1 + upper) x\n"
+     "      (Izmin + load max)\n"
      "  is -9,5 mA; a design needs it above 0.\n"
-     "  A maximum Zener current (E6) of at least 30,555555 mA would suit, all else kept.\n"},
+     "  A maximum Zener current (E6) of at least 30,555555 mA would suit,\n"
+     "      all else kept.\n"},
     {"NoSheetWithoutTheOption", kExample, kExampleResults},
 };
 
@@ -124,7 +131,9 @@ TEST(SheetText, ConversionErrorPrintsNoSheet)
     const ProgramRun run = runProgram(kProgram, {"--sheet", "9", "x", "5", "10", "10", "40", "5", "10"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "'x' is not a valid floating point value.\n");
+    EXPECT_EQ(run.err,
+              "voltira-calc: entry 2 (Maximum current of the load (passport), mA):\n"
+              "  'x' is not a valid floating point value.\n");
 }
 
 // --- JSON --------------------------------------------------------------------
@@ -255,9 +264,12 @@ TEST(BatchJson, OneObjectPerLine)
         EXPECT_EQ(run.exitCode, 0) << run.err;
         const std::vector<std::string> answers = lines(run.out);
         ASSERT_EQ(answers.size(), 7u) << run.out;
-        const char* outcomes[] = {"Computed", "InvalidInput", "DiodeUnsuitable", "error", "error", "error",
+        // The empty sixth line is written back as it is, in its place.
+        EXPECT_EQ(answers[5], "");
+        const char* outcomes[] = {"Computed", "InvalidInput", "DiodeUnsuitable", "error", "error", nullptr,
                                   "Computed"};
         for (std::size_t i = 0; i < answers.size(); ++i) {
+            if (!outcomes[i]) continue;
             const nlohmann::json answer = parseLine(answers[i]);
             EXPECT_EQ(answer.value("outcome", ""), outcomes[i]) << answers[i];
             EXPECT_EQ(answer.contains("sheet"), withSheet && answer["outcome"] != "error") << answers[i];
@@ -366,6 +378,63 @@ TEST_F(PlotFile, UnwritablePathGivesExitCodeThree)
     EXPECT_EQ(run.out, kExampleResults);
     EXPECT_EQ(run.err, "voltira-calc: cannot write the plot '" + directory_ +
                            "/no such folder/\\x1b[2J.svg': No such file or directory\n");
+}
+TEST_F(PlotFile, ReplacesAnOlderPlotWhole)
+{
+    const std::string path = directory_ + "/design.svg";
+    std::ofstream(path) << std::string(100000, 'o');
+    const ProgramRun run = runProgram(kProgram, with({"--plot", path}, kExample));
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const std::string svg = contents(path);
+    EXPECT_EQ(svg.rfind("<?xml ", 0), 0u) << svg.substr(0, 200);
+    EXPECT_EQ(svg.find('o' + std::string(20, 'o')), std::string::npos) << "the old plot's bytes are still there";
+}
+
+// The write fails half way (the shell's file-size limit stands in for a full
+// disk): the old plot stays as it was, and no temporary file is left.
+TEST_F(PlotFile, FailedWriteLeavesTheOldPlot)
+{
+    const std::string path = directory_ + "/design.svg";
+    const std::string old = "<svg>the last good plot</svg>\n";
+    std::ofstream(path) << old;
+    const std::string script = "trap '' XFSZ; ulimit -f 2; exec \"$0\" \"$@\"";
+    Arguments arguments = {"-c", script, kProgram, "--plot", path};
+    arguments.insert(arguments.end(), kExample.begin(), kExample.end());
+    const ProgramRun run = runProgram("/bin/sh", arguments);
+    EXPECT_EQ(run.exitCode, 3) << run.err;
+    EXPECT_EQ(run.out, kExampleResults);
+    EXPECT_EQ(run.err, "voltira-calc: cannot write the plot '" + path + "': File too large\n");
+    EXPECT_EQ(contents(path), old);
+    const ProgramRun listing = runProgram("/bin/ls", {"-A", directory_});
+    EXPECT_EQ(listing.out, "design.svg\n");
+}
+
+TEST_F(PlotFile, FolderInTheWayIsLeftAlone)
+{
+    const std::string path = directory_ + "/design.svg";
+    ASSERT_EQ(::mkdir(path.c_str(), 0755), 0);
+    const ProgramRun run = runProgram(kProgram, with({"--plot", path}, kExample));
+    EXPECT_EQ(run.exitCode, 3);
+    EXPECT_EQ(run.err.rfind("voltira-calc: cannot write the plot '" + path + "': ", 0), 0u) << run.err;
+    struct stat info {};
+    EXPECT_TRUE(::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode));
+    const ProgramRun listing = runProgram("/bin/ls", {"-A", directory_});
+    EXPECT_EQ(listing.out, "design.svg\n");
+}
+
+// A device is written as it is: the picture after the results on standard
+// output, and a full device reported.
+TEST(PlotDevice, StandardOutputAndAFullDevice)
+{
+    const ProgramRun toOutput = runProgram(kProgram, with({"--plot", "/dev/stdout"}, kExample));
+    EXPECT_EQ(toOutput.exitCode, 0) << toOutput.err;
+    EXPECT_EQ(toOutput.out.rfind(kExampleResults + "<?xml ", 0), 0u) << toOutput.out.substr(0, 300);
+
+    const ProgramRun toFull = runProgram(kProgram, with({"--plot", "/dev/full"}, kExample));
+    EXPECT_EQ(toFull.exitCode, 3);
+    EXPECT_EQ(toFull.err, "voltira-calc: cannot write the plot '/dev/full': No space left on device\n");
+    struct stat info {};
+    EXPECT_TRUE(::stat("/dev/full", &info) == 0 && S_ISCHR(info.st_mode));
 }
 #endif
 
