@@ -6,6 +6,8 @@
 #include "SafeText.h"
 #include "SheetText.h"
 
+#include "DecimalMark.h"
+
 #include <charconv>
 #include <cmath>
 #include <iterator>
@@ -34,7 +36,10 @@ DesignAnswer answerDesign(const EntryTexts& texts, bool withSheet)
         answer.outcome = design.outcome;
         answer.results = formatResults(design.results);
         answer.values = design.results;
-        if (withSheet) answer.sheet = computeSheet(inputs, design);
+        if (withSheet) {
+            answer.sheet = computeSheet(inputs, design);
+            answer.reason = sheetReason(*answer.sheet, decimalMark);
+        }
     } catch (const Exception& error) {
         resetFloatUnit();
         answer.error = escapeText(errorBoxText(error.message()));
@@ -43,7 +48,7 @@ DesignAnswer answerDesign(const EntryTexts& texts, bool withSheet)
 }
 
 DesignAnswer answerDesign(const EntryTexts& texts, bool withSheet, const AnalysisOptions& options, bool detailed,
-                          char decimalMark)
+                          char mark)
 {
     DesignAnswer answer;
     answer.detailed = detailed;
@@ -55,7 +60,7 @@ DesignAnswer answerDesign(const EntryTexts& texts, bool withSheet, const Analysi
         answer.values = design.results;
         if (withSheet || (detailed && design.outcome != CalculationOutcome::Computed)) {
             DesignSheet sheet = computeSheet(inputs, design, options);
-            answer.reason = sheetReason(sheet, decimalMark);
+            answer.reason = sheetReason(sheet, mark);
             if (withSheet) answer.sheet = std::move(sheet);
         }
     } catch (const Exception& error) {

@@ -262,17 +262,25 @@ std::string invalidReason(const InvalidEntrySheet& s, char mark)
            entry.unit + ".";
 }
 
+// The reason in two sentences: the condition, and what would suit.
+std::vector<std::string> unsuitableSentences(const UnsuitableDiodeSheet& s, char mark)
+{
+    std::vector<std::string> sentences = {
+        "The design condition (1 - lower) x (Izmax + load min) - (1 + upper) x (Izmin + load max) is " +
+        formatQuantity(s.designCondition, mark) + " mA; a design needs it above 0."};
+    if (s.zenerCurrentMaxNeeded) {
+        sentences.push_back("A maximum Zener current (E6) of at least " + shortestEntryText(*s.zenerCurrentMaxNeeded) +
+                            " mA would suit, all else kept.");
+    } else {
+        sentences.push_back("No maximum Zener current (E6) would suit with the other entries kept.");
+    }
+    return sentences;
+}
+
 std::string unsuitableReason(const UnsuitableDiodeSheet& s, char mark)
 {
-    std::string text = "The design condition (1 - lower) x (Izmax + load min) - (1 + upper) x (Izmin + load max) is " +
-                       formatQuantity(s.designCondition, mark) + " mA; a design needs it above 0. ";
-    if (s.zenerCurrentMaxNeeded) {
-        text += "A maximum Zener current (E6) of at least " + shortestEntryText(*s.zenerCurrentMaxNeeded) +
-                " mA would suit, all else kept.";
-    } else {
-        text += "No maximum Zener current (E6) would suit with the other entries kept.";
-    }
-    return text;
+    const std::vector<std::string> sentences = unsuitableSentences(s, mark);
+    return sentences[0] + " " + sentences[1];
 }
 
 std::optional<double> optionalIf(bool present, double value)
@@ -417,7 +425,11 @@ std::string formatSheetText(const DesignSheet& sheet, char mark)
     if (const auto* computed = std::get_if<ComputedSheet>(&sheet)) return computedText(*computed, mark);
     Lines out(mark);
     out.add(0, "Design sheet: not computed");
-    out.add(2, sheetReason(sheet, mark));
+    if (const auto* unsuitable = std::get_if<UnsuitableDiodeSheet>(&sheet)) {
+        for (const std::string& sentence : unsuitableSentences(*unsuitable, mark)) out.add(2, sentence);
+    } else {
+        out.add(2, sheetReason(sheet, mark));
+    }
     return out.text();
 }
 

@@ -50,8 +50,7 @@ constexpr int kExitUsage = 2;
 constexpr int kExitInputOutput = 3;
 
 constexpr const char* kUsageLine =
-    "Usage: voltira-calc [OPTION]... [--] E1 E2 E3 E4 E5 E6 E7 E8 | [OPTION]... --batch\n"
-    "       voltira-calc --supply MIN:MAX --output V --load MIN:MAX --zener-current MIN:MAX --rd OHM";
+    "Usage: voltira-calc [OPTION]... [--] E1 E2 E3 E4 E5 E6 E7 E8 | [OPTION]... --batch";
 
 // Writes `text` as it is: the callers have escaped what came from the user.
 bool writeText(std::FILE* stream, std::string_view text)
@@ -64,6 +63,8 @@ std::string helpText()
     std::string text =
         "Usage: voltira-calc [OPTION]... [--] E1 E2 E3 E4 E5 E6 E7 E8\n"
         "       voltira-calc [OPTION]... --batch\n"
+        "       voltira-calc [OPTION]... --supply MIN:MAX --output V --load MIN:MAX\n"
+        "                    --zener-current MIN:MAX --rd OHM\n"
         "       voltira-calc --help | --version\n"
         "\n"
         "Designs a Zener-diode shunt voltage regulator the way the Voltira window does\n"
