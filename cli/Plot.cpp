@@ -356,7 +356,7 @@ std::string plotSvg(const RegulatorCircuit& c, const CircuitAnalysis& a, char ma
             px(current.toPixel(a.openLoad.nominal.zenerCurrent)) + "\" r=\"5\" fill=\"#ffffff\" stroke=\"" +
             kNominalColour + "\" stroke-width=\"2.00\"/>\n");
     svg.raw("  <text x=\"" + px(inputTop.toPixel(vHigh) - 10) + "\" y=\"" +
-            px(current.toPixel(a.openLoad.nominal.zenerCurrent) - 8) +
+            px(current.toPixel(a.openLoad.nominal.zenerCurrent) + 4) +
             "\" font-size=\"12\" text-anchor=\"end\" fill=\"#444444\">load unplugged " +
             quantity(a.openLoad.nominal.zenerCurrent, "mA", mark) + "</text>\n");
     svg.raw("</g>\n");
@@ -372,10 +372,11 @@ std::string plotSvg(const RegulatorCircuit& c, const CircuitAnalysis& a, char ma
     }
     svg.line("output-un", inputBottom.pixelLow, output.toPixel(c.diode.zenerVoltage), inputBottom.pixelHigh,
              output.toPixel(c.diode.zenerVoltage), kNominalColour, 1.2, "7 4");
-    endLabel(svg, inputBottom, output.toPixel(c.diode.zenerVoltage),
+    // At the left end: the right end holds the corners' dots.
+    svg.text(inputBottom.pixelLow + 8, output.toPixel(c.diode.zenerVoltage) - 7,
              "Un " + quantity(c.diode.zenerVoltage, "V", mark) + " at " +
                  quantity(c.diode.referenceCurrent, "mA", mark),
-             kNominalColour);
+             "start", 13, nullptr, ("fill=\"" + std::string(kNominalColour) + "\"").c_str());
     markNominal(svg, "nominal-input-output", inputBottom, output, c.inputVoltageNominal, mark);
     dataPolyline(svg, "output-largest-load", inputBottom, output, largest.output, kLargestLoadColour);
     dataPolyline(svg, "output-smallest-load", inputBottom, output, smallest.output, kSmallestLoadColour);

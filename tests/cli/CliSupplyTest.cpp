@@ -179,9 +179,11 @@ TEST(Columns, EveryTextFitsEightyColumns)
     };
     for (const Arguments& arguments : runs) {
         const ProgramRun run = runProgram(kProgram, arguments);
+        std::string command;
+        for (const std::string& argument : arguments) command += " " + argument;
         std::istringstream lines(run.out + run.err);
         for (std::string line; std::getline(lines, line);) {
-            EXPECT_LE(line.size(), 80u) << arguments[0] << " " << arguments[1] << ": " << line;
+            EXPECT_LE(line.size(), 80u) << command << ": " << line;
         }
     }
 }
