@@ -93,6 +93,23 @@ TEST(StandardResistors, E24SeriesOfIec60063)
     expectSeries(ResistorSeries::E24, std::vector<int>(std::begin(kE24), std::end(kE24)), "E24");
 }
 
+// IEC 60063 E12: every other value of E24.
+TEST(StandardResistors, E12SeriesIsEveryOtherE24Value)
+{
+    std::vector<int> e12;
+    for (std::size_t i = 0; i < std::size(kE24); i += 2) e12.push_back(kE24[i]);
+    expectSeries(ResistorSeries::E12, e12, "E12");
+}
+
+TEST(StandardResistors, ValuesInsideAWindow)
+{
+    EXPECT_EQ(standardValuesIn(100, 160, ResistorSeries::E24), (std::vector<double>{100, 110, 120, 130, 150, 160}));
+    EXPECT_TRUE(standardValuesIn(131, 149, ResistorSeries::E24).empty());
+    EXPECT_EQ(standardValuesIn(237.8, 279.3, ResistorSeries::E96),
+              (std::vector<double>{243, 249, 255, 261, 267, 274}));
+    EXPECT_EQ(standardValuesIn(0.99, 1.21, ResistorSeries::E12), (std::vector<double>{1, 1.2}));
+}
+
 TEST(StandardResistors, E96SeriesRederived)
 {
     expectSeries(ResistorSeries::E96, e96Decade(), "E96");
