@@ -130,6 +130,9 @@ std::vector<SpiceDesign> designs()
         supplyDesign("supply-24V-E96", supply(21.6, 26.4, 12, 0, 30, 5, 60, 10, ResistorSeries::E96)),
         supplyDesign("supply-battery", battery),
         supplyDesign("supply-tolerances", tolerantSupply),
+        // Rd = 0: the ideal diode (a micro-ohm in the netlist); the junction
+        // cannot be that steep and is not compared.
+        supplyDesign("supply-ideal-diode", supply(10, 14, 5.1, 0, 20, 2, 50, 0, ResistorSeries::E24)),
     };
 }
 
