@@ -553,6 +553,7 @@ std::vector<SheetMember> supplyMembers(const SupplyFirstDesign& d)
         {"supplyRangeMin", d.supplyRangeLow},
         {"supplyRangeMax", d.supplyRangeHigh},
         {"rdNeeded", d.rdNeeded},
+        {"rdNeededIsLeast", optionalIf(d.rdNeeded.has_value(), flag(d.rdMustRise))},
         {"finerSeriesValue", d.finerSeriesValue},
     };
     return m;

@@ -82,6 +82,7 @@ std::vector<SheetMember> circuitMembers(const RegulatorCircuit& circuit, const C
 // The supply-first numbers: r1Min, r1Max, feasible (1 or 0), r1Chosen,
 // r1Margin (A), resistorTolerance, zenerCurrentMax; then when the window is
 // empty supplyMinNeeded, zenerCurrentMaxNeeded, zenerClassNeeded,
-// supplyRangeMin, supplyRangeMax, rdNeeded; when no value of the series fits
+// supplyRangeMin, supplyRangeMax, rdNeeded, rdNeededIsLeast (1: Rd at least
+// rdNeeded, 0: at most); when no value of the series fits
 // finerSeriesValue. None where a value does not apply.
 std::vector<SheetMember> supplyMembers(const SupplyFirstDesign& design);

@@ -12,6 +12,10 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#ifndef _WIN32
+#include <cstdlib>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -99,6 +103,7 @@ TEST(SupplyFirst, ImpossibleDesignSaysWhatWouldWork)
     EXPECT_TRUE(answer["r1Chosen"].is_null());
     EXPECT_GT(answer["zenerCurrentMaxNeeded"].get<double>(), 0.020);
     EXPECT_TRUE(answer["rdNeeded"].is_number());
+    EXPECT_EQ(answer["rdNeededIsLeast"].get<double>(), 1) << "a larger Rd widens the window";
     const ProgramRun run = runProgram(kProgram, kImpossible);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_NE(run.out.find("No R1 works"), std::string::npos) << run.out;
