@@ -83,9 +83,10 @@ struct CircuitAnalysis {
 };
 
 // The corners of `circuit`.
-//   the window's example (9 V, 20/5 mA, -10/+10 %, 40/5 mA, 10 ohm; R1 138.46,
-//   input 12.46 .. 15.23 V) -> least corner 6.178 mA, most 38.82 mA, open load
-//   45.4 mA... see the tests for the worked figures
+//   the window's example (9 V, load 20/5 mA, input 12.46 .. 15.23 V, diode
+//   5 .. 40 mA, Rd 10 ohm at 22.5 mA, R1 138.46 ohm, exact parts)
+//     -> corners 6.179, 20.17, 24.83, 38.82 mA; open load 43.48 mA at 9.21 V,
+//        its 0.4005 W the diode's worst case; R1 at most 0.2783 W
 CircuitAnalysis analyseCircuit(const RegulatorCircuit& circuit);
 
 // The nominal input voltages V for which a resistor `resistance` with

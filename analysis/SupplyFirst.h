@@ -90,6 +90,9 @@ struct SupplyFirstDesign {
 };
 
 // Solves the request.
-//   24 V +-10 %, 12 V, load 0 .. 30 mA, diode 5 .. 60 mA, Rd 10 ohm, E24 5 %
-//     -> window 113.2 .. 162.6 ohm, chosen 130 ohm (see the tests)
+//   24 V +-10 %, 12 V, load 0 .. 30 mA, diode 5 .. 60 mA, Rd 10 ohm, E24 at 5 %
+//     -> window 247.8 .. 268.7 ohm, no E24 value; E96 has 261 ohm
+//   the same with E96 at 1 % -> window 237.8 .. 279.3 ohm, chosen 255 ohm
+//   7 .. 9 V, 5.1 V, load 30 mA, diode 1 .. 65.36 mA, Rd 7 ohm, E24 at 5 %
+//     -> window 40.56 .. 65.29 ohm, chosen 47 ohm (10.57 mA of margin)
 SupplyFirstDesign designFromSupply(const SupplyFirstRequest& request);
