@@ -99,3 +99,29 @@ RegulatorDesign calculateRegulator(const RegulatorInputs& inputs) {
     return {CalculationOutcome::Computed,
             {s.stabilizationFactor, s.inputVoltage, s.ballastResistance, s.ballastPower}};
 }
+
+float entryValue(const RegulatorInputs& in, int entry) {
+    switch (entry) {
+        case 1: return in.outputVoltage;
+        case 2: return in.loadCurrentMax;
+        case 3: return in.loadCurrentMin;
+        case 4: return in.inputDeviationLower;
+        case 5: return in.inputDeviationUpper;
+        case 6: return in.zenerCurrentMax;
+        case 7: return in.zenerCurrentMin;
+        default: return in.zenerDynamicResistance;
+    }
+}
+
+int firstFailedRangeCheck(const RegulatorInputs& inputs) {
+    for (const EntryRangeCheck& check : kEntryRangeChecks) {
+        const float value = entryValue(inputs, check.entry);
+        const bool passes = check.mayBeZero ? isAtLeastZeroSingle(value) : isAboveZeroSingle(value);
+        if (!passes) return check.entry;
+    }
+    return 0;
+}
+
+float deviationFraction(float percent) {
+    return static_cast<float>(double{kPercent} * double{percent});
+}

@@ -37,3 +37,30 @@ struct RegulatorDesign {
 //   9, 20, 0, 10, 10, 20, 5, 10  -> DiodeUnsuitable, all results 0
 //   0 in E4 (lower deviation)    -> InvalidInput, all results 0
 RegulatorDesign calculateRegulator(const RegulatorInputs& inputs);
+
+// The range checks of calculateRegulator, in the order it makes them: the
+// entry (1 .. 8 for E1 .. E8) and whether 0 passes ("at least 0") or not
+// ("above 0"). The first entry whose value fails is the reason a design is
+// InvalidInput.
+//   {4, false}, {5, false}, {1, false}, {2, false}, {3, true}, {7, true}, {6, false}, {8, false}
+struct EntryRangeCheck {
+    int entry;
+    bool mayBeZero;
+};
+inline constexpr EntryRangeCheck kEntryRangeChecks[8] = {
+    {4, false}, {5, false}, {1, false}, {2, false}, {3, true}, {7, true}, {6, false}, {8, false},
+};
+
+// The value of entry 1 .. 8 (E1 .. E8) in `inputs`.
+float entryValue(const RegulatorInputs& inputs, int entry);
+
+// The first range check, in kEntryRangeChecks' order, that `inputs` fail; 0
+// when all pass (the design then goes on to the design condition).
+//   9, 20, 5, 0, 10, 40, 5, 10  -> 4;   9, 20, 5, 10, 10, 40, 5, -0 -> 8;   the example -> 0
+int firstFailedRangeCheck(const RegulatorInputs& inputs);
+
+// A deviation entry in percent as the calculation's fraction: the single
+// 0.01f x percent, rounded once (the product of two singles is exact in a
+// double, so rounding it to a single matches the extended step).
+//   10 -> 0.099999994f;   5 -> 0.049999997f
+float deviationFraction(float percent);

@@ -6,6 +6,8 @@
 #include "SafeText.h"
 #include "SheetText.h"
 
+#include "DecimalMark.h"
+
 #include <charconv>
 #include <cmath>
 #include <iterator>
@@ -33,7 +35,34 @@ DesignAnswer answerDesign(const EntryTexts& texts, bool withSheet)
         const RegulatorDesign design = calculateRegulator(inputs);
         answer.outcome = design.outcome;
         answer.results = formatResults(design.results);
-        if (withSheet) answer.sheet = computeSheet(inputs, design);
+        answer.values = design.results;
+        if (withSheet) {
+            answer.sheet = computeSheet(inputs, design);
+            answer.reason = sheetReason(*answer.sheet, decimalMark);
+        }
+    } catch (const Exception& error) {
+        resetFloatUnit();
+        answer.error = escapeText(errorBoxText(error.message()));
+    }
+    return answer;
+}
+
+DesignAnswer answerDesign(const EntryTexts& texts, bool withSheet, const AnalysisOptions& options, bool detailed,
+                          char mark)
+{
+    DesignAnswer answer;
+    answer.detailed = detailed;
+    try {
+        const RegulatorInputs inputs = readInputs(texts);
+        const RegulatorDesign design = calculateRegulator(inputs);
+        answer.outcome = design.outcome;
+        answer.results = formatResults(design.results);
+        answer.values = design.results;
+        if (withSheet || (detailed && design.outcome != CalculationOutcome::Computed)) {
+            DesignSheet sheet = computeSheet(inputs, design, options);
+            answer.reason = sheetReason(sheet, mark);
+            if (withSheet) answer.sheet = std::move(sheet);
+        }
     } catch (const Exception& error) {
         resetFloatUnit();
         answer.error = escapeText(errorBoxText(error.message()));
@@ -60,6 +89,15 @@ std::string answerJson(const DesignAnswer& answer)
     nlohmann::ordered_json results = nlohmann::ordered_json::array();
     for (const std::string& text : answer.results) results.push_back(safe(text));
     object["results"] = std::move(results);
+    if ((answer.detailed || answer.sheet) && answer.outcome == CalculationOutcome::Computed) {
+        nlohmann::ordered_json values = nlohmann::ordered_json::object();
+        values["kstab"] = double{answer.values.stabilizationFactor};
+        values["inputVoltage"] = double{answer.values.inputVoltage};
+        values["r1"] = double{answer.values.ballastResistance};
+        values["r1Power"] = double{answer.values.ballastPower};
+        object["values"] = std::move(values);
+    }
+    if ((answer.detailed || answer.sheet) && !answer.reason.empty()) object["error"] = safe(answer.reason);
     if (answer.sheet) {
         nlohmann::ordered_json sheet = nlohmann::ordered_json::object();
         for (const SheetMember& member : sheetMembers(*answer.sheet)) {
@@ -94,6 +132,91 @@ std::string answerTsv(const DesignAnswer& answer)
             line += '=';
             if (member.value && std::isfinite(*member.value)) appendNumber(line, *member.value);
         }
+    }
+    return line;
+}
+
+namespace {
+
+nlohmann::ordered_json membersObject(const std::vector<SheetMember>& members)
+{
+    nlohmann::ordered_json object = nlohmann::ordered_json::object();
+    for (const SheetMember& member : members) {
+        if (member.value && std::isfinite(*member.value)) {
+            object[member.name] = *member.value;
+        } else {
+            object[member.name] = nullptr;
+        }
+    }
+    return object;
+}
+
+const char* supplyOutcome(const SupplyFirstDesign& design)
+{
+    if (!design.window.feasible) return "Infeasible";
+    return design.chosen ? "Feasible" : "NoStandardValue";
+}
+
+void appendMembers(std::string& line, const std::vector<SheetMember>& members)
+{
+    for (const SheetMember& member : members) {
+        line += '\t';
+        line += member.name;
+        line += '=';
+        if (member.value && std::isfinite(*member.value)) appendNumber(line, *member.value);
+    }
+}
+
+void appendOptional(std::string& line, double value, bool present)
+{
+    line += '\t';
+    if (present && std::isfinite(value)) appendNumber(line, value);
+}
+
+}  // namespace
+
+std::string supplyJson(const SupplyFirstDesign& design)
+{
+    nlohmann::ordered_json object;
+    object["mode"] = "supply-first";
+    object["outcome"] = supplyOutcome(design);
+    for (const SheetMember& member : supplyMembers(design)) {
+        if (member.name == "feasible") {
+            object[member.name] = design.window.feasible;
+        } else if (member.value && std::isfinite(*member.value)) {
+            object[member.name] = *member.value;
+        } else {
+            object[member.name] = nullptr;
+        }
+        if (member.name == "r1Chosen") object["series"] = seriesName(design.request.series);
+    }
+    nlohmann::ordered_json others = nlohmann::ordered_json::array();
+    for (double value : design.others) others.push_back(value);
+    object["others"] = std::move(others);
+    if (design.finerSeriesWithValue) {
+        object["finerSeries"] = seriesName(*design.finerSeriesWithValue);
+    } else {
+        object["finerSeries"] = nullptr;
+    }
+    if (design.analysis) {
+        std::vector<SheetMember> members = {{"ballastResistance", design.circuit.ballastResistance}};
+        for (SheetMember& member : circuitMembers(design.circuit, *design.analysis)) members.push_back(member);
+        object["sheet"] = membersObject(members);
+    } else {
+        object["sheet"] = nullptr;
+    }
+    return object.dump();
+}
+
+std::string supplyTsv(const SupplyFirstDesign& design, bool withSheet)
+{
+    std::string line = supplyOutcome(design);
+    appendOptional(line, design.window.low, true);
+    appendOptional(line, design.window.high, true);
+    appendOptional(line, design.chosen.value_or(0), design.chosen.has_value());
+    if (withSheet) {
+        appendMembers(line, supplyMembers(design));
+        if (design.analysis) appendMembers(line, circuitMembers(design.circuit, *design.analysis));
     }
     return line;
 }

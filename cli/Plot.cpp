@@ -1,12 +1,12 @@
 #include "Plot.h"
 
-#include "DecimalMark.h"
 #include "SheetText.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -21,7 +21,7 @@ constexpr const char* kSmallestLoadColour = "#e07b00";
 constexpr const char* kLimitColour = "#c8102e";
 constexpr const char* kNominalColour = "#555555";
 
-char labelMark() { return decimalMark >= 0x21 && decimalMark <= 0x7e ? decimalMark : '.'; }
+char labelMark(char mark) { return mark >= 0x21 && mark <= 0x7e ? mark : '.'; }
 
 std::string escapeXml(const std::string& text)
 {
@@ -48,9 +48,9 @@ std::string px(double value)
     return std::string(digits, converted.ptr);
 }
 
-std::string quantity(double value, const char* unit)
+std::string quantity(double value, const char* unit, char mark)
 {
-    return escapeXml(formatQuantity(value, labelMark())) + " " + unit;
+    return escapeXml(formatQuantity(value, labelMark(mark))) + " " + unit;
 }
 
 // A linear axis: data range and pixel range, with "nice" ticks (1, 2 or 5
@@ -100,7 +100,7 @@ std::vector<double> ticks(const Axis& axis)
 }
 
 // A tick label: as many decimals as the step needs.
-std::string tickLabel(double value, double step)
+std::string tickLabel(double value, double step, char mark)
 {
     const int decimals = std::max(0, -static_cast<int>(std::floor(std::log10(step) + 1e-9)));
     char digits[400];
@@ -115,7 +115,7 @@ std::string tickLabel(double value, double step)
     if (text == "-0" || text.rfind("-0.", 0) == 0) {
         if (text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);
     }
-    std::replace(text.begin(), text.end(), '.', labelMark());
+    std::replace(text.begin(), text.end(), '.', labelMark(mark));
     return escapeXml(text);
 }
 
@@ -146,16 +146,6 @@ public:
         text_ += ">" + content + "</text>\n";
     }
 
-    // A data line with a dot at each end, where the corners of the design are.
-    void dataLine(const char* id, double x1, double y1, double x2, double y2, const char* colour)
-    {
-        line(id, x1, y1, x2, y2, colour, 3);
-        for (const double* end : {&x1, &x2}) {
-            const double y = end == &x1 ? y1 : y2;
-            text_ += "  <circle cx=\"" + px(*end) + "\" cy=\"" + px(y) + "\" r=\"4.5\" fill=\"" + colour + "\"/>\n";
-        }
-    }
-
     const std::string& str() const { return text_; }
 
 private:
@@ -165,7 +155,7 @@ private:
 // Frame, grid, ticks and axis titles of one chart. Tick labels sit on the
 // tick position: x labels centred under it, y labels with their baseline
 // shifted down (dy) by about a third of the font size so they look centred.
-void drawAxes(Svg& svg, const Axis& x, const Axis& y, const std::string& xTitle, const std::string& yTitle)
+void drawAxes(Svg& svg, const Axis& x, const Axis& y, const std::string& xTitle, const std::string& yTitle, char mark)
 {
     const double top = y.pixelHigh;
     const double bottom = y.pixelLow;
@@ -175,13 +165,13 @@ void drawAxes(Svg& svg, const Axis& x, const Axis& y, const std::string& xTitle,
         const double at = x.toPixel(value);
         svg.line(nullptr, at, top, at, bottom, "#e4e4e4", 1);
         svg.line(nullptr, at, bottom, at, bottom + 6, "#222222", 1, nullptr, "tick-x");
-        svg.text(at, bottom + 22, tickLabel(value, x.step), "middle", 13, "tick-label-x");
+        svg.text(at, bottom + 22, tickLabel(value, x.step, mark), "middle", 13, "tick-label-x");
     }
     for (double value : ticks(y)) {
         const double at = y.toPixel(value);
         svg.line(nullptr, x.pixelLow, at, x.pixelHigh, at, "#e4e4e4", 1);
         svg.line(nullptr, x.pixelLow - 6, at, x.pixelLow, at, "#222222", 1, nullptr, "tick-y");
-        svg.text(x.pixelLow - 10, at, tickLabel(value, y.step), "end", 13, "tick-label-y",
+        svg.text(x.pixelLow - 10, at, tickLabel(value, y.step, mark), "end", 13, "tick-label-y",
                  ("dy=\"" + px(13 * 0.35) + "\"").c_str());
     }
     svg.text((x.pixelLow + x.pixelHigh) / 2, bottom + 46, xTitle, "middle", 14);
@@ -199,32 +189,108 @@ void endLabel(Svg& svg, const Axis& x, double y, const std::string& label, const
 
 // The nominal input voltage across a chart: a dotted upright line with its
 // value at the foot.
-void markNominal(Svg& svg, const char* id, const Axis& x, const Axis& y, double nominal)
+void markNominal(Svg& svg, const char* id, const Axis& x, const Axis& y, double nominal, char mark)
 {
     const double at = x.toPixel(nominal);
     svg.line(id, at, y.pixelHigh, at, y.pixelLow, kNominalColour, 1.2, "3 3");
-    svg.text(at + 5, y.pixelLow - 8, "nominal " + quantity(nominal, "V"), "start", 12, nullptr,
+    svg.text(at + 5, y.pixelLow - 8, "nominal " + quantity(nominal, "V", mark), "start", 12, nullptr,
              "fill=\"#444444\"");
+}
+
+// A polyline through `points` (x, y in data units), with a dot at each end
+// where the corners of the design are.
+void dataPolyline(Svg& svg, const char* id, const Axis& x, const Axis& y,
+                  const std::vector<std::pair<double, double>>& points, const char* colour)
+{
+    std::string list;
+    for (const auto& [vx, vy] : points) {
+        if (!list.empty()) list += ' ';
+        list += px(x.toPixel(vx)) + "," + px(y.toPixel(vy));
+    }
+    svg.raw(std::string("  <polyline id=\"") + id + "\" points=\"" + list + "\" fill=\"none\" stroke=\"" + colour +
+            "\" stroke-width=\"3.00\"/>\n");
+    for (const auto* end : {&points.front(), &points.back()}) {
+        svg.raw("  <circle cx=\"" + px(x.toPixel(end->first)) + "\" cy=\"" + px(y.toPixel(end->second)) +
+                "\" r=\"4.5\" fill=\"" + colour + "\"/>\n");
+    }
+}
+
+// A band between two polylines over the same x range.
+void band(Svg& svg, const std::string& id, const Axis& x, const Axis& y,
+          const std::vector<std::pair<double, double>>& lower, const std::vector<std::pair<double, double>>& upper,
+          const char* colour)
+{
+    std::string list;
+    for (const auto& [vx, vy] : lower) list += px(x.toPixel(vx)) + "," + px(y.toPixel(vy)) + " ";
+    for (auto point = upper.rbegin(); point != upper.rend(); ++point) {
+        list += px(x.toPixel(point->first)) + "," + px(y.toPixel(point->second)) + " ";
+    }
+    list.pop_back();
+    svg.raw("  <polygon id=\"" + id + "\" points=\"" + list + "\" fill=\"" + colour +
+            "\" fill-opacity=\"0.15\" stroke=\"none\"/>\n");
+}
+
+// The diode current and the output voltage over the input range for one
+// load and one set of parts: piecewise linear, with a kink where the diode
+// cuts off (the input at which the linear current crosses 0).
+struct Trace {
+    std::vector<std::pair<double, double>> current;
+    std::vector<std::pair<double, double>> output;
+};
+
+Trace trace(double vLow, double vHigh, double resistance, double load, const ZenerDiode& diode)
+{
+    std::vector<double> inputs = {vLow};
+    const double kink = kneeVoltage(diode) + resistance * load / 1000;
+    if (kink > vLow && kink < vHigh) inputs.push_back(kink);
+    inputs.push_back(vHigh);
+    Trace t;
+    for (double vin : inputs) {
+        const OperatingPoint point = solveNode(vin, resistance, load, diode);
+        t.current.emplace_back(vin, point.zenerCurrent);
+        t.output.emplace_back(vin, point.outputVoltage);
+    }
+    return t;
 }
 
 }  // namespace
 
-std::string plotSvg(const ComputedSheet& s)
+std::string plotSvg(const RegulatorCircuit& c, const CircuitAnalysis& a, char mark)
 {
-    const double vLow = s.inputVoltageMin;
-    const double vHigh = s.inputVoltageMax;
+    const double vLow = c.inputVoltageMin;
+    const double vHigh = c.inputVoltageMax;
+    const bool tolerant = c.tolerances.resistor > 0 || c.tolerances.zener > 0;
+    ZenerDiode top = c.diode;
+    top.zenerVoltage = c.diode.zenerVoltage * (1 + c.tolerances.zener);
+    ZenerDiode bottom = c.diode;
+    bottom.zenerVoltage = c.diode.zenerVoltage * (1 - c.tolerances.zener);
+    const double rTop = c.ballastResistance * (1 + c.tolerances.resistor);
+    const double rBottom = c.ballastResistance * (1 - c.tolerances.resistor);
 
-    // The upper chart: diode current. Zero is on the scale, and both limits.
-    const double currents[] = {s.lowInputLargestLoad.zenerCurrent, s.lowInputSmallestLoad.zenerCurrent,
-                               s.highInputLargestLoad.zenerCurrent, s.highInputSmallestLoad.zenerCurrent,
-                               s.zenerCurrentMin, s.zenerCurrentMax, 0.0};
-    const double currentLow = *std::min_element(std::begin(currents), std::end(currents));
-    const double currentHigh = *std::max_element(std::begin(currents), std::end(currents));
+    const Trace largest = trace(vLow, vHigh, c.ballastResistance, c.loadLargest, c.diode);
+    const Trace smallest = trace(vLow, vHigh, c.ballastResistance, c.loadSmallest, c.diode);
+    // The band's edges: the least current (R1 and Uz at the top) and the most
+    // (both at the bottom); the lowest output (R1 top, Uz bottom) and the highest.
+    const Trace largestLeast = trace(vLow, vHigh, rTop, c.loadLargest, top);
+    const Trace largestMost = trace(vLow, vHigh, rBottom, c.loadLargest, bottom);
+    const Trace smallestLeast = trace(vLow, vHigh, rTop, c.loadSmallest, top);
+    const Trace smallestMost = trace(vLow, vHigh, rBottom, c.loadSmallest, bottom);
+    const Trace largestLowOut = trace(vLow, vHigh, rTop, c.loadLargest, bottom);
+    const Trace largestHighOut = trace(vLow, vHigh, rBottom, c.loadLargest, top);
+    const Trace smallestLowOut = trace(vLow, vHigh, rTop, c.loadSmallest, bottom);
+    const Trace smallestHighOut = trace(vLow, vHigh, rBottom, c.loadSmallest, top);
+
+    // The upper chart: diode current. Zero is on the scale, both limits and
+    // the open load.
+    double currentLow = std::min({0.0, c.zenerCurrentMin, a.zenerCurrentLowest});
+    double currentHigh = std::max({c.zenerCurrentMax, a.zenerCurrentHighest, a.openLoad.mostCurrent.zenerCurrent});
+    const double outputLow = std::min(a.outputVoltageMin, c.diode.zenerVoltage);
+    const double outputHigh = std::max({a.outputVoltageMax, c.diode.zenerVoltage, a.openLoad.outputVoltageHighest});
 
     const Axis inputTop = makeAxis(vLow, vHigh, kLeft, kRight, 0.06);
     const Axis current = makeAxis(currentLow, currentHigh, 440, 110, 0.06);
     const Axis inputBottom = makeAxis(vLow, vHigh, kLeft, kRight, 0.06);
-    const Axis output = makeAxis(s.outputVoltageMin, s.outputVoltageMax, 840, 560, 0.12);
+    const Axis output = makeAxis(outputLow, outputHigh, 840, 560, 0.12);
 
     Svg svg;
     svg.raw("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
@@ -234,50 +300,89 @@ std::string plotSvg(const ComputedSheet& s)
     svg.raw("  <rect width=\"100%\" height=\"100%\" fill=\"#fafafa\"/>\n");
 
     svg.text(kWidth / 2, 32,
-             "Zener shunt regulator: Un = " + quantity(s.outputVoltage, "V") + ", R1 = " +
-                 quantity(s.ballastResistance, "\u03a9") + ", Rd = " + quantity(s.dynamicResistance, "\u03a9"),
+             "Zener shunt regulator: Un = " + quantity(c.diode.zenerVoltage, "V", mark) + ", R1 = " +
+                 quantity(c.ballastResistance, "\u03a9", mark) + ", Rd = " +
+                 quantity(c.diode.dynamicResistance, "\u03a9", mark),
              "middle", 18, nullptr, "font-weight=\"bold\"");
-    svg.text(kWidth / 2, 56,
-             "input " + quantity(vLow, "V") + " to " + quantity(vHigh, "V") + ", nominal " +
-                 quantity(s.inputVoltageNominal, "V") + "; load " + quantity(s.loadSmallest, "mA") + " to " +
-                 quantity(s.loadLargest, "mA"),
-             "middle", 14);
+    std::string subtitle = "input " + quantity(vLow, "V", mark) + " to " + quantity(vHigh, "V", mark) + ", nominal " +
+                           quantity(c.inputVoltageNominal, "V", mark) + "; load " +
+                           quantity(c.loadSmallest, "mA", mark) + " to " + quantity(c.loadLargest, "mA", mark);
+    if (tolerant) {
+        subtitle += "; bands: R1 \u00b1" + quantity(100 * c.tolerances.resistor, "%", mark) + ", Uz \u00b1" +
+                    quantity(100 * c.tolerances.zener, "%", mark);
+    }
+    svg.text(kWidth / 2, 56, subtitle, "middle", 14);
     // Legend.
     const double legendY = 84;
     svg.line(nullptr, 190, legendY, 230, legendY, kLargestLoadColour, 3);
-    svg.text(238, legendY + 5, "largest load " + quantity(s.loadLargest, "mA"));
+    svg.text(238, legendY + 5, "largest load " + quantity(c.loadLargest, "mA", mark));
     svg.line(nullptr, 420, legendY, 460, legendY, kSmallestLoadColour, 3);
-    svg.text(468, legendY + 5, "smallest load " + quantity(s.loadSmallest, "mA"));
+    svg.text(468, legendY + 5, "smallest load " + quantity(c.loadSmallest, "mA", mark));
 
     // Upper chart.
     svg.raw("<g id=\"current-chart\">\n");
-    drawAxes(svg, inputTop, current, "Input voltage, V", "Diode current, mA");
-    svg.line("zener-limit-max", inputTop.pixelLow, current.toPixel(s.zenerCurrentMax), inputTop.pixelHigh,
-             current.toPixel(s.zenerCurrentMax), kLimitColour, 1.5, "7 4");
-    endLabel(svg, inputTop, current.toPixel(s.zenerCurrentMax), "diode maximum " + quantity(s.zenerCurrentMax, "mA"),
-             kLimitColour);
-    svg.line("zener-limit-min", inputTop.pixelLow, current.toPixel(s.zenerCurrentMin), inputTop.pixelHigh,
-             current.toPixel(s.zenerCurrentMin), kLimitColour, 1.5, "7 4");
-    endLabel(svg, inputTop, current.toPixel(s.zenerCurrentMin), "diode minimum " + quantity(s.zenerCurrentMin, "mA"),
-             kLimitColour);
-    markNominal(svg, "nominal-input-current", inputTop, current, s.inputVoltageNominal);
-    svg.dataLine("zener-largest-load", inputTop.toPixel(vLow), current.toPixel(s.lowInputLargestLoad.zenerCurrent),
-             inputTop.toPixel(vHigh), current.toPixel(s.highInputLargestLoad.zenerCurrent), kLargestLoadColour);
-    svg.dataLine("zener-smallest-load", inputTop.toPixel(vLow), current.toPixel(s.lowInputSmallestLoad.zenerCurrent),
-             inputTop.toPixel(vHigh), current.toPixel(s.highInputSmallestLoad.zenerCurrent), kSmallestLoadColour);
+    drawAxes(svg, inputTop, current, "Input voltage, V", "Diode current, mA", mark);
+    if (tolerant) {
+        band(svg, "zener-largest-load-band", inputTop, current, largestLeast.current, largestMost.current,
+             kLargestLoadColour);
+        band(svg, "zener-smallest-load-band", inputTop, current, smallestLeast.current, smallestMost.current,
+             kSmallestLoadColour);
+    }
+    svg.line("zener-limit-max", inputTop.pixelLow, current.toPixel(c.zenerCurrentMax), inputTop.pixelHigh,
+             current.toPixel(c.zenerCurrentMax), kLimitColour, 1.5, "7 4");
+    endLabel(svg, inputTop, current.toPixel(c.zenerCurrentMax),
+             "diode maximum " + quantity(c.zenerCurrentMax, "mA", mark), kLimitColour);
+    svg.line("zener-limit-min", inputTop.pixelLow, current.toPixel(c.zenerCurrentMin), inputTop.pixelHigh,
+             current.toPixel(c.zenerCurrentMin), kLimitColour, 1.5, "7 4");
+    endLabel(svg, inputTop, current.toPixel(c.zenerCurrentMin),
+             "diode minimum " + quantity(c.zenerCurrentMin, "mA", mark), kLimitColour);
+    markNominal(svg, "nominal-input-current", inputTop, current, c.inputVoltageNominal, mark);
+    dataPolyline(svg, "zener-largest-load", inputTop, current, largest.current, kLargestLoadColour);
+    dataPolyline(svg, "zener-smallest-load", inputTop, current, smallest.current, kSmallestLoadColour);
+    // The corners that break a limit, over the tolerances.
+    const BoxedPoint* corners[] = {&a.lowInputLargestLoad, &a.lowInputSmallestLoad, &a.highInputLargestLoad,
+                                   &a.highInputSmallestLoad};
+    for (const BoxedPoint* corner : corners) {
+        const double least = corner->leastCurrent.zenerCurrent;
+        const double most = corner->mostCurrent.zenerCurrent;
+        const bool below = a.belowMinimumBy > 0 && least < c.zenerCurrentMin;
+        const bool above = a.aboveMaximumBy > 0 && most > c.zenerCurrentMax;
+        if (!below && !above) continue;
+        svg.raw("  <circle class=\"limit-broken\" cx=\"" + px(inputTop.toPixel(corner->inputVoltage)) + "\" cy=\"" +
+                px(current.toPixel(below ? least : most)) + "\" r=\"9\" fill=\"none\" stroke=\"" + kLimitColour +
+                "\" stroke-width=\"2.50\"/>\n");
+    }
+    svg.raw("  <circle id=\"open-load\" cx=\"" + px(inputTop.toPixel(vHigh)) + "\" cy=\"" +
+            px(current.toPixel(a.openLoad.nominal.zenerCurrent)) + "\" r=\"5\" fill=\"#ffffff\" stroke=\"" +
+            kNominalColour + "\" stroke-width=\"2.00\"/>\n");
+    svg.raw("  <text x=\"" + px(inputTop.toPixel(vHigh) - 10) + "\" y=\"" +
+            px(current.toPixel(a.openLoad.nominal.zenerCurrent) + 4) +
+            "\" font-size=\"12\" text-anchor=\"end\" fill=\"#444444\">load unplugged " +
+            quantity(a.openLoad.nominal.zenerCurrent, "mA", mark) + "</text>\n");
     svg.raw("</g>\n");
 
     // Lower chart.
     svg.raw("<g id=\"output-chart\">\n");
-    drawAxes(svg, inputBottom, output, "Input voltage, V", "Output voltage, V");
-    markNominal(svg, "nominal-input-output", inputBottom, output, s.inputVoltageNominal);
-    svg.dataLine("output-largest-load", inputBottom.toPixel(vLow), output.toPixel(s.lowInputLargestLoad.outputVoltage),
-             inputBottom.toPixel(vHigh), output.toPixel(s.highInputLargestLoad.outputVoltage), kLargestLoadColour);
-    svg.dataLine("output-smallest-load", inputBottom.toPixel(vLow), output.toPixel(s.lowInputSmallestLoad.outputVoltage),
-             inputBottom.toPixel(vHigh), output.toPixel(s.highInputSmallestLoad.outputVoltage), kSmallestLoadColour);
+    drawAxes(svg, inputBottom, output, "Input voltage, V", "Output voltage, V", mark);
+    if (tolerant) {
+        band(svg, "output-largest-load-band", inputBottom, output, largestLowOut.output, largestHighOut.output,
+             kLargestLoadColour);
+        band(svg, "output-smallest-load-band", inputBottom, output, smallestLowOut.output, smallestHighOut.output,
+             kSmallestLoadColour);
+    }
+    svg.line("output-un", inputBottom.pixelLow, output.toPixel(c.diode.zenerVoltage), inputBottom.pixelHigh,
+             output.toPixel(c.diode.zenerVoltage), kNominalColour, 1.2, "7 4");
+    // At the left end: the right end holds the corners' dots.
+    svg.text(inputBottom.pixelLow + 8, output.toPixel(c.diode.zenerVoltage) - 7,
+             "Un " + quantity(c.diode.zenerVoltage, "V", mark) + " at " +
+                 quantity(c.diode.referenceCurrent, "mA", mark),
+             "start", 13, nullptr, ("fill=\"" + std::string(kNominalColour) + "\"").c_str());
+    markNominal(svg, "nominal-input-output", inputBottom, output, c.inputVoltageNominal, mark);
+    dataPolyline(svg, "output-largest-load", inputBottom, output, largest.output, kLargestLoadColour);
+    dataPolyline(svg, "output-smallest-load", inputBottom, output, smallest.output, kSmallestLoadColour);
     svg.text(inputBottom.pixelLow, output.pixelHigh - 10,
-             "swing " + quantity(s.outputSwing, "V") + " through Rd; Un taken at " +
-                 quantity(s.zenerCurrentMiddle, "mA"),
+             "swing " + quantity(a.outputVoltageMax - a.outputVoltageMin, "V", mark) +
+                 " over the corners; the diode conducts nothing below " + quantity(kneeVoltage(c.diode), "V", mark),
              "start", 12, nullptr, "fill=\"#444444\"");
     svg.raw("</g>\n");
     svg.raw("</svg>\n");

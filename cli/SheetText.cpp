@@ -14,6 +14,10 @@
 
 namespace {
 
+constexpr std::size_t kColumns = 80;
+// Joins a number to its unit so that a line is never broken between them.
+constexpr char kJoin = '\x01';
+
 // The entries as the sheet names them, their units and the factor that
 // turns a value in that unit into SI.
 struct EntryName {
@@ -45,189 +49,310 @@ std::string trimmedFraction(std::string text)
     return text.erase(keep, end - keep);
 }
 
-std::string withUnit(double value, const char* unit) { return formatQuantity(value) + " " + unit; }
-std::string volts(double value) { return withUnit(value, "V"); }
-std::string milliamperes(double value) { return withUnit(value, "mA"); }
-std::string watts(double value) { return withUnit(value, "W"); }
-std::string ohms(double value) { return withUnit(value, "ohm"); }
+// Text lines of at most kColumns, broken at spaces; a broken line goes on
+// four columns deeper than it began.
+class Lines {
+public:
+    explicit Lines(char mark) : mark_(mark) {}
 
-std::string percentWithSign(double fraction, char sign) { return std::string(1, sign) + withUnit(fraction, "%"); }
+    void add(std::size_t indent, const std::string& content)
+    {
+        std::string line(indent, ' ');
+        std::size_t start = 0;
+        bool first = true;
+        while (start <= content.size()) {
+            std::size_t end = content.find(' ', start);
+            if (end == std::string::npos) end = content.size();
+            const std::string word = content.substr(start, end - start);
+            const bool fits = line.size() + (first ? 0 : 1) + word.size() <= kColumns;
+            if (!first && !fits) {
+                text_ += line + "\n";
+                line.assign(indent + 4, ' ');
+                first = true;
+            }
+            if (!first) line += ' ';
+            line += word;
+            first = false;
+            start = end + 1;
+        }
+        text_ += line + "\n";
+        std::replace(text_.begin(), text_.end(), kJoin, ' ');
+    }
 
-std::string cornerLine(const char* input, const char* load, const Corner& corner, const ComputedSheet& sheet)
+    std::string quantity(double value, const char* unit) const
+    {
+        return formatQuantity(value, mark_) + kJoin + unit;
+    }
+    std::string volts(double value) const { return quantity(value, "V"); }
+    std::string milliamperes(double value) const { return quantity(value, "mA"); }
+    std::string watts(double value) const { return quantity(value, "W"); }
+    std::string ohms(double value) const { return quantity(value, "ohm"); }
+    std::string percent(double fraction) const { return quantity(100 * fraction, "%"); }
+    std::string range(double low, double high, const char* unit) const
+    {
+        const RangeTexts texts = formatRange(low, high, mark_);
+        return texts.low + kJoin + unit + " to " + texts.high + kJoin + unit;
+    }
+    char mark() const { return mark_; }
+    const std::string& text() const { return text_; }
+
+private:
+    char mark_;
+    std::string text_;
+};
+
+bool hasTolerances(const RegulatorCircuit& c) { return c.tolerances.resistor > 0 || c.tolerances.zener > 0; }
+
+// "6.178 mA, 8.837 V", or the state when the diode does not regulate; with
+// tolerances the extremes of the current follow.
+std::string pointText(const Lines& out, const BoxedPoint& point, const RegulatorCircuit& c)
 {
-    std::string line = "    ";
-    line += input;
-    line += " input " + volts(corner.inputVoltage) + ", " + load + " load " + milliamperes(corner.loadCurrent) + ": ";
-    // On a limit to within the design's rounding: the limit is the honest figure.
-    if (sameCurrent(corner.zenerCurrent, sheet.zenerCurrentMin, sheet.currentScale)) {
-        line += milliamperes(sheet.zenerCurrentMin) + ", the diode's minimum";
-    } else if (sameCurrent(corner.zenerCurrent, sheet.zenerCurrentMax, sheet.currentScale)) {
-        line += milliamperes(sheet.zenerCurrentMax) + ", the diode's maximum";
-    } else {
-        line += milliamperes(corner.zenerCurrent);
+    std::string text;
+    const OperatingPoint& p = point.nominal;
+    switch (p.state) {
+        case NodeState::Regulating: text = out.milliamperes(p.zenerCurrent) + ", " + out.volts(p.outputVoltage); break;
+        case NodeState::DiodeOff:
+            text = "diode off, out of regulation, output " + out.volts(p.outputVoltage);
+            break;
+        case NodeState::LoadNotDriven:
+            text = "the load cannot be driven (it would need " + out.volts(p.outputVoltage) + ")";
+            break;
     }
-    return line + "\n";
-}
-
-std::string resistorLines(const char* name, const StandardResistorCheck& check, const ComputedSheet& sheet)
-{
-    const std::string limits = milliamperes(sheet.zenerCurrentMin) + " to " + milliamperes(sheet.zenerCurrentMax);
-    std::string text = "    ";
-    text += name;
-    text += ", " + ohms(check.resistance) + ": diode " + milliamperes(check.zenerCurrentLowest) + " to " +
-            milliamperes(check.zenerCurrentHighest);
-    if (check.belowMinimumBy > 0) text += ", " + milliamperes(check.belowMinimumBy) + " below its minimum";
-    if (check.aboveMaximumBy > 0) text += ", " + milliamperes(check.aboveMaximumBy) + " above its maximum";
-    if (check.belowMinimumBy == 0 && check.aboveMaximumBy == 0) text += ", within its limits";
-    text += ";\n        ";
-    if (!check.nominalInputPossible) {
-        text += "no nominal input keeps the diode within " + limits;
-    } else if (check.nominalInputLowest == check.nominalInputHighest) {
-        text += "only a nominal input of " + volts(check.nominalInputLowest) + " keeps it within " + limits;
-    } else {
-        text += "a nominal input of " + volts(check.nominalInputLowest) + " to " + volts(check.nominalInputHighest) +
-                " keeps it within " + limits;
-    }
-    return text + "\n";
-}
-
-std::string computedText(const ComputedSheet& s)
-{
-    std::string text = "Design sheet\n";
-    text += "  Input voltage: " + volts(s.inputVoltageMin) + " to " + volts(s.inputVoltageMax) + ", nominal " +
-            volts(s.inputVoltageNominal) + " " + percentWithSign(100 * s.deviationLower, '-') + " / " +
-            percentWithSign(100 * s.deviationUpper, '+') + "\n";
-
-    text += "  Diode current at the corners, the output held at Un = " + volts(s.outputVoltage) + ":\n";
-    text += cornerLine("lowest", "largest", s.lowInputLargestLoad, s);
-    text += cornerLine("lowest", "smallest", s.lowInputSmallestLoad, s);
-    text += cornerLine("highest", "largest", s.highInputLargestLoad, s);
-    text += cornerLine("highest", "smallest", s.highInputSmallestLoad, s);
-    if (s.cornerOutsideLimits) {
-        text += "    WARNING: the diode leaves its limits of " + milliamperes(s.zenerCurrentMin) + " to " +
-                milliamperes(s.zenerCurrentMax) + " at a corner";
-        if (s.loadsSwapped) text += ": the minimum load current (E3) is above the maximum (E2)";
-        text += "\n";
-    }
-
-    text += "  Load unplugged at " + volts(s.inputVoltageMax) + ": diode current " +
-            milliamperes(s.openLoadZenerCurrent) + ", dissipation " + watts(s.openLoadZenerPower) + "\n";
-    if (s.openLoadExcess > 0) {
-        text += "    WARNING: " + milliamperes(s.openLoadExcess) + " above the diode's maximum current of " +
-                milliamperes(s.zenerCurrentMax) + "\n";
-    }
-
-    text += "  Diode dissipation, worst case: " + watts(s.zenerPowerMax) + "; ";
-    if (s.zenerPowerClass) {
-        text += "Zener power class " + watts(*s.zenerPowerClass) + " (at least 1.5 x " + watts(s.zenerPowerMax) + ")\n";
-    } else {
-        text += "no common Zener power class (up to 5 W) has 1.5 x margin\n";
-    }
-    text += "  Output voltage over the corners: " + volts(s.outputVoltageMin) + " to " + volts(s.outputVoltageMax) +
-            ", a swing of " + volts(s.outputSwing) + " through Rd = " + ohms(s.dynamicResistance) + "\n";
-    text += "    (the diode taken to hold Un at " + milliamperes(s.zenerCurrentMiddle) +
-            ", the middle of its current range)\n";
-
-    text += "  R1 dissipation, worst case: " + watts(s.r1Power) + "; ";
-    if (s.r1PowerRating) {
-        text += "resistor rating " + watts(*s.r1PowerRating) + " (at least 2 x " + watts(s.r1Power) + ")\n";
-    } else {
-        text += "no common resistor rating (up to 10 W) has 2 x margin\n";
-    }
-
-    text += "  Standard resistors for R1 = " + ohms(s.ballastResistance) + ", at the nominal input " +
-            volts(s.inputVoltageNominal) + ":\n";
-    text += resistorLines("E24 below", s.e24Below, s);
-    text += resistorLines("E24 above", s.e24Above, s);
-    text += resistorLines("E96 below", s.e96Below, s);
-    text += resistorLines("E96 above", s.e96Above, s);
-
-    if (s.efficiency) {
-        text += "  Efficiency at the nominal input and the largest load: " + withUnit(100 * *s.efficiency, "%") + "\n";
-    } else {
-        text += "  Efficiency at the nominal input and the largest load: none, the diode carries no current there\n";
+    if (hasTolerances(c)) {
+        text += "; over the tolerances " +
+                out.range(point.leastCurrent.zenerCurrent, point.mostCurrent.zenerCurrent, "mA") + ", " +
+                out.range(point.outputVoltageLowest, point.outputVoltageHighest, "V");
     }
     return text;
 }
 
-std::string invalidText(const InvalidEntrySheet& s)
+std::string tolerancesText(const Lines& out, const RegulatorCircuit& c)
+{
+    if (!hasTolerances(c)) return "none, exact parts";
+    return "R1 +-" + out.percent(c.tolerances.resistor) + ", Uz +-" + out.percent(c.tolerances.zener) +
+           "; each worst case over the corners of both";
+}
+
+// The corners, the open load, dissipations, ratings, the output and the
+// efficiency of one circuit; the same for a window's design and a supply's.
+void circuitLines(Lines& out, const RegulatorCircuit& c, const CircuitAnalysis& a, bool loadsSwapped)
+{
+    out.add(2, "Corners (diode current, output voltage):");
+    const auto corner = [&](const char* input, const char* load, const BoxedPoint& point) {
+        out.add(4, std::string(input) + " input " + out.volts(point.inputVoltage) + ", " + load + " load " +
+                       out.milliamperes(point.loadCurrent) + ": " + pointText(out, point, c));
+    };
+    corner("lowest", "largest", a.lowInputLargestLoad);
+    corner("lowest", "smallest", a.lowInputSmallestLoad);
+    corner("highest", "largest", a.highInputLargestLoad);
+    corner("highest", "smallest", a.highInputSmallestLoad);
+    out.add(4, "load unplugged at " + out.volts(a.openLoad.inputVoltage) + ": " + pointText(out, a.openLoad, c));
+
+    const std::string limits = out.range(c.zenerCurrentMin, c.zenerCurrentMax, "mA");
+    if (a.diodeOffAtACorner) {
+        out.add(4, "WARNING: the diode is off at a corner: the output is not held there" +
+                       std::string(a.loadNotDrivenAtACorner ? ", and the load cannot be driven" : ""));
+    }
+    if (a.belowMinimumBy > 0) {
+        out.add(4, "WARNING: " + out.milliamperes(a.belowMinimumBy) + " below the diode's minimum at a corner (limits " +
+                       limits + ")" + (loadsSwapped ? ": the minimum load current (E3) is above the maximum (E2)" : ""));
+    }
+    if (a.aboveMaximumBy > 0) {
+        out.add(4, "WARNING: " + out.milliamperes(a.aboveMaximumBy) + " above the diode's maximum at a corner (limits " +
+                       limits + ")");
+    }
+    if (a.openLoadAboveMaximumBy > 0) {
+        out.add(4, "WARNING: load unplugged, " + out.milliamperes(a.openLoadAboveMaximumBy) +
+                       " above the diode's maximum of " + out.milliamperes(c.zenerCurrentMax));
+    }
+
+    std::string power = "Diode dissipation Vout x Iz, worst case with the load unplugged included: " +
+                        out.watts(a.zenerPowerMax) + "; ";
+    power += a.zenerPowerClass ? "Zener power class " + out.watts(*a.zenerPowerClass) + " (at least 1.5 x)"
+                               : "no common Zener power class (up to 5 W) has 1.5 x margin";
+    out.add(2, power);
+    out.add(2, "Output voltage over the corners: " + out.range(a.outputVoltageMin, a.outputVoltageMax, "V") +
+                   ", a swing of " + out.volts(a.outputVoltageMax - a.outputVoltageMin));
+    std::string r1 = "R1 dissipation, worst case: " + out.watts(a.r1PowerMax) + "; ";
+    r1 += a.r1PowerRating ? "resistor rating " + out.watts(*a.r1PowerRating) + " (at least 2 x)"
+                          : "no common resistor rating (up to 10 W) has 2 x margin";
+    out.add(2, r1);
+    if (a.efficiency) {
+        out.add(2, "Efficiency at the nominal input " + out.volts(c.inputVoltageNominal) + " and the largest load: " +
+                       out.percent(*a.efficiency));
+    } else {
+        out.add(2, "Efficiency at the nominal input and the largest load: none, the load is not driven there");
+    }
+    if (a.r1PowerTooHigh) {
+        out.add(2, "NOT FOR A BENCH: R1 dissipates " + out.watts(a.r1PowerMax) + ", above 10 W");
+    }
+    if (a.efficiencyTooLow) {
+        out.add(2, "NOT FOR A BENCH: an efficiency of " + out.percent(*a.efficiency) + ", below 1 %");
+    }
+    if (a.inputTooHigh) {
+        out.add(2, "NOT FOR A BENCH: the input reaches " + out.volts(c.inputVoltageMax) + ", above 10 x Un");
+    }
+}
+
+void diodeLine(Lines& out, const RegulatorCircuit& c, bool testCurrentGiven)
+{
+    out.add(2, "Diode: Un = " + out.volts(c.diode.zenerVoltage) + " at " + out.milliamperes(c.diode.referenceCurrent) +
+                   (testCurrentGiven ? " (its test current)" : " (the middle of its current range)") + ", Rd = " +
+                   out.ohms(c.diode.dynamicResistance) + ", limits " +
+                   out.range(c.zenerCurrentMin, c.zenerCurrentMax, "mA") + "; it conducts nothing below " +
+                   out.volts(kneeVoltage(c.diode)));
+    out.add(2, "Tolerances: " + tolerancesText(out, c));
+    if (kneeVoltage(c.diode) <= 0) {
+        out.add(2, "NOTE: Rd x Izref exceeds Uz: the diode's line reaches 0 V, which no real diode does; "
+                   "the figures below are the model's alone");
+    }
+}
+
+void resistorLines(Lines& out, const char* name, const StandardResistorCheck& check, const RegulatorCircuit& c)
+{
+    const CircuitAnalysis& a = check.analysis;
+    std::string text = std::string(name) + ", " + out.ohms(check.resistance) + " +-" + out.percent(check.tolerance) +
+                       ": diode " + out.range(a.zenerCurrentLowest, a.zenerCurrentHighest, "mA");
+    if (a.belowMinimumBy > 0) text += ", " + out.milliamperes(a.belowMinimumBy) + " below its minimum";
+    if (a.aboveMaximumBy > 0) text += ", " + out.milliamperes(a.aboveMaximumBy) + " above its maximum";
+    if (a.belowMinimumBy == 0 && a.aboveMaximumBy == 0) text += ", within its limits";
+    text += "; dissipates " + out.watts(a.r1PowerMax) + ", ";
+    text += a.r1PowerRating ? "rating " + out.watts(*a.r1PowerRating) : "no common rating";
+    out.add(4, text);
+    const std::string limits = out.range(c.zenerCurrentMin, c.zenerCurrentMax, "mA");
+    if (!check.nominalInputs.possible) {
+        out.add(8, "no nominal input keeps the diode within " + limits);
+    } else {
+        out.add(8, "a nominal input of " +
+                       out.range(check.nominalInputs.lowest, check.nominalInputs.highest, "V") +
+                       " keeps it within " + limits);
+    }
+}
+
+std::string computedText(const ComputedSheet& s, char mark)
+{
+    Lines out(mark);
+    const RegulatorCircuit& c = s.circuit;
+    out.add(0, "Design sheet");
+    out.add(2, "Input voltage: " + out.range(c.inputVoltageMin, c.inputVoltageMax, "V") + ", nominal " +
+                   out.volts(c.inputVoltageNominal) + " -" + out.percent(s.deviationLower) + " / +" +
+                   out.percent(s.deviationUpper));
+    out.add(2, "R1 = " + out.ohms(c.ballastResistance) + ", the window's value");
+    diodeLine(out, c, s.zenerTestCurrentGiven);
+    if (s.rdShare > kRdShareNoted) {
+        out.add(2, "NOTE: Rd is " + out.percent(s.rdShare) +
+                       " of R1; the window's R1 and Kstab assume it small against R1, so the corners "
+                       "below differ from the diode's limits");
+    }
+    circuitLines(out, c, s.analysis, s.loadsSwapped);
+    out.add(2, "The window's R1 dissipation, for the output held at Un: " + out.watts(s.window.ballastPower));
+    out.add(2, "Standard resistors for R1, at the same input:");
+    resistorLines(out, "E24 below", s.e24Below, c);
+    resistorLines(out, "E24 above", s.e24Above, c);
+    resistorLines(out, "E96 below", s.e96Below, c);
+    resistorLines(out, "E96 above", s.e96Above, c);
+    return out.text();
+}
+
+std::string invalidReason(const InvalidEntrySheet& s, char mark)
 {
     const EntryName& entry = kEntries[s.entry - 1];
-    std::string text = "Design sheet: not computed\n";
-    text += "  E" + std::to_string(s.entry) + ", " + entry.description + ", must be " +
-            (s.mayBeZero ? "at least 0 " : "above 0 ") + entry.unit + "; it is " + withUnit(s.value, entry.unit) +
-            ".\n";
-    return text;
+    return "E" + std::to_string(s.entry) + ", " + entry.description + ", must be " +
+           (s.mayBeZero ? "at least 0 " : "above 0 ") + entry.unit + "; it is " + formatQuantity(s.value, mark) + " " +
+           entry.unit + ".";
 }
 
-std::string unsuitableText(const UnsuitableDiodeSheet& s)
+// The reason in two sentences: the condition, and what would suit.
+std::vector<std::string> unsuitableSentences(const UnsuitableDiodeSheet& s, char mark)
 {
-    std::string text = "Design sheet: not computed\n";
-    text += "  The design condition (1 - lower) x (Izmax + load min) - (1 + upper) x (Izmin + load max)\n";
-    text += "  is " + milliamperes(s.designCondition) + "; a design needs it above 0.\n";
+    std::vector<std::string> sentences = {
+        "The design condition (1 - lower) x (Izmax + load min) - (1 + upper) x (Izmin + load max) is " +
+        formatQuantity(s.designCondition, mark) + " mA; a design needs it above 0."};
     if (s.zenerCurrentMaxNeeded) {
-        text += "  A maximum Zener current (E6) of at least " + shortestEntryText(*s.zenerCurrentMaxNeeded) +
-                " mA would suit, all else kept.\n";
+        sentences.push_back("A maximum Zener current (E6) of at least " + shortestEntryText(*s.zenerCurrentMaxNeeded) +
+                            " mA would suit, all else kept.");
     } else {
-        text += "  No maximum Zener current (E6) would suit with the other entries kept.\n";
+        sentences.push_back("No maximum Zener current (E6) would suit with the other entries kept.");
     }
-    return text;
+    return sentences;
 }
+
+std::string unsuitableReason(const UnsuitableDiodeSheet& s, char mark)
+{
+    const std::vector<std::string> sentences = unsuitableSentences(s, mark);
+    return sentences[0] + " " + sentences[1];
+}
+
+std::optional<double> optionalIf(bool present, double value)
+{
+    return present ? std::optional<double>(value) : std::nullopt;
+}
+
+double flag(bool value) { return value ? 1 : 0; }
 
 void addResistor(std::vector<SheetMember>& members, const std::string& name, const StandardResistorCheck& check)
 {
-    const auto optionalIf = [](bool present, double value) {
-        return present ? std::optional<double>(value) : std::nullopt;
-    };
+    const CircuitAnalysis& a = check.analysis;
     members.push_back({name, check.resistance});
-    members.push_back({name + "ZenerCurrentMin", check.zenerCurrentLowest / 1000});
-    members.push_back({name + "ZenerCurrentMax", check.zenerCurrentHighest / 1000});
-    members.push_back({name + "BelowZenerMin", check.belowMinimumBy / 1000});
-    members.push_back({name + "AboveZenerMax", check.aboveMaximumBy / 1000});
-    members.push_back({name + "NominalInputMin", optionalIf(check.nominalInputPossible, check.nominalInputLowest)});
-    members.push_back({name + "NominalInputMax", optionalIf(check.nominalInputPossible, check.nominalInputHighest)});
-}
-
-std::vector<SheetMember> computedMembers(const ComputedSheet& s)
-{
-    std::vector<SheetMember> m = {
-        {"inputVoltageMin", s.inputVoltageMin},
-        {"inputVoltageNominal", s.inputVoltageNominal},
-        {"inputVoltageMax", s.inputVoltageMax},
-        {"zenerCurrentLowInputLargestLoad", s.lowInputLargestLoad.zenerCurrent / 1000},
-        {"zenerCurrentLowInputSmallestLoad", s.lowInputSmallestLoad.zenerCurrent / 1000},
-        {"zenerCurrentHighInputLargestLoad", s.highInputLargestLoad.zenerCurrent / 1000},
-        {"zenerCurrentHighInputSmallestLoad", s.highInputSmallestLoad.zenerCurrent / 1000},
-        {"outputVoltageLowInputLargestLoad", s.lowInputLargestLoad.outputVoltage},
-        {"outputVoltageLowInputSmallestLoad", s.lowInputSmallestLoad.outputVoltage},
-        {"outputVoltageHighInputLargestLoad", s.highInputLargestLoad.outputVoltage},
-        {"outputVoltageHighInputSmallestLoad", s.highInputSmallestLoad.outputVoltage},
-        {"openLoadZenerCurrent", s.openLoadZenerCurrent / 1000},
-        {"openLoadZenerPower", s.openLoadZenerPower},
-        {"openLoadExcessCurrent", s.openLoadExcess / 1000},
-        {"zenerPowerMax", s.zenerPowerMax},
-        {"zenerPowerClass", s.zenerPowerClass},
-        {"outputVoltageMin", s.outputVoltageMin},
-        {"outputVoltageMax", s.outputVoltageMax},
-        {"outputSwing", s.outputSwing},
-        {"r1Power", s.r1Power},
-        {"r1PowerRating", s.r1PowerRating},
-    };
-    addResistor(m, "e24Below", s.e24Below);
-    addResistor(m, "e24Above", s.e24Above);
-    addResistor(m, "e96Below", s.e96Below);
-    addResistor(m, "e96Above", s.e96Above);
-    m.push_back({"efficiency", s.efficiency});
-    return m;
+    members.push_back({name + "Tolerance", check.tolerance});
+    members.push_back({name + "ZenerCurrentMin", a.zenerCurrentLowest / 1000});
+    members.push_back({name + "ZenerCurrentMax", a.zenerCurrentHighest / 1000});
+    members.push_back({name + "BelowZenerMin", a.belowMinimumBy / 1000});
+    members.push_back({name + "AboveZenerMax", a.aboveMaximumBy / 1000});
+    members.push_back({name + "NominalInputMin", optionalIf(check.nominalInputs.possible, check.nominalInputs.lowest)});
+    members.push_back({name + "NominalInputMax", optionalIf(check.nominalInputs.possible, check.nominalInputs.highest)});
+    members.push_back({name + "Power", a.r1PowerMax});
+    members.push_back({name + "PowerRating", a.r1PowerRating});
 }
 
 }  // namespace
 
+std::vector<SheetMember> circuitMembers(const RegulatorCircuit& c, const CircuitAnalysis& a)
+{
+    const auto current = [](const BoxedPoint& point) { return point.nominal.zenerCurrent / 1000; };
+    const auto output = [](const BoxedPoint& point) { return point.nominal.outputVoltage; };
+    return {
+        {"inputVoltageMin", c.inputVoltageMin},
+        {"inputVoltageNominal", c.inputVoltageNominal},
+        {"inputVoltageMax", c.inputVoltageMax},
+        {"resistorTolerance", c.tolerances.resistor},
+        {"zenerTolerance", c.tolerances.zener},
+        {"zenerReferenceCurrent", c.diode.referenceCurrent / 1000},
+        {"zenerCurrentLowInputLargestLoad", current(a.lowInputLargestLoad)},
+        {"zenerCurrentLowInputSmallestLoad", current(a.lowInputSmallestLoad)},
+        {"zenerCurrentHighInputLargestLoad", current(a.highInputLargestLoad)},
+        {"zenerCurrentHighInputSmallestLoad", current(a.highInputSmallestLoad)},
+        {"outputVoltageLowInputLargestLoad", output(a.lowInputLargestLoad)},
+        {"outputVoltageLowInputSmallestLoad", output(a.lowInputSmallestLoad)},
+        {"outputVoltageHighInputLargestLoad", output(a.highInputLargestLoad)},
+        {"outputVoltageHighInputSmallestLoad", output(a.highInputSmallestLoad)},
+        {"zenerCurrentLowest", a.zenerCurrentLowest / 1000},
+        {"zenerCurrentHighest", a.zenerCurrentHighest / 1000},
+        {"belowZenerMin", a.belowMinimumBy / 1000},
+        {"aboveZenerMax", a.aboveMaximumBy / 1000},
+        {"openLoadZenerCurrent", current(a.openLoad)},
+        {"openLoadOutputVoltage", output(a.openLoad)},
+        {"openLoadZenerPower", a.openLoad.zenerPowerHighest},
+        {"openLoadExcessCurrent", a.openLoadAboveMaximumBy / 1000},
+        {"zenerPowerMax", a.zenerPowerMax},
+        {"zenerPowerClass", a.zenerPowerClass},
+        {"outputVoltageMin", a.outputVoltageMin},
+        {"outputVoltageMax", a.outputVoltageMax},
+        {"outputSwing", a.outputVoltageMax - a.outputVoltageMin},
+        {"r1Power", a.r1PowerMax},
+        {"r1PowerRating", a.r1PowerRating},
+        {"efficiency", a.efficiency},
+        {"diodeOffAtACorner", flag(a.diodeOffAtACorner)},
+        {"r1PowerTooHigh", flag(a.r1PowerTooHigh)},
+        {"efficiencyTooLow", flag(a.efficiencyTooLow)},
+        {"inputTooHigh", flag(a.inputTooHigh)},
+    };
+}
+
 std::string formatQuantity(double value) { return formatQuantity(value, decimalMark); }
 
-std::string formatQuantity(double value, char mark)
+std::string formatQuantity(double value, char mark, int significant)
 {
-    constexpr int kSignificant = 4;
     if (std::isnan(value)) return "nan";
     if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
 
@@ -235,22 +360,22 @@ std::string formatQuantity(double value, char mark)
     // so that 0.00099999 is shown as 0.001, not 1e-03.
     char digits[64];
     std::to_chars_result converted =
-        std::to_chars(digits, std::end(digits), value, std::chars_format::scientific, kSignificant - 1);
+        std::to_chars(digits, std::end(digits), value, std::chars_format::scientific, significant - 1);
     const std::string scientific(digits, converted.ptr);
     const int exponent = std::atoi(scientific.c_str() + scientific.find('e') + 1);
     std::string text;
     if (value == 0) {
         text = std::signbit(value) ? "-0" : "0";
-    } else if (exponent >= kSignificant - 1 && exponent < 7) {
+    } else if (exponent >= significant - 1 && exponent < 7) {
         // A whole number of more digits than are kept: the kept digits, then zeros.
         //   9099999.4 -> 9.100e+06 -> "9100000"
         text = value < 0 ? "-" : "";
         for (char c : scientific.substr(0, scientific.find('e'))) {
             if (c >= '0' && c <= '9') text += c;
         }
-        text.append(static_cast<std::size_t>(exponent - (kSignificant - 1)), '0');
+        text.append(static_cast<std::size_t>(exponent - (significant - 1)), '0');
     } else if (exponent >= -3 && exponent < 7) {
-        const int decimals = std::max(0, kSignificant - 1 - exponent);
+        const int decimals = std::max(0, significant - 1 - exponent);
         converted = std::to_chars(digits, std::end(digits), value, std::chars_format::fixed, decimals);
         text = trimmedFraction(std::string(digits, converted.ptr));
     } else {
@@ -258,6 +383,15 @@ std::string formatQuantity(double value, char mark)
     }
     std::replace(text.begin(), text.end(), '.', mark);
     return text;
+}
+
+RangeTexts formatRange(double low, double high, char mark)
+{
+    RangeTexts texts{formatQuantity(low, mark), formatQuantity(high, mark)};
+    for (int significant = 5; significant <= 12 && low != high && texts.low == texts.high; ++significant) {
+        texts = {formatQuantity(low, mark, significant), formatQuantity(high, mark, significant)};
+    }
+    return texts;
 }
 
 std::string shortestEntryText(float value)
@@ -279,16 +413,116 @@ std::string shortestEntryText(float value)
     return text;
 }
 
-std::string formatSheetText(const DesignSheet& sheet)
+std::string sheetReason(const DesignSheet& sheet, char mark)
 {
-    if (const auto* computed = std::get_if<ComputedSheet>(&sheet)) return computedText(*computed);
-    if (const auto* invalid = std::get_if<InvalidEntrySheet>(&sheet)) return invalidText(*invalid);
-    return unsuitableText(std::get<UnsuitableDiodeSheet>(sheet));
+    if (const auto* invalid = std::get_if<InvalidEntrySheet>(&sheet)) return invalidReason(*invalid, mark);
+    if (const auto* unsuitable = std::get_if<UnsuitableDiodeSheet>(&sheet)) return unsuitableReason(*unsuitable, mark);
+    return {};
+}
+
+std::string formatSheetText(const DesignSheet& sheet, char mark)
+{
+    if (const auto* computed = std::get_if<ComputedSheet>(&sheet)) return computedText(*computed, mark);
+    Lines out(mark);
+    out.add(0, "Design sheet: not computed");
+    if (const auto* unsuitable = std::get_if<UnsuitableDiodeSheet>(&sheet)) {
+        for (const std::string& sentence : unsuitableSentences(*unsuitable, mark)) out.add(2, sentence);
+    } else {
+        out.add(2, sheetReason(sheet, mark));
+    }
+    return out.text();
+}
+
+std::string formatSupplyText(const SupplyFirstDesign& d, char mark)
+{
+    Lines out(mark);
+    const RegulatorCircuit& c = d.circuit;
+    const SupplyFirstRequest& r = d.request;
+    out.add(0, "Supply-first design");
+    out.add(2, "Supply " + out.range(c.inputVoltageMin, c.inputVoltageMax, "V") + ", nominal " +
+                   out.volts(c.inputVoltageNominal) + "; output " + out.volts(r.outputVoltage) + "; load " +
+                   out.range(c.loadSmallest, c.loadLargest, "mA"));
+    std::string diode = "Diode " + out.range(c.zenerCurrentMin, c.zenerCurrentMax, "mA");
+    if (r.zenerPower) {
+        diode += " (the maximum from " + out.watts(*r.zenerPower) + " / (1.5 x Un), the sheet's 1.5 x margin)";
+    }
+    diode += ", Rd = " + out.ohms(c.diode.dynamicResistance) + "; R1 from " + std::string(seriesName(r.series)) +
+             " at +-" + out.percent(c.tolerances.resistor) + ", Uz +-" + out.percent(c.tolerances.zener);
+    out.add(2, diode);
+
+    if (d.window.feasible) {
+        const RangeTexts ends = formatRange(d.window.low, d.window.high, mark);
+        out.add(2, "R1 window: " + ends.low + " ohm to " + ends.high +
+                       " ohm keeps the diode within its limits at every corner, over the tolerances");
+    } else {
+        out.add(2, "No R1 works: the window would be " +
+                       out.range(d.window.low, d.window.high, "ohm") + ", which is empty.");
+        if (d.supplyMinTooLow) {
+            out.add(4, "The lowest supply cannot feed the diode's minimum current through any R1: it must exceed " +
+                           out.volts(*d.supplyMinNeeded) + ".");
+        } else {
+            out.add(4, "An R1 that feeds the diode's minimum at the lowest supply and the largest load lets it "
+                       "exceed its maximum at the highest supply and the smallest load.");
+        }
+        out.add(2, "Any one of these would make it work, all else kept:");
+        if (d.zenerCurrentMaxNeeded) {
+            std::string line = "a diode maximum current of at least " + out.milliamperes(*d.zenerCurrentMaxNeeded);
+            line += d.zenerClassNeeded ? " (power class " + out.watts(*d.zenerClassNeeded) + ")"
+                                       : " (beyond the common power classes up to 5 W)";
+            out.add(4, line);
+        }
+        if (d.supplyRangeLow) {
+            out.add(4, "a supply of at most " + out.range(*d.supplyRangeLow, *d.supplyRangeHigh, "V") +
+                           ", about the same middle");
+        }
+        if (d.rdNeeded) {
+            out.add(4, std::string("a dynamic resistance Rd of ") + (d.rdMustRise ? "at least " : "at most ") +
+                           out.ohms(*d.rdNeeded));
+        }
+        if (!d.zenerCurrentMaxNeeded && !d.supplyRangeLow && !d.rdNeeded) {
+            out.add(4, "none of a larger diode maximum, a narrower supply or another Rd alone");
+        }
+        return out.text();
+    }
+
+    if (!d.chosen) {
+        out.add(2, std::string("No ") + seriesName(r.series) + " value lies in the window.");
+        if (d.finerSeriesWithValue) {
+            out.add(4, std::string(seriesName(*d.finerSeriesWithValue)) + " has one: " + out.ohms(*d.finerSeriesValue));
+        } else {
+            out.add(4, "Neither has a finer series (up to E96); two resistors in series would.");
+        }
+        return out.text();
+    }
+    out.add(2, "Chosen: " + out.ohms(*d.chosen) + ", the " + seriesName(r.series) +
+                   " value with the most margin: its worst corners clear the diode's limits by at least " +
+                   out.milliamperes(d.chosenMargin));
+    if (!d.others.empty()) {
+        std::string others = "Also in the window:";
+        for (std::size_t i = 0; i < d.others.size(); ++i) {
+            others += (i == 0 ? " " : ", ") + out.ohms(d.others[i]);
+        }
+        out.add(2, others);
+    }
+    out.add(0, "Design sheet at R1 = " + out.ohms(*d.chosen));
+    diodeLine(out, c, r.zenerTestCurrent.has_value());
+    circuitLines(out, c, *d.analysis, false);
+    return out.text();
 }
 
 std::vector<SheetMember> sheetMembers(const DesignSheet& sheet)
 {
-    if (const auto* computed = std::get_if<ComputedSheet>(&sheet)) return computedMembers(*computed);
+    if (const auto* computed = std::get_if<ComputedSheet>(&sheet)) {
+        const ComputedSheet& s = *computed;
+        std::vector<SheetMember> m = {{"ballastResistance", s.circuit.ballastResistance}};
+        for (SheetMember& member : circuitMembers(s.circuit, s.analysis)) m.push_back(std::move(member));
+        addResistor(m, "e24Below", s.e24Below);
+        addResistor(m, "e24Above", s.e24Above);
+        addResistor(m, "e96Below", s.e96Below);
+        addResistor(m, "e96Above", s.e96Above);
+        m.push_back({"rdShare", s.rdShare});
+        return m;
+    }
     if (const auto* invalid = std::get_if<InvalidEntrySheet>(&sheet)) {
         return {{"failedEntry", double(invalid->entry)},
                 {"failedEntryValue", double{invalid->value} / kEntries[invalid->entry - 1].perSiUnit}};
@@ -297,4 +531,30 @@ std::vector<SheetMember> sheetMembers(const DesignSheet& sheet)
     std::optional<double> needed;
     if (unsuitable.zenerCurrentMaxNeeded) needed = double{*unsuitable.zenerCurrentMaxNeeded} / 1000;
     return {{"designCondition", unsuitable.designCondition / 1000}, {"zenerCurrentMaxNeeded", needed}};
+}
+
+std::vector<SheetMember> supplyMembers(const SupplyFirstDesign& d)
+{
+    const auto amperes = [](const std::optional<double>& value) {
+        return value ? std::optional<double>(*value / 1000) : std::nullopt;
+    };
+    const bool infinite = !std::isfinite(d.window.high);
+    std::vector<SheetMember> m = {
+        {"r1Min", d.window.low},
+        {"r1Max", optionalIf(!infinite, d.window.high)},
+        {"feasible", flag(d.window.feasible)},
+        {"r1Chosen", d.chosen},
+        {"r1Margin", optionalIf(d.chosen.has_value(), d.chosenMargin / 1000)},
+        {"resistorTolerance", d.circuit.tolerances.resistor},
+        {"zenerCurrentMax", d.circuit.zenerCurrentMax / 1000},
+        {"supplyMinNeeded", d.supplyMinNeeded},
+        {"zenerCurrentMaxNeeded", amperes(d.zenerCurrentMaxNeeded)},
+        {"zenerClassNeeded", d.zenerClassNeeded},
+        {"supplyRangeMin", d.supplyRangeLow},
+        {"supplyRangeMax", d.supplyRangeHigh},
+        {"rdNeeded", d.rdNeeded},
+        {"rdNeededIsLeast", optionalIf(d.rdNeeded.has_value(), flag(d.rdMustRise))},
+        {"finerSeriesValue", d.finerSeriesValue},
+    };
+    return m;
 }

@@ -1,7 +1,9 @@
 // voltira-calc: designs a Zener-diode shunt regulator from the eight entry
 // texts of the Voltira window, with the window's number rules, and prints
 // what the window would show; on request also the design sheet (--sheet),
-// as JSON (--json), and a picture of the design (--plot FILE.svg).
+// as JSON (--json), a picture of the design (--plot FILE.svg) and an ngspice
+// netlist (--spice FILE.cir). With --supply it designs from the supply one
+// has instead: the window of R1 and a standard value from it.
 //
 // Options may stand anywhere among the entries. An argument that begins with
 // "--", and "-h", is an option (an unknown one is a usage error); every other
@@ -21,6 +23,7 @@
 #include "DecimalMark.h"
 #include "Exceptions.h"
 #include "FloatMode.h"
+#include "Netlist.h"
 #include "Numbers.h"
 #include "Plot.h"
 #include "SafeText.h"
@@ -28,14 +31,20 @@
 #include "SystemIo.h"
 #include "TextColumns.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <exception>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <vector>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -66,6 +75,8 @@ std::string entryCaption(std::size_t index)
 std::string helpText()
 {
     std::string text = std::string(kUsageLines) +
+        "       voltira-calc [OPTION]... --supply MIN:MAX --output V --load MIN:MAX\n"
+        "                    --zener-current MIN:MAX --rd OHM\n"
         "       voltira-calc -h | --help | --version\n"
         "\n"
         "Designs a Zener-diode shunt voltage regulator the way the Voltira window does\n"
@@ -85,12 +96,14 @@ std::string helpText()
         "\"--\" ends the options: every argument after it is an entry.\n"
         "  --decimal-mark C  the decimal separator of entries and results, '.' or ',';\n"
         "                    by default the one of the user's locale\n"
-        "  --sheet           after the results, the design sheet: input range, diode\n"
-        "                    current at the corners, load unplugged, dissipations and\n"
-        "                    ratings, output swing, standard E24/E96 resistors,\n"
-        "                    efficiency; or why the design is not computed\n"
-        "  --json            one JSON object per design: outcome, results, error, and\n"
-        "                    with --sheet the sheet's numbers in SI units\n"
+        "  --sheet           after the results, the design sheet: the circuit solved\n"
+        "                    exactly at the corners of the input and the load, the load\n"
+        "                    unplugged, dissipations and ratings, the output, standard\n"
+        "                    E24/E96 resistors, efficiency; or why the design is not\n"
+        "                    computed\n"
+        "  --json            one JSON object per design: outcome, results, values (the\n"
+        "                    results' exact numbers), error (also why a design is not\n"
+        "                    computed), and with --sheet the sheet's numbers in SI units\n"
         "  --plot FILE       draw the design as an SVG picture into FILE: diode current\n"
         "                    and output voltage over the input range (not with --batch).\n"
         "                    FILE is replaced whole or, when writing fails, left as it\n"
@@ -103,6 +116,38 @@ std::string helpText()
         "                    An empty line, a line of blanks or one that begins with #\n"
         "                    is written back as it is. A line longer than 1048576 bytes\n"
         "                    is answered as an error.\n"
+        "  --spice FILE      write the design as an ngspice netlist into FILE; run\n"
+        "                    ngspice -b FILE to see every corner's operating point\n"
+        "\n"
+        "The sheet solves the circuit exactly: the diode conducts Uz + Rd x (Iz - Izref)\n"
+        "and nothing below Uz - Rd x Izref; the load is a constant current. Uz is Un at\n"
+        "Izref, the middle of the diode's current range unless given. It flags a design\n"
+        "that works on paper but not on a bench: R1 dissipating more than 10 W, an\n"
+        "efficiency below 1 %, an input above 10 x Un.\n"
+        "  --resistor-tolerance PCT  R1's tolerance, % (the exact R1: 0; a standard\n"
+        "                    part: 5 for E12 and E24, 1 for E96)\n"
+        "  --zener-tolerance PCT     Uz's tolerance, % (default 0)\n"
+        "  --zener-test-current MA   Izref, the datasheet's test current IzT, mA\n"
+        "\n"
+        "Supply-first design: from the supply, the output, the load and the diode, the\n"
+        "window of R1 that keeps the diode within its limits at every corner over the\n"
+        "tolerances, the standard value with the most margin (the smaller of the two\n"
+        "worst corners' distances to the diode's limits, mA) and the sheet at it; or\n"
+        "what would make the design work. No entries are given.\n"
+        "  --supply MIN:MAX | NOMINAL    the supply voltage, V\n"
+        "  --supply-deviation LOWER:UPPER  with --supply NOMINAL, in %\n"
+        "  --output V        Un, the diode's voltage at Izref\n"
+        "  --load MIN:MAX    the load current, mA\n"
+        "  --zener-current MIN:MAX | MIN  the diode's current limits, mA\n"
+        "  --zener-power W   with --zener-current MIN: the maximum is W / (1.5 x Un)\n"
+        "  --rd OHM          the diode's dynamic resistance\n"
+        "  --series E12|E24|E96  the resistor series (default E24)\n"
+        "  --supply-first    with --batch: each line holds SUPPLY_MIN SUPPLY_MAX OUTPUT\n"
+        "                    LOAD_MIN LOAD_MAX ZENER_MIN ZENER_MAX RD separated by tabs;\n"
+        "                    the answer is Feasible, NoStandardValue or Infeasible, then\n"
+        "                    R1's window ends and the chosen value (ohm, empty when\n"
+        "                    none), tab-separated; with --sheet name=value fields follow\n"
+        "                    (r1Min, r1Max, feasible, r1Chosen, ... and the sheet's)\n"
         "  -h, --help        show this text\n"
         "  --version         show the program's name and version\n"
         "\n"
@@ -138,7 +183,26 @@ struct CommandLine {
     char decimalMark = '.';
     bool hasPlot = false;
     std::string plotPath;
+    bool hasSpice = false;
+    std::string spicePath;
     std::vector<const char*> entries;
+
+    // The parts beyond the entries, and the supply-first design.
+    std::optional<double> resistorTolerance;  // %
+    std::optional<double> zenerTolerance;     // %
+    std::optional<double> zenerTestCurrent;   // mA
+    bool supplyFirstBatch = false;
+    std::optional<std::pair<double, double>> supply;     // V, MIN:MAX
+    std::optional<double> supplyNominal;                 // V
+    std::optional<std::pair<double, double>> supplyDeviation;  // %
+    std::optional<double> output;                        // V
+    std::optional<std::pair<double, double>> load;       // mA
+    std::optional<double> zenerCurrentMin;               // mA
+    std::optional<double> zenerCurrentMax;               // mA
+    std::optional<double> zenerPower;                    // W
+    std::optional<double> rd;                            // ohm
+    ResistorSeries series = ResistorSeries::E24;
+    bool supplyMode() const { return supply || supplyNominal; }
 };
 
 // An argument that is read as an option until "--": "-h", "--" and anything
@@ -152,6 +216,33 @@ bool isOption(std::string_view argument, std::string_view name)
 {
     return argument == name || (argument.size() > name.size() && argument.substr(0, name.size()) == name &&
                                 argument[name.size()] == '=');
+}
+
+// A number in an option's value, with '.' or ',' as decimal separator (an
+// option's value is read before --decimal-mark may be, and ':' separates
+// the two numbers of a range).
+std::optional<double> optionNumber(std::string_view text)
+{
+    std::string plain(text);
+    for (char& c : plain) {
+        if (c == ',') c = '.';
+    }
+    double value = 0;
+    const char* end = plain.data() + plain.size();
+    const std::from_chars_result read = std::from_chars(plain.data(), end, value);
+    if (read.ec != std::errc() || read.ptr != end || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+// "A:B" as two numbers.
+std::optional<std::pair<double, double>> optionPair(std::string_view text)
+{
+    const std::size_t colon = text.find(':');
+    if (colon == std::string_view::npos) return std::nullopt;
+    const std::optional<double> first = optionNumber(text.substr(0, colon));
+    const std::optional<double> second = optionNumber(text.substr(colon + 1));
+    if (!first || !second) return std::nullopt;
+    return std::make_pair(*first, *second);
 }
 
 // The value of an option "--name VALUE" or "--name=VALUE"; false when the
@@ -207,6 +298,71 @@ std::string readArguments(int argc, char** argv, CommandLine& line)
             }
             line.hasPlot = true;
             line.plotPath = path;
+        } else if (isOption(argument, "--spice")) {
+            std::string_view path;
+            if (!optionValue(argc, argv, index, "--spice", path) || path.empty()) return "--spice needs a file name";
+            if (path[0] == '-') {
+                return "--spice needs a file name, not '" + std::string(path) +
+                       "' (write a name that begins with '-' as ./" + std::string(path) + ")";
+            }
+            line.hasSpice = true;
+            line.spicePath = path;
+        } else if (argument == "--supply-first") {
+            line.supplyFirstBatch = true;
+        } else if (isOption(argument, "--series")) {
+            std::string_view name;
+            if (!optionValue(argc, argv, index, "--series", name)) return "--series needs E12, E24 or E96";
+            if (name == "E12") {
+                line.series = ResistorSeries::E12;
+            } else if (name == "E24") {
+                line.series = ResistorSeries::E24;
+            } else if (name == "E96") {
+                line.series = ResistorSeries::E96;
+            } else {
+                return "--series takes E12, E24 or E96, not '" + std::string(name) + "'";
+            }
+        } else if (isOption(argument, "--supply") || isOption(argument, "--supply-deviation") ||
+                   isOption(argument, "--load") || isOption(argument, "--zener-current")) {
+            const std::string_view name = argument.substr(0, argument.find('='));
+            std::string_view text;
+            if (!optionValue(argc, argv, index, name, text)) return std::string(name) + " needs a value";
+            // "--load --rd 10" is a forgotten value, not a range.
+            if (!text.empty() && text[0] == '-') return std::string(name) + " needs a value, not '" + std::string(text) + "'";
+            const std::optional<std::pair<double, double>> pair = optionPair(text);
+            const std::optional<double> single = pair ? std::nullopt : optionNumber(text);
+            const bool singleAllowed = name == "--supply" || name == "--zener-current";
+            if (!pair && !(singleAllowed && single)) {
+                return std::string(name) + " takes " + (singleAllowed ? "MIN:MAX or one number" : "MIN:MAX") +
+                       ", not '" + std::string(text) + "'";
+            }
+            if (name == "--supply") {
+                if (pair) line.supply = pair;
+                else line.supplyNominal = single;
+            } else if (name == "--supply-deviation") {
+                line.supplyDeviation = pair;
+            } else if (name == "--load") {
+                line.load = pair;
+            } else if (pair) {
+                line.zenerCurrentMin = pair->first;
+                line.zenerCurrentMax = pair->second;
+            } else {
+                line.zenerCurrentMin = single;
+            }
+        } else if (isOption(argument, "--output") || isOption(argument, "--zener-power") || isOption(argument, "--rd") ||
+                   isOption(argument, "--resistor-tolerance") || isOption(argument, "--zener-tolerance") ||
+                   isOption(argument, "--zener-test-current")) {
+            const std::string_view name = argument.substr(0, argument.find('='));
+            std::string_view text;
+            if (!optionValue(argc, argv, index, name, text)) return std::string(name) + " needs a number";
+            if (!text.empty() && text[0] == '-') return std::string(name) + " needs a number, not '" + std::string(text) + "'";
+            const std::optional<double> value = optionNumber(text);
+            if (!value) return std::string(name) + " takes a number, not '" + std::string(text) + "'";
+            if (name == "--output") line.output = value;
+            else if (name == "--zener-power") line.zenerPower = value;
+            else if (name == "--rd") line.rd = value;
+            else if (name == "--resistor-tolerance") line.resistorTolerance = value;
+            else if (name == "--zener-tolerance") line.zenerTolerance = value;
+            else line.zenerTestCurrent = value;
         } else {
             return "unknown option '" + std::string(argument) + "'";
         }
@@ -234,7 +390,7 @@ std::string answerText(const DesignAnswer& answer, bool withSheet)
     }
     if (withSheet && answer.sheet) {
         text += '\n';
-        text += fitToColumns(formatSheetText(*answer.sheet));
+        text += fitToColumns(formatSheetText(*answer.sheet, decimalMark));
     }
     return text;
 }
@@ -303,16 +459,47 @@ std::string designErrorText(const EntryTexts& texts, const std::string& error, c
     return text;
 }
 
-// Writes the picture to `path`, used as nothing but a file name, in place of
-// what was there. Returns an empty text or what went wrong.
-std::string writePlot(const std::string& path, const std::string& svg)
+// Writes `text` (the plot, the netlist: `what`) to `path`, used as nothing
+// but a file name, in place of what was there. Returns an empty text or what
+// went wrong.
+std::string writeFileText(const std::string& path, const std::string& text, const char* what)
 {
     try {
-        writeFileAtomically(path, svg);
+        writeFileAtomically(path, text);
         return {};
     } catch (const std::system_error& failure) {
-        return "cannot write the plot '" + escapeText(path) + "': " + failure.code().message();
+        return std::string("cannot write the ") + what + " '" + escapeText(path) + "': " + failure.code().message();
     }
+}
+
+AnalysisOptions analysisOptions(const CommandLine& line)
+{
+    AnalysisOptions options;
+    if (line.resistorTolerance) options.resistorTolerance = *line.resistorTolerance / 100;
+    options.zenerTolerance = line.zenerTolerance.value_or(0) / 100;
+    options.zenerTestCurrent = line.zenerTestCurrent;
+    return options;
+}
+
+// The plot and the netlist of a circuit, when asked for.
+int writeFiles(const CommandLine& line, const RegulatorCircuit& circuit, const CircuitAnalysis& analysis,
+               const std::string& title)
+{
+    if (line.hasPlot) {
+        const std::string problem = writeFileText(line.plotPath, plotSvg(circuit, analysis, decimalMark), "plot");
+        if (!problem.empty()) {
+            writeText(stderr, "voltira-calc: " + problem + "\n");
+            return kExitInputOutput;
+        }
+    }
+    if (line.hasSpice) {
+        const std::string problem = writeFileText(line.spicePath, spiceNetlist(circuit, title), "netlist");
+        if (!problem.empty()) {
+            writeText(stderr, "voltira-calc: " + problem + "\n");
+            return kExitInputOutput;
+        }
+    }
+    return kExitAnswered;
 }
 
 // One design from the command line, printed as the window shows it.
@@ -320,7 +507,8 @@ int designFromArguments(const CommandLine& line, char mark)
 {
     EntryTexts texts;
     for (std::size_t i = 0; i < texts.size(); ++i) texts[i] = line.entries[i];
-    const DesignAnswer answer = answerDesign(texts, line.sheet || line.hasPlot);
+    const DesignAnswer answer =
+        answerDesign(texts, line.sheet || line.hasPlot || line.hasSpice, analysisOptions(line), true, mark);
 
     if (answer.error && !line.json) {
         writeText(stderr, designErrorText(texts, *answer.error, mark));
@@ -335,19 +523,148 @@ int designFromArguments(const CommandLine& line, char mark)
     }
     if (answer.error) return kExitDesignError;
 
-    if (line.hasPlot) {
+    if (line.hasPlot || line.hasSpice) {
         const auto* computed = answer.sheet ? std::get_if<ComputedSheet>(&*answer.sheet) : nullptr;
         if (!computed) {
-            writeText(stderr, std::string("voltira-calc: no plot written: the design is ") +
-                                  outcomeName(answer.outcome) + "\n");
+            writeText(stderr, std::string("voltira-calc: no ") + (line.hasPlot ? "plot" : "netlist") +
+                                  " written: the design is " + outcomeName(answer.outcome) + "\n");
             return kExitDesignError;
         }
-        const std::string problem = writePlot(line.plotPath, plotSvg(*computed));
-        if (!problem.empty()) {
-            writeText(stderr, "voltira-calc: " + problem + "\n");
-            return kExitInputOutput;
-        }
+        std::string title = "voltira-calc";
+        for (const std::string_view& entry : texts) title += " " + std::string(entry);
+        return writeFiles(line, computed->circuit, computed->analysis, title);
     }
+    return kExitAnswered;
+}
+
+// What is wrong with a supply-first request's values, or an empty text.
+std::string checkedRequest(const SupplyFirstRequest& r)
+{
+    if (!(r.supplyMin > 0)) return "the supply must be above 0 V";
+    if (!(r.outputVoltage > 0)) return "the output voltage must be above 0 V";
+    if (!(r.loadMin >= 0)) return "the load current must be at least 0 mA";
+    if (!(r.zenerCurrentMin >= 0)) return "the diode's minimum current must be at least 0 mA";
+    if (!(r.zenerCurrentMax > r.zenerCurrentMin)) return "the diode's maximum current must be above its minimum";
+    if (!(r.dynamicResistance >= 0)) return "Rd must be at least 0 ohm";
+    if (r.resistorTolerance && !(*r.resistorTolerance >= 0 && *r.resistorTolerance < 1)) {
+        return "the resistor tolerance must be at least 0 % and below 100 %";
+    }
+    if (!(r.zenerTolerance >= 0 && r.zenerTolerance < 1)) return "the Zener tolerance must be at least 0 % and below 100 %";
+    if (r.zenerTestCurrent && !(*r.zenerTestCurrent > 0)) return "the Zener test current must be above 0 mA";
+    return {};
+}
+
+// The supply-first request from the options; an empty text or what is
+// missing or wrong.
+std::string supplyRequest(const CommandLine& line, SupplyFirstRequest& request)
+{
+    if (line.supply) {
+        if (line.supplyDeviation) return "--supply-deviation goes with --supply NOMINAL, not MIN:MAX";
+        request.supplyMin = std::min(line.supply->first, line.supply->second);
+        request.supplyMax = std::max(line.supply->first, line.supply->second);
+        request.supplyNominal = (request.supplyMin + request.supplyMax) / 2;
+    } else {
+        if (!line.supplyDeviation) return "--supply NOMINAL needs --supply-deviation LOWER:UPPER";
+        request.supplyNominal = *line.supplyNominal;
+        request.supplyMin = *line.supplyNominal * (1 - line.supplyDeviation->first / 100);
+        request.supplyMax = *line.supplyNominal * (1 + line.supplyDeviation->second / 100);
+    }
+    if (!line.output) return "the supply-first design needs --output V";
+    if (!line.load) return "the supply-first design needs --load MIN:MAX";
+    if (!line.zenerCurrentMin) return "the supply-first design needs --zener-current MIN:MAX or MIN";
+    if (!line.rd) return "the supply-first design needs --rd OHM";
+    request.outputVoltage = *line.output;
+    request.loadMin = std::min(line.load->first, line.load->second);
+    request.loadMax = std::max(line.load->first, line.load->second);
+    request.zenerCurrentMin = *line.zenerCurrentMin;
+    if (line.zenerCurrentMax) {
+        if (line.zenerPower) return "--zener-power goes with --zener-current MIN, not MIN:MAX";
+        request.zenerCurrentMax = *line.zenerCurrentMax;
+    } else {
+        if (!line.zenerPower) return "--zener-current MIN needs --zener-power W";
+        request.zenerPower = line.zenerPower;
+        request.zenerCurrentMax = zenerCurrentFromPower(*line.zenerPower, *line.output);
+    }
+    request.dynamicResistance = *line.rd;
+    request.series = line.series;
+    if (line.resistorTolerance) request.resistorTolerance = *line.resistorTolerance / 100;
+    request.zenerTolerance = line.zenerTolerance.value_or(0) / 100;
+    request.zenerTestCurrent = line.zenerTestCurrent;
+    return checkedRequest(request);
+}
+
+int designFromSupply(const CommandLine& line)
+{
+    SupplyFirstRequest request;
+    const std::string problem = supplyRequest(line, request);
+    if (!problem.empty()) return usageError(problem);
+    const SupplyFirstDesign design = designFromSupply(request);
+    const std::string text = line.json ? supplyJson(design) + "\n" : formatSupplyText(design, decimalMark);
+    if (!writeText(stdout, text) || std::fflush(stdout) != 0) {
+        std::perror("voltira-calc: cannot write the results");
+        return kExitInputOutput;
+    }
+    if (line.hasPlot || line.hasSpice) {
+        if (!design.analysis) {
+            writeText(stderr, std::string("voltira-calc: no ") + (line.hasPlot ? "plot" : "netlist") +
+                                  " written: no standard R1 fits\n");
+            return kExitDesignError;
+        }
+        return writeFiles(line, design.circuit, *design.analysis, "voltira-calc supply-first design");
+    }
+    return kExitAnswered;
+}
+
+// The supply-first batch: one request a line (see --help), one answer a line.
+int supplyFirstBatch(const CommandLine& line)
+{
+    std::string input;
+    while (std::getline(std::cin, input)) {
+        if (!input.empty() && input.back() == '\r') input.pop_back();
+        std::vector<double> fields;
+        std::size_t start = 0;
+        bool valid = true;
+        while (valid) {
+            const std::size_t tab = input.find('\t', start);
+            const std::optional<double> value =
+                optionNumber(std::string_view(input).substr(start, tab == std::string::npos ? std::string::npos
+                                                                                            : tab - start));
+            valid = value.has_value();
+            if (valid) fields.push_back(*value);
+            if (tab == std::string::npos) break;
+            start = tab + 1;
+        }
+        std::string answer;
+        SupplyFirstRequest request;
+        std::string problem;
+        if (!valid || fields.size() != 8) {
+            problem = "expected 8 numbers separated by tabs";
+        } else {
+            request.supplyMin = std::min(fields[0], fields[1]);
+            request.supplyMax = std::max(fields[0], fields[1]);
+            request.supplyNominal = (request.supplyMin + request.supplyMax) / 2;
+            request.outputVoltage = fields[2];
+            request.loadMin = std::min(fields[3], fields[4]);
+            request.loadMax = std::max(fields[3], fields[4]);
+            request.zenerCurrentMin = fields[5];
+            request.zenerCurrentMax = fields[6];
+            request.dynamicResistance = fields[7];
+            request.series = line.series;
+            if (line.resistorTolerance) request.resistorTolerance = *line.resistorTolerance / 100;
+            request.zenerTolerance = line.zenerTolerance.value_or(0) / 100;
+            request.zenerTestCurrent = line.zenerTestCurrent;
+            problem = checkedRequest(request);
+        }
+        if (!problem.empty()) {
+            answer = line.json ? "{\"outcome\":\"error\",\"error\":\"" + problem + "\"}" : "error\t" + problem;
+        } else {
+            const SupplyFirstDesign design = designFromSupply(request);
+            answer = line.json ? supplyJson(design) : supplyTsv(design, line.sheet);
+        }
+        answer += '\n';
+        if (!writeText(stdout, answer)) return kExitInputOutput;
+    }
+    if (std::fflush(stdout) != 0) return kExitInputOutput;
     return kExitAnswered;
 }
 
@@ -369,12 +686,29 @@ int run(int argc, char** argv)
     }
     if (line.hasDecimalMark) decimalMark = line.decimalMark;
 
+    if (line.batch && line.supplyFirstBatch) {
+        if (entryCount != 0 || line.supplyMode()) {
+            return usageError("--batch --supply-first reads the supplies from standard input");
+        }
+        if (line.hasPlot || line.hasSpice) return usageError("--plot and --spice draw one design, not a batch");
+        return supplyFirstBatch(line);
+    }
+    if (line.supplyMode()) {
+        if (line.batch) return usageError("--supply designs one regulator; use --batch --supply-first for many");
+        if (entryCount != 0) {
+            return usageError("--supply designs from the options, found " + std::to_string(entryCount) +
+                              " entries on the command line");
+        }
+        return designFromSupply(line);
+    }
+
     if (line.batch) {
         if (entryCount != 0) {
             return usageError("--batch reads the entries from standard input, found " +
                               std::to_string(entryCount) + " on the command line");
         }
         if (line.hasPlot) return usageError("--plot draws one design and cannot be used with --batch");
+        if (line.hasSpice) return usageError("--spice writes one design and cannot be used with --batch");
         std::fflush(stdout);
         BatchOptions options;
         options.json = line.json;

@@ -27,6 +27,7 @@ packages=(
   desktop-file-utils appstream binutils-mingw-w64-x86-64
   nlohmann-json3-dev dpkg-dev file lintian
   g++-mingw-w64-x86-64-posix wine wine64
+  ngspice
 )
 source "$root/tools/install-packages.sh"
 install_missing "${packages[@]}"

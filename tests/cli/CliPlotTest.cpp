@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -52,8 +53,16 @@ struct Chart {
     Scale y;
 };
 
+struct Point {
+    double x, y;
+};
+
 struct Picture {
     std::map<std::string, Line> lines;  // by id
+    std::map<std::string, std::vector<Point>> polylines;  // by id
+    std::map<std::string, Point> circles;                // by id
+    std::vector<std::string> polygons;                   // ids
+    int limitsBroken = 0;                                // circles of class limit-broken
     std::map<std::string, Chart> charts;
     std::string allText;
 };
@@ -86,6 +95,19 @@ Picture readPicture(const std::string& path, char mark)
         } else if (xml.name() == QLatin1String("line") && !id.empty()) {
             picture.lines[id] = {number(attributes, "x1"), number(attributes, "y1"), number(attributes, "x2"),
                                  number(attributes, "y2")};
+        } else if (xml.name() == QLatin1String("polyline") && !id.empty()) {
+            std::vector<Point> points;
+            for (const QString& pair : attributes.value(QLatin1String("points")).toString().split(QLatin1Char(' '))) {
+                const QStringList xy = pair.split(QLatin1Char(','));
+                EXPECT_EQ(xy.size(), 2) << id << " point " << pair.toStdString();
+                if (xy.size() == 2) points.push_back({xy[0].toDouble(), xy[1].toDouble()});
+            }
+            picture.polylines[id] = points;
+        } else if (xml.name() == QLatin1String("circle")) {
+            if (!id.empty()) picture.circles[id] = {number(attributes, "cx"), number(attributes, "cy")};
+            if (cls == "limit-broken") ++picture.limitsBroken;
+        } else if (xml.name() == QLatin1String("polygon")) {
+            picture.polygons.push_back(id);
         } else if (xml.name() == QLatin1String("text")) {
             const double x = number(attributes, "x");
             const double y = number(attributes, "y");
@@ -122,6 +144,9 @@ struct PlotCase {
     const char* name;
     std::vector<std::string> entries;
     char mark;
+    std::vector<std::string> options = {};
+    bool cutOff = false;       // the diode cuts off at the lowest input, largest load
+    bool limitBroken = false;  // a corner beyond the diode's limits
 };
 
 void PrintTo(const PlotCase& row, std::ostream* os) { *os << row.name; }
@@ -137,6 +162,7 @@ TEST_P(Plot, LinesEndWhereTheSheetSays)
 
     std::vector<std::string> arguments = {"--json", "--sheet", "--plot", path, "--decimal-mark",
                                           std::string(1, row.mark)};
+    arguments.insert(arguments.end(), row.options.begin(), row.options.end());
     arguments.insert(arguments.end(), row.entries.begin(), row.entries.end());
     const ProgramRun run = runProgram(kProgram, arguments);
     ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -155,16 +181,19 @@ TEST_P(Plot, LinesEndWhereTheSheetSays)
     expectReadableScale(output.y, "output voltage");
     if (HasFatalFailure()) return;
 
-    // A line's two ends in data units, against the sheet's numbers.
+    // A data line's ends in data units, against the sheet's numbers; between
+    // them at most one kink, where the diode cuts off (0 mA in the upper chart).
     const auto expectLine = [&](const char* id, const Chart& chart, double x1, double y1, double x2, double y2) {
-        ASSERT_TRUE(picture.lines.count(id)) << "no line " << id;
-        const Line& line = picture.lines.at(id);
+        ASSERT_TRUE(picture.polylines.count(id)) << "no polyline " << id;
+        const std::vector<Point>& points = picture.polylines.at(id);
+        ASSERT_GE(points.size(), 2u) << id;
+        ASSERT_LE(points.size(), 3u) << id;
         const double dx = 0.02 * chart.x.valuePerPixel();  // coordinates are written to 0.01 pixel
         const double dy = 0.02 * chart.y.valuePerPixel();
-        EXPECT_NEAR(chart.x.valueAt(line.x1), x1, dx) << id << " start, input voltage";
-        EXPECT_NEAR(chart.y.valueAt(line.y1), y1, dy) << id << " start";
-        EXPECT_NEAR(chart.x.valueAt(line.x2), x2, dx) << id << " end, input voltage";
-        EXPECT_NEAR(chart.y.valueAt(line.y2), y2, dy) << id << " end";
+        EXPECT_NEAR(chart.x.valueAt(points.front().x), x1, dx) << id << " start, input voltage";
+        EXPECT_NEAR(chart.y.valueAt(points.front().y), y1, dy) << id << " start";
+        EXPECT_NEAR(chart.x.valueAt(points.back().x), x2, dx) << id << " end, input voltage";
+        EXPECT_NEAR(chart.y.valueAt(points.back().y), y2, dy) << id << " end";
     };
     const double vMin = at("inputVoltageMin");
     const double vMax = at("inputVoltageMax");
@@ -177,6 +206,34 @@ TEST_P(Plot, LinesEndWhereTheSheetSays)
                at("outputVoltageHighInputLargestLoad"));
     expectLine("output-smallest-load", output, vMin, at("outputVoltageLowInputSmallestLoad"), vMax,
                at("outputVoltageHighInputSmallestLoad"));
+    if (HasFatalFailure()) return;
+    const std::vector<Point>& largest = picture.polylines.at("zener-largest-load");
+    EXPECT_EQ(largest.size(), row.cutOff ? 3u : 2u);
+    if (row.cutOff && largest.size() == 3) {
+        EXPECT_NEAR(current.y.valueAt(largest[0].y), 0, 0.02 * current.y.valuePerPixel()) << "off at the start";
+        EXPECT_NEAR(current.y.valueAt(largest[1].y), 0, 0.02 * current.y.valuePerPixel()) << "the kink at 0 mA";
+        EXPECT_GT(current.x.valueAt(largest[1].x), vMin);
+        EXPECT_LT(current.x.valueAt(largest[1].x), vMax);
+    }
+    EXPECT_EQ(picture.limitsBroken > 0, row.limitBroken) << picture.limitsBroken;
+
+    // The load unplugged at the highest input, and Un across the output chart.
+    ASSERT_TRUE(picture.circles.count("open-load"));
+    EXPECT_NEAR(current.x.valueAt(picture.circles.at("open-load").x), vMax, 0.02 * current.x.valuePerPixel());
+    EXPECT_NEAR(current.y.valueAt(picture.circles.at("open-load").y), 1000 * at("openLoadZenerCurrent"),
+                0.02 * current.y.valuePerPixel());
+    ASSERT_TRUE(picture.lines.count("output-un"));
+    const double un = std::strtod(row.entries[0].c_str(), nullptr);
+    EXPECT_NEAR(output.y.valueAt(picture.lines.at("output-un").y1), row.mark == ',' ? 5.6 : un,
+                0.02 * output.y.valuePerPixel());
+
+    // With tolerances, a band around each data line.
+    const bool tolerant = !row.options.empty();
+    for (const char* band : {"zener-largest-load-band", "zener-smallest-load-band", "output-largest-load-band",
+                             "output-smallest-load-band"}) {
+        const bool found = std::find(picture.polygons.begin(), picture.polygons.end(), band) != picture.polygons.end();
+        EXPECT_EQ(found, tolerant) << band;
+    }
 
     // The diode's limits are the entries E6 and E7, across the whole chart.
     const double zenerMax = std::strtod(row.entries[5].c_str(), nullptr);
@@ -211,6 +268,10 @@ const PlotCase kPlotCases[] = {
     {"CommaLabels", {"5,6", "10", "0", "10", "15", "30", "3", "20"}, ','},
     {"SmallCurrents", {"3.3", "0.2", "0.05", "5", "20", "1.5", "0.1", "80"}, '.'},
     {"HighVoltage", {"150", "300", "100", "15", "15", "900", "10", "400"}, '.'},
+    // E3 above E2: the diode is off at the lowest input with the real largest load.
+    {"CutOff", {"9", "5", "20", "10", "10", "40", "5", "10"}, '.', {}, true, true},
+    {"Tolerances", {"9", "20", "5", "10", "10", "40", "5", "10"}, '.',
+     {"--resistor-tolerance", "5", "--zener-tolerance", "2"}, false, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, Plot, testing::ValuesIn(kPlotCases),

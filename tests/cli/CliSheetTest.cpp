@@ -33,34 +33,44 @@ const std::string kExampleResults =
     "Resistance R1, Om: 138\n"
     "Power, standing out in R1, W: 0.28\n";
 
-// Worked by hand in SheetTest; here as the engineer reads it.
+// Worked by hand in SheetTest (the exact circuit with the window's R1: the
+// corners move off the diode's limits by Rd's share); here as the engineer
+// reads it.
 const std::string kExampleSheet =
     "Design sheet\n"
     "  Input voltage: 12.46 V to 15.23 V, nominal 13.85 V -10 % / +10 %\n"
-    "  Diode current at the corners, the output held at Un = 9 V:\n"
-    "    lowest input 12.46 V, largest load 20 mA: 5 mA, the diode's minimum\n"
-    "    lowest input 12.46 V, smallest load 5 mA: 20 mA\n"
-    "    highest input 15.23 V, largest load 20 mA: 25 mA\n"
-    "    highest input 15.23 V, smallest load 5 mA: 40 mA, the diode's maximum\n"
-    "  Load unplugged at 15.23 V: diode current 45 mA, dissipation 0.405 W\n"
-    "    WARNING: 5 mA above the diode's maximum current of 40 mA\n"
-    "  Diode dissipation, worst case: 0.36 W; Zener power class 1 W\n"
-    "      (at least 1.5 x 0.36 W)\n"
-    "  Output voltage over the corners: 8.825 V to 9.175 V,\n"
-    "      a swing of 0.35 V through Rd = 10 ohm\n"
-    "    (the diode taken to hold Un at 22.5 mA, the middle of its current range)\n"
-    "  R1 dissipation, worst case: 0.2804 W; resistor rating 1 W\n"
-    "      (at least 2 x 0.2804 W)\n"
-    "  Standard resistors for R1 = 138.5 ohm, at the nominal input 13.85 V:\n"
-    "    E24 below, 130 ohm: diode 6.627 mA to 42.93 mA, 2.929 mA above its maximum;\n"
+    "  R1 = 138.5 ohm, the window's value\n"
+    "  Diode: Un = 9 V at 22.5 mA (the middle of its current range), Rd = 10 ohm,\n"
+    "      limits 5 mA to 40 mA; it conducts nothing below 8.775 V\n"
+    "  Tolerances: none, exact parts\n"
+    "  NOTE: Rd is 7.222 % of R1; the window's R1 and Kstab assume it small against\n"
+    "      R1, so the corners below differ from the diode's limits\n"
+    "  Corners (diode current, output voltage):\n"
+    "    lowest input 12.46 V, largest load 20 mA: 6.179 mA, 8.837 V\n"
+    "    lowest input 12.46 V, smallest load 5 mA: 20.17 mA, 8.977 V\n"
+    "    highest input 15.23 V, largest load 20 mA: 24.83 mA, 9.023 V\n"
+    "    highest input 15.23 V, smallest load 5 mA: 38.82 mA, 9.163 V\n"
+    "    load unplugged at 15.23 V: 43.48 mA, 9.21 V\n"
+    "    WARNING: load unplugged, 3.484 mA above the diode's maximum of 40 mA\n"
+    "  Diode dissipation Vout x Iz, worst case with the load unplugged included:\n"
+    "      0.4005 W; Zener power class 1 W (at least 1.5 x)\n"
+    "  Output voltage over the corners: 8.837 V to 9.163 V, a swing of 0.3264 V\n"
+    "  R1 dissipation, worst case: 0.2783 W; resistor rating 1 W (at least 2 x)\n"
+    "  Efficiency at the nominal input 13.85 V and the largest load: 36.33 %\n"
+    "  The window's R1 dissipation, for the output held at Un: 0.2804 W\n"
+    "  Standard resistors for R1, at the same input:\n"
+    "    E24 below, 130 ohm +-5 %: diode 6.529 mA to 43.73 mA, 3.732 mA above its\n"
+    "        maximum; dissipates 0.307 W, rating 1 W\n"
     "        no nominal input keeps the diode within 5 mA to 40 mA\n"
-    "    E24 above, 150 ohm: diode 3.077 mA to 36.54 mA, 1.923 mA below its minimum;\n"
-    "        a nominal input of 14.17 V to 14.32 V keeps it within 5 mA to 40 mA\n"
-    "    E96 below, 137 ohm: diode 5.267 mA to 40.48 mA, 0.4801 mA above its maximum;\n"
+    "    E24 above, 150 ohm +-5 %: diode 3.203 mA to 37.66 mA, 1.797 mA below its\n"
+    "        minimum; dissipates 0.2714 W, rating 1 W\n"
     "        no nominal input keeps the diode within 5 mA to 40 mA\n"
-    "    E96 above, 140 ohm: diode 4.725 mA to 39.51 mA, 0.2747 mA below its minimum;\n"
-    "        a nominal input of 13.89 V to 13.91 V keeps it within 5 mA to 40 mA\n"
-    "  Efficiency at the nominal input and the largest load: 37.14 %\n";
+    "    E96 below, 137 ohm +-1 %: diode 6.195 mA to 39.67 mA, within its limits;\n"
+    "        dissipates 0.2833 W, rating 1 W\n"
+    "        a nominal input of 13.65 V to 13.89 V keeps it within 5 mA to 40 mA\n"
+    "    E96 above, 140 ohm +-1 %: diode 5.671 mA to 38.78 mA, within its limits;\n"
+    "        dissipates 0.278 W, rating 1 W\n"
+    "        a nominal input of 13.73 V to 14.01 V keeps it within 5 mA to 40 mA\n";
 
 struct TextCase {
     const char* name;
@@ -101,11 +111,10 @@ const TextCase kTextCases[] = {
      "Power, standing out in R1, W: 0.00\n"
      "\n"
      "Design sheet: not computed\n"
-     "  The design condition (1 - lower) x (Izmax + load min) - (1 + upper) x\n"
-     "      (Izmin + load max)\n"
-     "  is -9.5 mA; a design needs it above 0.\n"
-     "  A maximum Zener current (E6) of at least 30.555555 mA would suit,\n"
-     "      all else kept.\n"},
+     "  The design condition (1 - lower) x (Izmax + load min) - (1 + upper) x (Izmin +\n"
+     "      load max) is -9.5 mA; a design needs it above 0.\n"
+     "  A maximum Zener current (E6) of at least 30.555555 mA would suit, all else\n"
+     "      kept.\n"},
     {"DiodeUnsuitableWithComma", {"--decimal-mark", ",", "--sheet", "9", "20", "0", "10", "10", "20", "5", "10"},
      "Please, change selected diode Zener\n"
      "more powerful or reduce the current through it!  \n"
@@ -115,11 +124,10 @@ const TextCase kTextCases[] = {
      "Power, standing out in R1, W: 0,00\n"
      "\n"
      "Design sheet: not computed\n"
-     "  The design condition (1 - lower) x (Izmax + load min) - (1 + upper) x\n"
-     "      (Izmin + load max)\n"
-     "  is -9,5 mA; a design needs it above 0.\n"
-     "  A maximum Zener current (E6) of at least 30,555555 mA would suit,\n"
-     "      all else kept.\n"},
+     "  The design condition (1 - lower) x (Izmax + load min) - (1 + upper) x (Izmin +\n"
+     "      load max) is -9,5 mA; a design needs it above 0.\n"
+     "  A maximum Zener current (E6) of at least 30,555555 mA would suit, all else\n"
+     "      kept.\n"},
     {"NoSheetWithoutTheOption", kExample, kExampleResults},
 };
 
@@ -170,13 +178,25 @@ TEST_P(JsonAnswer, OneObjectOnStandardOutput)
 }
 
 const JsonCase kJsonCases[] = {
-    {"Computed", with({"--json"}, kExample), 0, R"({"outcome":"Computed","results":["9","14","138","0.28"]})"},
+    // The window's texts, and beside them the exact singles of the four results.
+    {"Computed", with({"--json"}, kExample), 0,
+     R"({"outcome":"Computed","results":["9","14","138","0.28"],"values":{"kstab":8.999999046325684,)"
+     R"("inputVoltage":13.84615421295166,"r1":138.46153259277344,"r1Power":0.2803846597671509}})"},
     {"ComputedWithComma", {"--decimal-mark=,", "--json", "5,6", "10", "0", "10", "15", "30", "3", "20"}, 0,
-     R"({"outcome":"Computed","results":["4","8","116","0,10"]})"},
+     R"({"outcome":"Computed","results":["4","8","116","0,10"],"values":{"kstab":4.11764669418335,)"
+     R"("inputVoltage":7.90041446685791,"r1":116.18255615234375,"r1Power":0.10456430166959763}})"},
+    // The sheet's reason as the error, with or without the sheet.
     {"InvalidInput", {"--json", "0", "0", "0", "0", "0", "0", "0", "0"}, 0,
-     R"({"outcome":"InvalidInput","results":["0","0","0","0.00"]})"},
+     R"({"outcome":"InvalidInput","results":["0","0","0","0.00"],)"
+     R"("error":"E4, the lower deviation of the input voltage, must be above 0 %; it is 0 %."})"},
     {"InvalidInputSheet", {"--json", "--sheet", "9", "20", "5", "10", "10", "40", "5", "-0"}, 0,
-     R"({"outcome":"InvalidInput","results":["0","0","0","0.00"],"sheet":{"failedEntry":8.0,"failedEntryValue":-0.0}})"},
+     R"({"outcome":"InvalidInput","results":["0","0","0","0.00"],)"
+     R"("error":"E8, the diode's dynamic resistance Rd, must be above 0 ohm; it is -0 ohm.",)"
+     R"("sheet":{"failedEntry":8.0,"failedEntryValue":-0.0}})"},
+    {"DiodeUnsuitable", with({"--json"}, kUnsuitable), 0,
+     R"({"outcome":"DiodeUnsuitable","results":["0","0","0","0.00"],"error":"The design condition (1 - lower) x )"
+     R"((Izmax + load min) - (1 + upper) x (Izmin + load max) is -9.5 mA; a design needs it above 0. A maximum )"
+     R"(Zener current (E6) of at least 30.555555 mA would suit, all else kept."})"},
     {"ConversionError", {"--json", "9", "20", "5", "10", "10", "40", "5", "1,5"}, 1,
      R"({"outcome":"error","error":"'1,5' is not a valid floating point value."})"},
     {"ConversionErrorWithSheet", {"--sheet", "--json", "9", "20", "5", "10", "10", "40", "5", "1,5"}, 1,
@@ -198,9 +218,9 @@ TEST(JsonSheet, NumbersInSiUnitsThatRoundTrip)
     const nlohmann::json answer = parseLine(run.out);
     ASSERT_TRUE(answer.contains("sheet")) << run.out;
     const nlohmann::json& sheet = answer["sheet"];
-    for (const char* name : {"inputVoltageMin", "inputVoltageMax", "zenerPowerMax", "openLoadZenerCurrent",
-                             "outputSwing", "r1Power", "r1PowerRating", "e24Below", "e24Above", "e96Below",
-                             "e96Above", "efficiency"}) {
+    for (const char* name : {"ballastResistance", "inputVoltageMin", "inputVoltageMax", "zenerPowerMax",
+                             "openLoadZenerCurrent", "outputSwing", "r1Power", "r1PowerRating", "e24Below",
+                             "e24Above", "e96Below", "e96Above", "efficiency"}) {
         ASSERT_TRUE(sheet.contains(name)) << "no " << name << " in " << run.out;
         EXPECT_TRUE(sheet[name].is_number()) << name << " in " << run.out;
     }
@@ -214,18 +234,20 @@ TEST(JsonSheet, NumbersInSiUnitsThatRoundTrip)
     }
     // The window's own singles, exactly.
     EXPECT_EQ(sheet["inputVoltageNominal"].get<double>(), double{13.846154f});
-    EXPECT_EQ(sheet["r1Power"].get<double>(), double{0.28038466f});
-    EXPECT_NE(run.out.find("\"r1Power\":0.2803846597671509,"), std::string::npos) << run.out;
-    // Amperes, volts, watts, ohms.
-    EXPECT_NEAR(sheet["openLoadZenerCurrent"].get<double>(), 0.045, 1e-8);
+    EXPECT_EQ(sheet["ballastResistance"].get<double>(), double{138.46153f});
+    EXPECT_EQ(answer["values"]["r1Power"].get<double>(), double{0.28038466f});
+    EXPECT_NE(run.out.find("\"r1Power\":0.2803846597671509}"), std::string::npos) << run.out;
+    // Amperes, volts, watts, ohms; the exact circuit's (SheetTest works them by hand).
+    EXPECT_NEAR(sheet["openLoadZenerCurrent"].get<double>(), 0.04348446, 1e-8);
     EXPECT_NEAR(sheet["inputVoltageMin"].get<double>(), 12.461538, 1e-5);
-    EXPECT_NEAR(sheet["outputSwing"].get<double>(), 0.35, 1e-7);
+    EXPECT_NEAR(sheet["outputSwing"].get<double>(), 9.163212 - 8.836788, 1e-6);
+    EXPECT_NEAR(sheet["r1Power"].get<double>(), 0.278290, 1e-6);
     EXPECT_EQ(sheet["e24Below"].get<double>(), 130);
     EXPECT_EQ(sheet["e96Above"].get<double>(), 140);
     EXPECT_EQ(sheet["r1PowerRating"].get<double>(), 1);
     EXPECT_EQ(sheet["zenerPowerClass"].get<double>(), 1);
     EXPECT_TRUE(sheet["e24BelowNominalInputMin"].is_null());
-    EXPECT_NEAR(sheet["efficiency"].get<double>(), 0.3714, 1e-4);
+    EXPECT_NEAR(sheet["efficiency"].get<double>(), 0.3633, 1e-4);
 }
 
 TEST(JsonSheet, UnsuitableDiode)
@@ -299,13 +321,14 @@ TEST(BatchSheet, NameValueFieldsAfterTheResults)
     ASSERT_GT(computed.size(), 5u);
     EXPECT_EQ(std::vector<std::string>(computed.begin(), computed.begin() + 5),
               (std::vector<std::string>{"Computed", "9", "14", "138", "0.28"}));
-    EXPECT_EQ(computed[5], "inputVoltageMin=12.461538874186004");
+    EXPECT_EQ(computed[5], "ballastResistance=138.46153259277344");
+    EXPECT_EQ(computed[6], "inputVoltageMin=12.461538874186004");
     const auto has = [&](const std::string& field) {
         return std::find(computed.begin(), computed.end(), field) != computed.end();
     };
     EXPECT_TRUE(has("e24Below=130")) << answers[0];
     EXPECT_TRUE(has("e24BelowNominalInputMin=")) << answers[0];
-    EXPECT_TRUE(has("r1Power=0.2803846597671509")) << answers[0];
+    EXPECT_TRUE(has("e24BelowPower=0.3069735660877591")) << answers[0];
     EXPECT_EQ(fields(answers[6]).size(), computed.size()) << "every computed line has the same fields";
     EXPECT_EQ(answers[1], "InvalidInput\t0\t0\t0\t0.00\tfailedEntry=4\tfailedEntryValue=0");
     EXPECT_EQ(answers[3], "error\t'\\x1b[2J' is not a valid floating point value.");

@@ -93,6 +93,23 @@ TEST(StandardResistors, E24SeriesOfIec60063)
     expectSeries(ResistorSeries::E24, std::vector<int>(std::begin(kE24), std::end(kE24)), "E24");
 }
 
+// IEC 60063 E12: every other value of E24.
+TEST(StandardResistors, E12SeriesIsEveryOtherE24Value)
+{
+    std::vector<int> e12;
+    for (std::size_t i = 0; i < std::size(kE24); i += 2) e12.push_back(kE24[i]);
+    expectSeries(ResistorSeries::E12, e12, "E12");
+}
+
+TEST(StandardResistors, ValuesInsideAWindow)
+{
+    EXPECT_EQ(standardValuesIn(100, 160, ResistorSeries::E24), (std::vector<double>{100, 110, 120, 130, 150, 160}));
+    EXPECT_TRUE(standardValuesIn(131, 149, ResistorSeries::E24).empty());
+    EXPECT_EQ(standardValuesIn(237.8, 279.3, ResistorSeries::E96),
+              (std::vector<double>{243, 249, 255, 261, 267, 274}));
+    EXPECT_EQ(standardValuesIn(0.99, 1.21, ResistorSeries::E12), (std::vector<double>{1, 1.2}));
+}
+
 TEST(StandardResistors, E96SeriesRederived)
 {
     expectSeries(ResistorSeries::E96, e96Decade(), "E96");
@@ -157,101 +174,95 @@ TEST(PowerRatings, SmallestWithTheMargin)
 
 // --- the example design, worked by hand --------------------------------------
 // 9 V, load 20 .. 5 mA, input -10 % / +10 %, diode 40 .. 5 mA, Rd 10 ohm:
-// Uinput = 13.846154 V, R1 = 138.46153 ohm. Corners 12.4615 V and 15.2308 V;
-// R1 passes (V - 9) / 138.46 = 25 mA and 45 mA there.
+// Uinput = 13.846154 V, R1 = 138.46153 ohm, input 12.4615 .. 15.2308 V.
+// The diode at Izref = 22.5 mA, its knee Uk = 9 - 10 x 0.0225 = 8.775 V;
+// Iz = 1000 (Vin - 8.775 - R1 IL / 1000) / (R1 + 10).
 
 TEST_F(SheetTest, ExampleDesignByHand)
 {
     const DesignSheet sheet = computeSheet(kExample, calculateRegulator(kExample));
     ASSERT_TRUE(std::holds_alternative<ComputedSheet>(sheet));
     const ComputedSheet& s = std::get<ComputedSheet>(sheet);
+    const RegulatorCircuit& c = s.circuit;
+    const CircuitAnalysis& a = s.analysis;
     constexpr double kClose = 1e-5;  // the design's singles round at a few parts in 10^8
 
-    EXPECT_NEAR(s.inputVoltageMin, 12.461538, kClose);
-    EXPECT_NEAR(s.inputVoltageMax, 15.230769, kClose);
-    EXPECT_EQ(s.inputVoltageNominal, double{13.846154f});
+    EXPECT_NEAR(c.inputVoltageMin, 12.461538, kClose);
+    EXPECT_NEAR(c.inputVoltageMax, 15.230769, kClose);
+    EXPECT_EQ(c.inputVoltageNominal, double{13.846154f});
+    EXPECT_EQ(c.ballastResistance, double{138.46153f});
+    EXPECT_EQ(c.diode.referenceCurrent, 22.5);
+    EXPECT_NEAR(kneeVoltage(c.diode), 8.775, 1e-12);
 
-    EXPECT_NEAR(s.lowInputLargestLoad.zenerCurrent, 5, kClose);     // the diode's minimum
-    EXPECT_NEAR(s.lowInputSmallestLoad.zenerCurrent, 20, kClose);
-    EXPECT_NEAR(s.highInputLargestLoad.zenerCurrent, 25, kClose);
-    EXPECT_NEAR(s.highInputSmallestLoad.zenerCurrent, 40, kClose);  // the diode's maximum
-    EXPECT_TRUE(sameCurrent(s.lowInputLargestLoad.zenerCurrent, 5, s.currentScale));
-    EXPECT_TRUE(sameCurrent(s.highInputSmallestLoad.zenerCurrent, 40, s.currentScale));
+    // (12.461538 - 8.775 - 2.769231) / 148.46153 = 6.1788 mA: not the 5 mA the
+    // window's formulas assume, which leave Rd out of the currents.
+    EXPECT_NEAR(a.lowInputLargestLoad.nominal.zenerCurrent, 6.178760, kClose);
+    EXPECT_NEAR(a.lowInputLargestLoad.nominal.outputVoltage, 8.836788, kClose);
+    EXPECT_NEAR(a.lowInputSmallestLoad.nominal.zenerCurrent, 20.168398, kClose);
+    EXPECT_NEAR(a.highInputLargestLoad.nominal.zenerCurrent, 24.831610, kClose);
+    EXPECT_NEAR(a.highInputSmallestLoad.nominal.zenerCurrent, 38.821247, kClose);
+    EXPECT_NEAR(a.highInputSmallestLoad.nominal.outputVoltage, 9.163212, kClose);
 
-    // Load unplugged: all 45 mA in the diode, 5 mA above its maximum; 9 V x 45 mA.
-    EXPECT_NEAR(s.openLoadZenerCurrent, 45, kClose);
-    EXPECT_NEAR(s.openLoadExcess, 5, kClose);
-    EXPECT_NEAR(s.openLoadZenerPower, 0.405, kClose);
+    // Load unplugged: (15.230769 - 8.775) / 148.46153 = 43.48 mA, 3.48 above
+    // the maximum; the diode dissipates 9.2098 V x 43.48 mA, its worst case.
+    EXPECT_NEAR(a.openLoad.nominal.zenerCurrent, 43.484460, kClose);
+    EXPECT_NEAR(a.openLoadAboveMaximumBy, 3.484460, kClose);
+    EXPECT_NEAR(a.openLoad.zenerPowerHighest, 0.400485, kClose);
+    EXPECT_NEAR(a.zenerPowerMax, 0.400485, kClose);
+    EXPECT_EQ(a.zenerPowerClass, 1.0);
+    EXPECT_EQ(a.belowMinimumBy, 0);
+    EXPECT_EQ(a.aboveMaximumBy, 0);
+    EXPECT_NEAR(a.outputVoltageMin, 8.836788, kClose);
+    EXPECT_NEAR(a.outputVoltageMax, 9.163212, kClose);
 
-    // 9 V x 40 mA = 0.36 W, class 1 W (0.54 W needed); swing 10 ohm x 35 mA.
-    EXPECT_NEAR(s.zenerPowerMax, 0.36, kClose);
-    EXPECT_EQ(s.zenerPowerClass, 1.0);
-    EXPECT_NEAR(s.outputSwing, 0.35, kClose);
-    EXPECT_NEAR(s.outputVoltageMin, 9 - 0.175, kClose);
-    EXPECT_NEAR(s.outputVoltageMax, 9 + 0.175, kClose);
+    // R1 at the highest input and the largest load: (15.2308 - 9.0233)^2 / 138.46.
+    EXPECT_NEAR(a.r1PowerMax, 0.278290, kClose);
+    EXPECT_EQ(a.r1PowerRating, 1.0);  // 2 x 0.2783 W needs more than 0.5 W
+    EXPECT_EQ(s.window.ballastPower, 0.28038466f);
+    ASSERT_TRUE(a.efficiency);
+    EXPECT_NEAR(*a.efficiency, 0.363298, kClose);
+    EXPECT_NEAR(s.rdShare, 10 / 138.46153, 1e-7);
 
-    EXPECT_EQ(s.r1Power, double{0.28038466f});
-    EXPECT_EQ(s.r1PowerRating, 1.0);
-
-    // E24 130 ohm: 3.4615 V / 130 = 26.63 mA and 6.2308 V / 130 = 47.93 mA;
-    // the diode gets 6.63 .. 42.93 mA, 2.93 mA too much, and no nominal input
-    // helps: (9 + 0.130 x 25) / 0.9 = 13.61 V > (9 + 0.130 x 45) / 1.1 = 13.5 V.
+    // E24 150 ohm at 5 %: the least corner needs (8.775 + 0.1575 x 25 + 0.05) / 0.9
+    // = 14.1806 V, the most allows (8.775 + 0.1425 x 45 + 0.4) / 1.1 = 14.1705 V:
+    // no nominal input suits both.
     EXPECT_EQ(s.e24Below.resistance, 130);
-    EXPECT_NEAR(s.e24Below.zenerCurrentLowest, 26.627219 - 20, kClose);
-    EXPECT_NEAR(s.e24Below.zenerCurrentHighest, 47.928994 - 5, kClose);
-    EXPECT_NEAR(s.e24Below.aboveMaximumBy, 2.928994, kClose);
-    EXPECT_EQ(s.e24Below.belowMinimumBy, 0);
-    EXPECT_FALSE(s.e24Below.nominalInputPossible);
-
-    // E24 150 ohm: 3.08 .. 36.54 mA, 1.92 mA too little; nominal inputs from
-    // (9 + 0.150 x 25) / 0.9 = 14.1667 V to (9 + 0.150 x 45) / 1.1 = 14.3182 V.
     EXPECT_EQ(s.e24Above.resistance, 150);
-    EXPECT_NEAR(s.e24Above.belowMinimumBy, 5 - (23.076923 - 20), kClose);
-    EXPECT_EQ(s.e24Above.aboveMaximumBy, 0);
-    ASSERT_TRUE(s.e24Above.nominalInputPossible);
-    EXPECT_NEAR(s.e24Above.nominalInputLowest, 12.75 / 0.9, kClose);
-    EXPECT_NEAR(s.e24Above.nominalInputHighest, 15.75 / 1.1, kClose);
-
+    EXPECT_EQ(s.e24Above.tolerance, 0.05);
+    EXPECT_FALSE(s.e24Above.nominalInputs.possible);
+    EXPECT_NEAR(s.e24Above.nominalInputs.lowest, 12.7625 / 0.9, kClose);
+    EXPECT_NEAR(s.e24Above.nominalInputs.highest, 15.5875 / 1.1, kClose);
+    // E96 140 ohm at 1 %: (8.775 + 0.1414 x 25 + 0.05) / 0.9 = 13.7333 V to
+    // (8.775 + 0.1386 x 45 + 0.4) / 1.1 = 14.0109 V.
     EXPECT_EQ(s.e96Below.resistance, 137);
-    EXPECT_FALSE(s.e96Below.nominalInputPossible);
     EXPECT_EQ(s.e96Above.resistance, 140);
-    ASSERT_TRUE(s.e96Above.nominalInputPossible);
-    EXPECT_NEAR(s.e96Above.nominalInputLowest, 12.5 / 0.9, kClose);
-    EXPECT_NEAR(s.e96Above.nominalInputHighest, 15.3 / 1.1, kClose);
-
-    // 9 V x 20 mA out of 13.846 V x 35 mA in.
-    ASSERT_TRUE(s.efficiency);
-    EXPECT_NEAR(*s.efficiency, 180 / (13.846154 * 35), kClose);
+    EXPECT_EQ(s.e96Above.tolerance, 0.01);
+    ASSERT_TRUE(s.e96Above.nominalInputs.possible);
+    EXPECT_NEAR(s.e96Above.nominalInputs.lowest, 12.36 / 0.9, kClose);
+    EXPECT_NEAR(s.e96Above.nominalInputs.highest, 15.412 / 1.1, kClose);
 }
 
 // --- properties over many computed designs -----------------------------------
 
-// The diode current at one corner of the circuit, worked from the circuit
-// with the output held at Un.
-double cornerCurrent(const ComputedSheet& s, double resistance, double nominal, double factor, double load)
+// The window chose R1 and Uinput so that R1 passes exactly Izmin + ILmax at
+// the lowest input and Izmax + ILmin at the highest with the output at Un.
+// With the diode's line through Un at Izref, the node then settles where
+//   Iz = (R1 x Iwindow + Rd x Izref) / (R1 + Rd)
+// the window's current Iwindow and Izref weighted by R1 and Rd: a closed form
+// for every corner, derived apart from the node solver.
+double weighted(const RegulatorCircuit& c, double windowCurrent)
 {
-    return 1000 * (factor * nominal - s.outputVoltage) / resistance - load;
+    const double r = c.ballastResistance;
+    const double rd = c.diode.dynamicResistance;
+    return std::max(0.0, (r * windowCurrent + rd * c.diode.referenceCurrent) / (r + rd));
 }
 
-bool withinLimitsAtAllCorners(const ComputedSheet& s, double resistance, double nominal, double slack)
-{
-    for (double factor : {1 - s.deviationLower, 1 + s.deviationUpper}) {
-        for (double load : {s.loadLargest, s.loadSmallest}) {
-            const double current = cornerCurrent(s, resistance, nominal, factor, load);
-            if (current < s.zenerCurrentMin - slack || current > s.zenerCurrentMax + slack) return false;
-        }
-    }
-    return true;
-}
-
-TEST_F(SheetTest, RandomDesignsKeepTheirPromises)
+TEST_F(SheetTest, RandomDesignsMatchTheWeightedClosedForm)
 {
     std::mt19937 random(2024);
     std::uniform_real_distribution<float> voltage(1, 50), percent(1, 30), current(0.5f, 100), rd(0.5f, 50);
     int computed = 0;
     for (int round = 0; round < 3000; ++round) {
-        // Minimum load at most the maximum, as the captions ask (SwappedLoads
-        // below shows the other case).
         const float loadMax = current(random);
         const float loadMin = round % 5 == 0 ? 0 : loadMax * std::uniform_real_distribution<float>(0, 1)(random);
         const float zenerMin = round % 7 == 0 ? 0 : current(random) / 10;
@@ -261,78 +272,117 @@ TEST_F(SheetTest, RandomDesignsKeepTheirPromises)
         if (design.outcome != CalculationOutcome::Computed) continue;
         ++computed;
         const ComputedSheet s = std::get<ComputedSheet>(computeSheet(in, design));
-        const double slack = 1e-6 * s.currentScale;
+        const RegulatorCircuit& c = s.circuit;
+        const CircuitAnalysis& a = s.analysis;
+        const double spread = c.loadLargest - c.loadSmallest;
+        const double slack = 1e-5 * std::max({1000 * c.inputVoltageMax / c.ballastResistance, c.zenerCurrentMax,
+                                              c.loadLargest});
 
-        // The design sits on both limits and within them everywhere.
-        EXPECT_TRUE(sameCurrent(s.lowInputLargestLoad.zenerCurrent, s.zenerCurrentMin, s.currentScale))
-            << describe(in) << ": " << s.lowInputLargestLoad.zenerCurrent;
-        EXPECT_TRUE(sameCurrent(s.highInputSmallestLoad.zenerCurrent, s.zenerCurrentMax, s.currentScale))
-            << describe(in) << ": " << s.highInputSmallestLoad.zenerCurrent;
-        EXPECT_TRUE(withinLimitsAtAllCorners(s, s.ballastResistance, s.inputVoltageNominal, slack)) << describe(in);
-
-        // The open load adds the smallest load to the diode's maximum.
-        EXPECT_NEAR(s.openLoadExcess, s.loadSmallest, 1e-6 * s.currentScale) << describe(in);
-        EXPECT_NEAR(s.outputSwing, s.dynamicResistance * (s.zenerCurrentMax - s.zenerCurrentMin) / 1000,
-                    s.dynamicResistance * 2 * slack / 1000 + 1e-12)
+        EXPECT_NEAR(a.lowInputLargestLoad.nominal.zenerCurrent, weighted(c, c.zenerCurrentMin), slack) << describe(in);
+        EXPECT_NEAR(a.lowInputSmallestLoad.nominal.zenerCurrent, weighted(c, c.zenerCurrentMin + spread), slack)
             << describe(in);
-        EXPECT_FALSE(s.cornerOutsideLimits) << describe(in);
-        ASSERT_TRUE(s.efficiency) << describe(in);
-        EXPECT_GT(*s.efficiency, 0) << describe(in);
-        EXPECT_LT(*s.efficiency, 1) << describe(in);
+        EXPECT_NEAR(a.highInputLargestLoad.nominal.zenerCurrent, weighted(c, c.zenerCurrentMax - spread), slack)
+            << describe(in);
+        EXPECT_NEAR(a.highInputSmallestLoad.nominal.zenerCurrent, weighted(c, c.zenerCurrentMax), slack)
+            << describe(in);
+        EXPECT_NEAR(a.openLoad.nominal.zenerCurrent, weighted(c, c.zenerCurrentMax + c.loadSmallest), slack)
+            << describe(in);
+        // Between Izmin and Izmax, Izref pulls every corner inside the limits.
+        EXPECT_EQ(a.belowMinimumBy, 0) << describe(in);
+        EXPECT_EQ(a.aboveMaximumBy, 0) << describe(in);
+        // The output over the corners follows the diode's line.
+        EXPECT_NEAR(a.outputVoltageMax - a.outputVoltageMin,
+                    c.diode.dynamicResistance *
+                        (a.highInputSmallestLoad.nominal.zenerCurrent - a.lowInputLargestLoad.nominal.zenerCurrent) /
+                        1000,
+                    1e-9 * c.inputVoltageMax + c.diode.dynamicResistance * 2 * slack / 1000)
+            << describe(in);
 
+        // Each standard part's nominal-input window: at its ends the worst
+        // corner sits on its limit. Only for a diode whose knee lies above
+        // 0 V (Rd x Izref below Un), as a real diode's does.
+        if (kneeVoltage(c.diode) <= 0) continue;
         for (const StandardResistorCheck* check : {&s.e24Below, &s.e24Above, &s.e96Below, &s.e96Above}) {
-            const double r = check->resistance;
-            // A resistor clearly below R1 swings more current over the input
-            // range than the diode can take: no nominal input suits.
-            if (r < s.ballastResistance * (1 - 1e-4)) {
-                EXPECT_FALSE(check->nominalInputPossible) << describe(in) << " R " << r;
-            }
-            // More resistance, less current everywhere: it can only break the
-            // minimum; less resistance only the maximum.
-            if (r > s.ballastResistance * (1 + 1e-4)) {
-                EXPECT_TRUE(check->nominalInputPossible) << describe(in) << " R " << r;
-                EXPECT_EQ(check->aboveMaximumBy, 0) << describe(in) << " R " << r;
-            }
-            if (r < s.ballastResistance * (1 - 1e-4)) {
-                EXPECT_EQ(check->belowMinimumBy, 0) << describe(in) << " R " << r;
-            }
-            if (!check->nominalInputPossible) continue;
-            // Both ends and the middle of the suitable range keep the diode
-            // within its limits; a little beyond either end does not.
-            const double low = check->nominalInputLowest;
-            const double high = check->nominalInputHighest;
-            const double relSlack = 1e-6 * std::max(s.currentScale, 1000 * s.inputVoltageMax / r);
-            for (double nominal : {low, (low + high) / 2, high}) {
-                EXPECT_TRUE(withinLimitsAtAllCorners(s, r, nominal, relSlack))
-                    << describe(in) << " R " << r << " nominal " << nominal;
-            }
-            const double beyond = 1e-3 * (high - low) + 1e-4 * high;
-            EXPECT_FALSE(withinLimitsAtAllCorners(s, r, low - beyond, 0)) << describe(in) << " R " << r;
-            EXPECT_FALSE(withinLimitsAtAllCorners(s, r, high + beyond, 0)) << describe(in) << " R " << r;
+            if (!check->nominalInputs.possible) continue;
+            RegulatorCircuit part = c;
+            part.ballastResistance = check->resistance;
+            part.tolerances.resistor = check->tolerance;
+            const double partSlack = 1e-6 * (1000 * c.inputVoltageMax / check->resistance + c.zenerCurrentMax);
+            const double low = check->nominalInputs.lowest;
+            part.inputVoltageMin = low * (1 - s.deviationLower);
+            part.inputVoltageMax = low * (1 + s.deviationUpper);
+            EXPECT_NEAR(analyseCircuit(part).zenerCurrentLowest, c.zenerCurrentMin, partSlack)
+                << describe(in) << " R " << check->resistance;
+            const double high = check->nominalInputs.highest;
+            part.inputVoltageMin = high * (1 - s.deviationLower);
+            part.inputVoltageMax = high * (1 + s.deviationUpper);
+            EXPECT_NEAR(analyseCircuit(part).zenerCurrentHighest, c.zenerCurrentMax, partSlack)
+                << describe(in) << " R " << check->resistance;
         }
     }
     EXPECT_GT(computed, 300) << "too few computed designs to say much";
 }
 
-// E3 above E2: the calculation takes the entries as named, so the diode sits
-// on its limits at (lowest input, E2) and (highest input, E3), and the real
-// largest load at the lowest input takes more than R1 passes.
-TEST_F(SheetTest, SwappedLoadsShowTheCornersOutsideTheLimits)
+// E3 above E2: the calculation takes the entries as named, so its R1 feeds
+// E2 + Izmin at the lowest input, and the real largest load (E3) leaves the
+// diode off there: 20 - 5 = 15 mA more than R1 passes.
+TEST_F(SheetTest, SwappedLoadsCutTheDiodeOff)
 {
-    const RegulatorInputs in = inputsOf(12, 5, 20, 10, 10, 60, 5, 10);
+    const RegulatorInputs in = inputsOf(9, 5, 20, 10, 10, 40, 5, 10);
     const RegulatorDesign design = calculateRegulator(in);
     ASSERT_EQ(design.outcome, CalculationOutcome::Computed);
     const ComputedSheet s = std::get<ComputedSheet>(computeSheet(in, design));
     EXPECT_TRUE(s.loadsSwapped);
-    EXPECT_TRUE(s.cornerOutsideLimits);
-    EXPECT_EQ(s.loadLargest, 20);
-    EXPECT_NEAR(s.lowInputSmallestLoad.zenerCurrent, 5, 1e-4);  // (lowest input, E2 = 5 mA)
-    EXPECT_NEAR(s.lowInputLargestLoad.zenerCurrent, 5 - 15, 1e-4);
-    const std::string text = formatSheetText(s);
-    EXPECT_NE(text.find("WARNING: the diode leaves its limits of 5 mA to 60 mA at a corner: the minimum load current "
-                        "(E3) is above the maximum (E2)\n"),
-              std::string::npos)
+    EXPECT_EQ(s.circuit.loadLargest, 20);
+    const OperatingPoint& off = s.analysis.lowInputLargestLoad.nominal;
+    EXPECT_EQ(off.state, NodeState::DiodeOff);
+    EXPECT_EQ(off.zenerCurrent, 0);
+    // 9.4188 V - 41.86 ohm x 20 mA = 8.581 V, below the knee.
+    EXPECT_NEAR(off.outputVoltage, s.circuit.inputVoltageMin - s.circuit.ballastResistance * 0.02, 1e-12);
+    EXPECT_NEAR(off.outputVoltage, 8.5814, 1e-4);
+    EXPECT_TRUE(s.analysis.diodeOffAtACorner);
+    EXPECT_EQ(s.analysis.belowMinimumBy, 5);
+    const std::string text = formatSheetText(s, '.');
+    EXPECT_NE(text.find("lowest input 9.419 V, largest load 20 mA: diode off, out of regulation"), std::string::npos)
         << text;
+    EXPECT_NE(text.find("the minimum load current (E3) is above the maximum (E2)"), std::string::npos) << text;
+}
+
+// Tolerances widen every corner over the box: R1 at 5 % and Uz at 2 %.
+TEST_F(SheetTest, TolerancesSpanTheBox)
+{
+    AnalysisOptions options;
+    options.resistorTolerance = 0.05;
+    options.zenerTolerance = 0.02;
+    const ComputedSheet s = std::get<ComputedSheet>(computeSheet(kExample, calculateRegulator(kExample), options));
+    const BoxedPoint& low = s.analysis.lowInputLargestLoad;
+    // R1 145.38 ohm, Uz 9.18 V: (12.461538 - 8.955 - 2.907692) / 155.38 = 3.853 mA.
+    const double r = 138.46153 * 1.05;
+    EXPECT_NEAR(low.leastCurrent.zenerCurrent, 1000 * (12.461538 - 8.955 - r * 0.02) / (r + 10), 1e-5);
+    EXPECT_LT(low.leastCurrent.zenerCurrent, low.nominal.zenerCurrent);
+    EXPECT_GT(low.mostCurrent.zenerCurrent, low.nominal.zenerCurrent);
+    EXPECT_NEAR(s.analysis.belowMinimumBy, 5 - low.leastCurrent.zenerCurrent, 1e-9);
+    const std::string text = formatSheetText(s, '.');
+    EXPECT_NE(text.find("Tolerances: R1 +-5 %, Uz +-2 %"), std::string::npos) << text;
+}
+
+// Designs that work on paper but not on a bench: a 2 V output from an input
+// of 119 V +-50 % (D = 0.5 x 310 - 1.5 x 101 = 3.5 mA, F = 209 mA), R1 of
+// 570 ohm dropping 177 V.
+TEST_F(SheetTest, BenchFlags)
+{
+    const RegulatorInputs in = inputsOf(2, 100, 0, 50, 50, 310, 1, 1);
+    const RegulatorDesign design = calculateRegulator(in);
+    ASSERT_EQ(design.outcome, CalculationOutcome::Computed);
+    const ComputedSheet s = std::get<ComputedSheet>(computeSheet(in, design));
+    EXPECT_TRUE(s.analysis.r1PowerTooHigh) << s.analysis.r1PowerMax;
+    EXPECT_TRUE(s.analysis.inputTooHigh) << s.circuit.inputVoltageMax;
+    EXPECT_FALSE(std::get<ComputedSheet>(computeSheet(kExample, calculateRegulator(kExample))).analysis.inputTooHigh);
+    const std::string text = formatSheetText(s, '.');
+    EXPECT_NE(text.find("NOT FOR A BENCH: R1 dissipates"), std::string::npos) << text;
+    EXPECT_NE(text.find("above 10 x Un"), std::string::npos) << text;
+    ASSERT_TRUE(s.analysis.efficiency);
+    EXPECT_TRUE(s.analysis.efficiencyTooLow) << *s.analysis.efficiency;
 }
 
 // --- designs that are not computed ------------------------------------------
@@ -443,9 +493,32 @@ TEST_F(SheetTest, QuantitiesWithFourSignificantDigits)
         {9999.6, "10000"}, {1e7, "1e+07"}, {4.7e-5, "4.7e-05"}, {-2.5e-9, "-2.5e-09"},
     };
     for (const Row& row : rows) EXPECT_EQ(formatQuantity(row.value), row.text) << row.value;
+    EXPECT_EQ(formatQuantity(13.846154, '.', 6), "13.8462");
     decimalMark = ',';
     EXPECT_EQ(formatQuantity(13.846154), "13,85");
     EXPECT_EQ(shortestEntryText(30.555555f), "30,555555");
+}
+
+// The ends of a range print alike at four digits: more until they differ.
+TEST_F(SheetTest, RangeEndsThatWouldPrintAlikeGetMoreDigits)
+{
+    struct Row {
+        double low;
+        double high;
+        const char* lowText;
+        const char* highText;
+    };
+    const Row rows[] = {
+        {12.46, 15.23, "12.46", "15.23"},
+        {268.052, 268.098, "268.05", "268.1"},
+        {1.00001, 1.00002, "1.00001", "1.00002"},
+        {5, 5, "5", "5"},
+    };
+    for (const Row& row : rows) {
+        const RangeTexts texts = formatRange(row.low, row.high, '.');
+        EXPECT_EQ(texts.low, row.lowText) << row.low;
+        EXPECT_EQ(texts.high, row.highText) << row.high;
+    }
 }
 
 TEST_F(SheetTest, EntryTextOfTheNeededMaximumReadsBack)
@@ -466,13 +539,14 @@ TEST_F(SheetTest, MembersCarryTheNamedNumbersInSiUnits)
     for (const SheetMember& member : sheetMembers(sheet)) {
         EXPECT_TRUE(members.emplace(member.name, member.value).second) << "twice: " << member.name;
     }
-    for (const char* name : {"inputVoltageMin", "inputVoltageMax", "zenerPowerMax", "openLoadZenerCurrent",
-                             "outputSwing", "r1Power", "r1PowerRating", "e24Below", "e24Above", "e96Below",
-                             "e96Above", "efficiency"}) {
+    for (const char* name : {"ballastResistance", "inputVoltageMin", "inputVoltageMax", "zenerPowerMax",
+                             "openLoadZenerCurrent", "outputSwing", "r1Power", "r1PowerRating", "e24Below",
+                             "e24Above", "e96Below", "e96Above", "efficiency", "e24AbovePower"}) {
         ASSERT_TRUE(members.count(name)) << "no member " << name;
         EXPECT_TRUE(members[name].has_value()) << name;
     }
-    EXPECT_NEAR(*members["openLoadZenerCurrent"], 0.045, 1e-8);  // amperes
+    EXPECT_NEAR(*members["openLoadZenerCurrent"], 0.04348446, 1e-8);  // amperes
+    EXPECT_EQ(*members["ballastResistance"], double{138.46153f});
     EXPECT_EQ(*members["e96Below"], 137);
     EXPECT_FALSE(members["e24BelowNominalInputMin"].has_value());
 }

@@ -1,0 +1,238 @@
+#include "Sheet.h"
+
+#include "Exceptions.h"
+#include "FloatMode.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+namespace {
+
+// Currents within a part in 10^9 of the design's largest current are the
+// same: the window's singles carry rounding of a few parts in 10^8 of the
+// input, and a corner that sits on a limit by design must not be reported
+// beyond it by that rounding alone.
+double currentSlack(const RegulatorCircuit& c)
+{
+    const double scale = std::max({1000 * std::fabs(c.inputVoltageMax) / c.ballastResistance,
+                                   std::fabs(c.zenerCurrentMax), std::fabs(c.zenerCurrentMin), c.loadLargest});
+    return 1e-9 * scale;
+}
+
+}  // namespace
+
+CircuitAnalysis analyseCircuit(const RegulatorCircuit& c)
+{
+    CircuitAnalysis a{};
+    const auto boxed = [&c](double vin, double load) {
+        return solveBoxed(vin, c.ballastResistance, load, c.diode, c.tolerances);
+    };
+    a.lowInputLargestLoad = boxed(c.inputVoltageMin, c.loadLargest);
+    a.lowInputSmallestLoad = boxed(c.inputVoltageMin, c.loadSmallest);
+    a.highInputLargestLoad = boxed(c.inputVoltageMax, c.loadLargest);
+    a.highInputSmallestLoad = boxed(c.inputVoltageMax, c.loadSmallest);
+    a.openLoad = boxed(c.inputVoltageMax, 0);
+    const BoxedPoint* loaded[] = {&a.lowInputLargestLoad, &a.lowInputSmallestLoad, &a.highInputLargestLoad,
+                                  &a.highInputSmallestLoad};
+
+    a.zenerCurrentLowest = HUGE_VAL;
+    a.zenerCurrentHighest = -HUGE_VAL;
+    a.outputVoltageMin = HUGE_VAL;
+    a.outputVoltageMax = -HUGE_VAL;
+    for (const BoxedPoint* point : loaded) {
+        a.zenerCurrentLowest = std::min(a.zenerCurrentLowest, point->leastCurrent.zenerCurrent);
+        a.zenerCurrentHighest = std::max(a.zenerCurrentHighest, point->mostCurrent.zenerCurrent);
+        a.outputVoltageMin = std::min(a.outputVoltageMin, point->outputVoltageLowest);
+        a.outputVoltageMax = std::max(a.outputVoltageMax, point->outputVoltageHighest);
+        a.diodeOffAtACorner = a.diodeOffAtACorner || point->leastCurrent.state != NodeState::Regulating;
+        a.loadNotDrivenAtACorner = a.loadNotDrivenAtACorner || point->leastCurrent.state == NodeState::LoadNotDriven;
+    }
+    const double slack = currentSlack(c);
+    if (c.zenerCurrentMin - a.zenerCurrentLowest > slack) a.belowMinimumBy = c.zenerCurrentMin - a.zenerCurrentLowest;
+    if (a.zenerCurrentHighest - c.zenerCurrentMax > slack) a.aboveMaximumBy = a.zenerCurrentHighest - c.zenerCurrentMax;
+    if (a.openLoad.mostCurrent.zenerCurrent - c.zenerCurrentMax > slack) {
+        a.openLoadAboveMaximumBy = a.openLoad.mostCurrent.zenerCurrent - c.zenerCurrentMax;
+    }
+
+    // The diode dissipates most at the highest input; the open load adds the
+    // smallest load's current to it.
+    a.zenerPowerMax = 0;
+    for (const BoxedPoint* point : {&a.highInputLargestLoad, &a.highInputSmallestLoad, &a.openLoad,
+                                    &a.lowInputLargestLoad, &a.lowInputSmallestLoad}) {
+        a.zenerPowerMax = std::max(a.zenerPowerMax, point->zenerPowerHighest);
+    }
+    a.zenerPowerClass = zenerPowerClass(a.zenerPowerMax);
+
+    // R1 drops the most at the highest input; with the largest load, or with
+    // none when the diode is off there.
+    const double loads[] = {c.loadLargest, c.loadSmallest, 0};
+    a.r1PowerMax = resistorPowerHighest(c.inputVoltageMax, c.ballastResistance, loads, 3, c.diode, c.tolerances);
+    a.r1PowerRating = resistorPowerRating(a.r1PowerMax);
+
+    const OperatingPoint nominal = solveNode(c.inputVoltageNominal, c.ballastResistance, c.loadLargest, c.diode);
+    if (nominal.state != NodeState::LoadNotDriven) {
+        const double inputCurrent = nominal.zenerCurrent + c.loadLargest;
+        if (inputCurrent > 0) {
+            a.efficiency = nominal.outputVoltage * c.loadLargest / (c.inputVoltageNominal * inputCurrent);
+        }
+    }
+
+    a.r1PowerTooHigh = a.r1PowerMax > kBenchResistorPowerLimit;
+    a.efficiencyTooLow = a.efficiency && *a.efficiency < kBenchEfficiencyLimit;
+    a.inputTooHigh = c.inputVoltageMax > kBenchInputRatioLimit * c.diode.zenerVoltage;
+    return a;
+}
+
+InputWindow nominalInputWindow(const RegulatorCircuit& c, double resistance, double resistorTolerance,
+                               double lowerFraction, double upperFraction)
+{
+    // Iz_lin(Vin) >= Izmin  <=>  Vin >= Uk + R (IL + Izmin) / 1000 + Rd Izmin / 1000
+    // Iz_lin(Vin) <= Izmax  <=>  Vin <= Uk + R (IL + Izmax) / 1000 + Rd Izmax / 1000
+    // (linearZenerCurrent, with R + Rd > 0), at the corners of the box that
+    // give the least and the most current.
+    const double rd = c.diode.dynamicResistance;
+    ZenerDiode top = c.diode;
+    top.zenerVoltage = c.diode.zenerVoltage * (1 + c.tolerances.zener);
+    ZenerDiode bottom = c.diode;
+    bottom.zenerVoltage = c.diode.zenerVoltage * (1 - c.tolerances.zener);
+    const double rTop = resistance * (1 + resistorTolerance);
+    const double rBottom = resistance * (1 - resistorTolerance);
+    const double needLow =
+        kneeVoltage(top) + rTop * (c.loadLargest + c.zenerCurrentMin) / 1000 + rd * c.zenerCurrentMin / 1000;
+    const double allowHigh =
+        kneeVoltage(bottom) + rBottom * (c.loadSmallest + c.zenerCurrentMax) / 1000 + rd * c.zenerCurrentMax / 1000;
+
+    InputWindow window{};
+    window.lowest = needLow / (1 - lowerFraction);
+    window.highest = allowHigh / (1 + upperFraction);
+    window.possible = lowerFraction < 1 && window.lowest <= window.highest;
+    return window;
+}
+
+namespace {
+
+StandardResistorCheck checkResistor(const ComputedSheet& sheet, double resistance, double seriesDefault,
+                                    const AnalysisOptions& options)
+{
+    StandardResistorCheck check{};
+    check.resistance = resistance;
+    check.tolerance = options.resistorTolerance.value_or(seriesDefault);
+    RegulatorCircuit circuit = sheet.circuit;
+    circuit.ballastResistance = resistance;
+    circuit.tolerances.resistor = check.tolerance;
+    check.analysis = analyseCircuit(circuit);
+    check.nominalInputs =
+        nominalInputWindow(circuit, resistance, check.tolerance, sheet.deviationLower, sheet.deviationUpper);
+    return check;
+}
+
+ComputedSheet computedSheet(const RegulatorInputs& in, const RegulatorResults& results,
+                            const AnalysisOptions& options)
+{
+    ComputedSheet sheet{};
+    sheet.window = results;
+    sheet.outputVoltage = in.outputVoltage;
+    sheet.deviationLower = deviationFraction(in.inputDeviationLower);
+    sheet.deviationUpper = deviationFraction(in.inputDeviationUpper);
+    sheet.loadsSwapped = in.loadCurrentMin > in.loadCurrentMax;
+    sheet.zenerTestCurrentGiven = options.zenerTestCurrent.has_value();
+
+    RegulatorCircuit& c = sheet.circuit;
+    c.inputVoltageNominal = results.inputVoltage;
+    c.inputVoltageMin = c.inputVoltageNominal * (1 - sheet.deviationLower);
+    c.inputVoltageMax = c.inputVoltageNominal * (1 + sheet.deviationUpper);
+    c.ballastResistance = results.ballastResistance;
+    c.tolerances.resistor = options.resistorTolerance.value_or(0);
+    c.tolerances.zener = options.zenerTolerance;
+    c.zenerCurrentMin = in.zenerCurrentMin;
+    c.zenerCurrentMax = in.zenerCurrentMax;
+    c.diode.zenerVoltage = in.outputVoltage;
+    c.diode.dynamicResistance = in.zenerDynamicResistance;
+    c.diode.referenceCurrent = options.zenerTestCurrent.value_or((c.zenerCurrentMin + c.zenerCurrentMax) / 2);
+    c.loadLargest = std::max<double>(in.loadCurrentMax, in.loadCurrentMin);
+    c.loadSmallest = std::min<double>(in.loadCurrentMax, in.loadCurrentMin);
+
+    sheet.analysis = analyseCircuit(c);
+    sheet.rdShare = c.diode.dynamicResistance / c.ballastResistance;
+
+    const ResistorNeighbours e24 = standardNeighbours(c.ballastResistance, ResistorSeries::E24);
+    const ResistorNeighbours e96 = standardNeighbours(c.ballastResistance, ResistorSeries::E96);
+    const double e24Tolerance = seriesTolerance(ResistorSeries::E24);
+    const double e96Tolerance = seriesTolerance(ResistorSeries::E96);
+    sheet.e24Below = checkResistor(sheet, e24.below, e24Tolerance, options);
+    sheet.e24Above = checkResistor(sheet, e24.above, e24Tolerance, options);
+    sheet.e96Below = checkResistor(sheet, e96.below, e96Tolerance, options);
+    sheet.e96Above = checkResistor(sheet, e96.above, e96Tolerance, options);
+    return sheet;
+}
+
+InvalidEntrySheet invalidEntrySheet(const RegulatorInputs& in)
+{
+    int entry = firstFailedRangeCheck(in);
+    // Not 0 for an InvalidInput design; the first check stands in.
+    if (entry == 0) entry = kEntryRangeChecks[0].entry;
+    bool mayBeZero = false;
+    for (const EntryRangeCheck& check : kEntryRangeChecks) {
+        if (check.entry == entry) mayBeZero = check.mayBeZero;
+    }
+    return {entry, entryValue(in, entry), mayBeZero};
+}
+
+bool computesWithZenerCurrentMax(RegulatorInputs inputs, float zenerCurrentMax)
+{
+    inputs.zenerCurrentMax = zenerCurrentMax;
+    try {
+        return calculateRegulator(inputs).outcome == CalculationOutcome::Computed;
+    } catch (const Exception&) {
+        resetFloatUnit();
+        return false;
+    }
+}
+
+UnsuitableDiodeSheet unsuitableDiodeSheet(const RegulatorInputs& in)
+{
+    UnsuitableDiodeSheet sheet{};
+    const double a = deviationFraction(in.inputDeviationLower);
+    const double b = deviationFraction(in.inputDeviationUpper);
+    const double demand = (1 + b) * (double{in.zenerCurrentMin} + in.loadCurrentMax);
+    sheet.designCondition = (1 - a) * (double{in.zenerCurrentMax} + in.loadCurrentMin) - demand;
+
+    // D > 0 needs Izmax > (1 + b)(Izmin + ILmax) / (1 - a) - ILmin. Start at
+    // that bound as a single and step to the smallest single with which the
+    // calculation itself computes.
+    if (!(1 - a > 0)) return sheet;
+    const double bound = demand / (1 - a) - in.loadCurrentMin;
+    if (!(bound < FLT_MAX)) return sheet;
+    float candidate = std::max(static_cast<float>(bound), FLT_TRUE_MIN);
+    constexpr int kMaxSteps = 1000;
+    if (computesWithZenerCurrentMax(in, candidate)) {
+        for (int step = 0; step < kMaxSteps; ++step) {
+            const float lower = std::nextafter(candidate, 0.0f);
+            if (lower <= 0 || !computesWithZenerCurrentMax(in, lower)) break;
+            candidate = lower;
+        }
+        sheet.zenerCurrentMaxNeeded = candidate;
+        return sheet;
+    }
+    for (int step = 0; step < kMaxSteps && candidate < FLT_MAX; ++step) {
+        candidate = std::nextafter(candidate, FLT_MAX);
+        if (computesWithZenerCurrentMax(in, candidate)) {
+            sheet.zenerCurrentMaxNeeded = candidate;
+            return sheet;
+        }
+    }
+    return sheet;
+}
+
+}  // namespace
+
+DesignSheet computeSheet(const RegulatorInputs& inputs, const RegulatorDesign& design, const AnalysisOptions& options)
+{
+    switch (design.outcome) {
+        case CalculationOutcome::Computed: return computedSheet(inputs, design.results, options);
+        case CalculationOutcome::InvalidInput: return invalidEntrySheet(inputs);
+        case CalculationOutcome::DiodeUnsuitable: return unsuitableDiodeSheet(inputs);
+    }
+    return invalidEntrySheet(inputs);
+}

@@ -1,0 +1,156 @@
+#pragma once
+// The design sheet: what an engineer needs beyond the window's four numbers
+// before building the regulator. Every figure comes from the circuit model of
+// ZenerModel.h, in double, in the window's units: volts, milliamperes, ohms,
+// watts; efficiency and tolerances as fractions.
+//
+// The window's four numbers stay those of its own formulas, which take the
+// diode to hold Un whatever its current and so leave Rd's share out of the
+// currents. The sheet takes the window's R1 and input range and shows what
+// the circuit then does at each corner.
+
+#include "Regulator.h"
+#include "StandardParts.h"
+#include "ZenerModel.h"
+
+#include <optional>
+#include <variant>
+
+// What the engineer knows about the parts beyond the eight entries.
+struct AnalysisOptions {
+    // R1's tolerance as a fraction; none: 0 for the exact R1 (a computed
+    // value, not a part), the series' own (seriesTolerance) for a standard part.
+    std::optional<double> resistorTolerance;
+    double zenerTolerance = 0;               // fraction of Uz
+    std::optional<double> zenerTestCurrent;  // Izref, mA; none: the middle of the diode's range
+};
+
+// Everything the corners depend on.
+struct RegulatorCircuit {
+    double inputVoltageMin;      // V
+    double inputVoltageNominal;
+    double inputVoltageMax;
+    double ballastResistance;    // R1, ohm
+    Tolerances tolerances;
+    ZenerDiode diode;            // Uz = Un, Rd, Izref
+    double loadSmallest;         // mA
+    double loadLargest;
+    double zenerCurrentMin;      // the diode's limits, mA
+    double zenerCurrentMax;
+};
+
+// The thresholds of a design that works on paper but not on a bench.
+inline constexpr double kBenchResistorPowerLimit = 10;  // W dissipated in R1
+inline constexpr double kBenchEfficiencyLimit = 0.01;   // output power over input power
+inline constexpr double kBenchInputRatioLimit = 10;     // highest input over Un
+
+// The circuit at its corners: the lowest and the highest input with the
+// largest and the smallest load, and the load unplugged at the highest input,
+// each over the box of R1's and Uz's tolerances.
+struct CircuitAnalysis {
+    BoxedPoint lowInputLargestLoad;   // the least diode current of the design
+    BoxedPoint lowInputSmallestLoad;
+    BoxedPoint highInputLargestLoad;
+    BoxedPoint highInputSmallestLoad; // the most diode current with a load
+    BoxedPoint openLoad;              // highest input, no load
+
+    // Over the four loaded corners and the box.
+    double zenerCurrentLowest;  // mA
+    double zenerCurrentHighest;
+    double belowMinimumBy;      // mA under the diode's minimum, 0 when not
+    double aboveMaximumBy;      // mA over its maximum, 0 when not
+    bool diodeOffAtACorner;     // the output is out of regulation somewhere
+    bool loadNotDrivenAtACorner;
+    double openLoadAboveMaximumBy; // mA, 0 when not
+    double outputVoltageMin;    // V
+    double outputVoltageMax;
+
+    // Vout * Iz at the worst corner over the box, the open load included.
+    double zenerPowerMax;       // W
+    std::optional<double> zenerPowerClass;
+    // (Vin - Vout)^2 / R1 at the worst corner over the box, the open load included.
+    double r1PowerMax;          // W
+    std::optional<double> r1PowerRating;
+
+    // Output power over input power at the nominal input and the largest
+    // load, nominal parts: Vout * IL / (Vin * I_R1); none when the load is not driven.
+    std::optional<double> efficiency;
+
+    // Works on paper, not on a bench.
+    bool r1PowerTooHigh;        // above kBenchResistorPowerLimit
+    bool efficiencyTooLow;      // below kBenchEfficiencyLimit
+    bool inputTooHigh;          // highest input above kBenchInputRatioLimit x Un
+};
+
+// The corners of `circuit`.
+//   the window's example (9 V, load 20/5 mA, input 12.46 .. 15.23 V, diode
+//   5 .. 40 mA, Rd 10 ohm at 22.5 mA, R1 138.46 ohm, exact parts)
+//     -> corners 6.179, 20.17, 24.83, 38.82 mA; open load 43.48 mA at 9.21 V,
+//        its 0.4005 W the diode's worst case; R1 at most 0.2783 W
+CircuitAnalysis analyseCircuit(const RegulatorCircuit& circuit);
+
+// The nominal input voltages V for which a resistor `resistance` with
+// tolerance `resistorTolerance` keeps the diode within its limits at every
+// loaded corner, the input ranging from V (1 - lower) to V (1 + upper):
+//   low end:  Iz at (V (1 - lower), largest load, R1 top, Uz top)   >= Izmin
+//   high end: Iz at (V (1 + upper), smallest load, R1 bottom, Uz bottom) <= Izmax
+// both linear in V through linearZenerCurrent, solved in closed form.
+struct InputWindow {
+    bool possible;
+    double lowest;   // V, when possible
+    double highest;
+};
+InputWindow nominalInputWindow(const RegulatorCircuit& circuit, double resistance, double resistorTolerance,
+                               double lowerFraction, double upperFraction);
+
+// A standard resistor in place of the window's R1, at the same input range.
+struct StandardResistorCheck {
+    double resistance;          // ohm
+    double tolerance;           // fraction
+    CircuitAnalysis analysis;
+    InputWindow nominalInputs;  // with this part, the deviations kept
+};
+
+struct ComputedSheet {
+    RegulatorResults window;     // the window's four singles
+    double outputVoltage;        // Un, V
+    double deviationLower;       // a and b, as the design's singles hold them
+    double deviationUpper;
+    bool loadsSwapped;           // E3 above E2
+    bool zenerTestCurrentGiven;  // Izref is the datasheet's, not the middle
+    RegulatorCircuit circuit;
+    CircuitAnalysis analysis;
+    // Rd / R1: the window's R1 and Kstab assume it small (kRdShareNoted).
+    double rdShare;
+    StandardResistorCheck e24Below, e24Above, e96Below, e96Above;
+};
+
+// Rd / R1 above which the sheet says that the window's formulas assume it small.
+inline constexpr double kRdShareNoted = 0.05;
+
+// Why the design is InvalidInput: the first entry, in the calculation's order
+// of checks, that is out of range.
+struct InvalidEntrySheet {
+    int entry;           // 1 .. 8 for E1 .. E8
+    float value;         // as read, in the entry's unit
+    bool mayBeZero;      // the check is "at least 0" rather than "above 0"
+};
+
+// Why the design is DiodeUnsuitable.
+struct UnsuitableDiodeSheet {
+    // The design condition (1 - a)(Izmax + ILmin) - (1 + b)(Izmin + ILmax),
+    // mA; a design needs it above 0.
+    double designCondition;
+    // The smallest maximum Zener current (a single, as E6 would hold it) with
+    // which the design computes, all other entries kept; none when no value
+    // can (a lower deviation of 100 % or more, or a value beyond the range).
+    std::optional<float> zenerCurrentMaxNeeded;
+};
+
+using DesignSheet = std::variant<ComputedSheet, InvalidEntrySheet, UnsuitableDiodeSheet>;
+
+// The sheet of the design that calculateRegulator(inputs) gave. For
+// DiodeUnsuitable it runs calculateRegulator again with other maximum Zener
+// currents, so it needs programFloatMode in force, and it leaves it so.
+DesignSheet computeSheet(const RegulatorInputs& inputs, const RegulatorDesign& design,
+                         const AnalysisOptions& options = {});

@@ -1,0 +1,42 @@
+#pragma once
+// Parts an engineer can buy: resistors of the IEC 60063 series, resistor
+// power ratings and Zener power classes.
+
+#include <optional>
+#include <vector>
+
+enum class ResistorSeries { E12, E24, E96 };
+
+// "E12", "E24", "E96".
+const char* seriesName(ResistorSeries series);
+
+// The usual tolerance of the series' parts as a fraction: 0.05 for E12 and
+// E24 (the common carbon-film parts), 0.01 for E96 (metal film).
+double seriesTolerance(ResistorSeries series);
+
+// The next finer series: E12 -> E24 -> E96 -> none.
+std::optional<ResistorSeries> finerSeries(ResistorSeries series);
+
+// The standard values nearest to `resistance`: the largest at or below it and
+// the smallest at or above it (both the same when it is a standard value).
+//   (138.46, E24) -> 130, 150;   (138.46, E96) -> 137, 140;   (100, E24) -> 100, 100
+//   (0.5, E24) -> 0.47, 0.51;    (138.46, E12) -> 120, 150
+struct ResistorNeighbours {
+    double below;
+    double above;
+};
+ResistorNeighbours standardNeighbours(double resistance, ResistorSeries series);
+
+// Every standard value of the series within [low, high] (ohm, 0 < low),
+// ascending; empty when none.
+//   (100, 160, E24) -> 100, 110, 120, 130, 150, 160;   (131, 149, E24) -> none
+std::vector<double> standardValuesIn(double low, double high, ResistorSeries series);
+
+// The smallest of the common ratings that is at least `margin` times `power`,
+// or none when even the largest is too small.
+//   R1 ratings 0.125, 0.25, 0.5, 1, 2, 3, 5, 10 W with margin 2:  0.2804 W -> 1 W
+//   Zener classes 0.5, 1, 1.3, 3, 5 W with margin 1.5:           0.36 W -> 1 W;  4 W -> none
+std::optional<double> resistorPowerRating(double power);
+std::optional<double> zenerPowerClass(double power);
+inline constexpr double kResistorPowerMargin = 2.0;
+inline constexpr double kZenerPowerMargin = 1.5;

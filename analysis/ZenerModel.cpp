@@ -1,0 +1,114 @@
+#include "ZenerModel.h"
+
+#include <algorithm>
+
+namespace {
+
+ZenerDiode withVoltage(const ZenerDiode& diode, double zenerVoltage)
+{
+    ZenerDiode changed = diode;
+    changed.zenerVoltage = zenerVoltage;
+    return changed;
+}
+
+double zenerPower(const OperatingPoint& point) { return point.outputVoltage * point.zenerCurrent / 1000; }
+
+// The diode's dissipation at the bottom of R1's range, maximised over Uz in
+// [low, high]. While the diode conducts, Iz falls and Vout rises linearly
+// with Uz, so Vout * Iz is a quadratic that opens downwards: its largest
+// value is at an end or at its vertex. Ternary search finds the vertex of a
+// concave function; where it is not concave the ends win.
+double zenerPowerOverUz(double vin, double resistance, double load, const ZenerDiode& diode, double low,
+                        double high)
+{
+    const auto power = [&](double uz) { return zenerPower(solveNode(vin, resistance, load, withVoltage(diode, uz))); };
+    double best = std::max(power(low), power(high));
+    double a = low;
+    double b = high;
+    for (int step = 0; step < 100 && b > a; ++step) {
+        const double left = a + (b - a) / 3;
+        const double right = b - (b - a) / 3;
+        if (power(left) < power(right)) {
+            a = left;
+        } else {
+            b = right;
+        }
+    }
+    return std::max(best, power((a + b) / 2));
+}
+
+}  // namespace
+
+double kneeVoltage(const ZenerDiode& diode)
+{
+    return diode.zenerVoltage - diode.dynamicResistance * diode.referenceCurrent / 1000;
+}
+
+double linearZenerCurrent(double inputVoltage, double resistance, double loadCurrent, const ZenerDiode& diode)
+{
+    return 1000 * (inputVoltage - kneeVoltage(diode) - resistance * loadCurrent / 1000) /
+           (resistance + diode.dynamicResistance);
+}
+
+OperatingPoint solveNode(double inputVoltage, double resistance, double loadCurrent, const ZenerDiode& diode)
+{
+    const double current = linearZenerCurrent(inputVoltage, resistance, loadCurrent, diode);
+    if (current > 0) {
+        return {current, kneeVoltage(diode) + diode.dynamicResistance * current / 1000, NodeState::Regulating};
+    }
+    const double output = inputVoltage - resistance * loadCurrent / 1000;
+    return {0, output, output < 0 ? NodeState::LoadNotDriven : NodeState::DiodeOff};
+}
+
+BoxedPoint solveBoxed(double inputVoltage, double resistance, double loadCurrent, const ZenerDiode& diode,
+                      const Tolerances& tolerances)
+{
+    const double rLow = resistance * (1 - tolerances.resistor);
+    const double rHigh = resistance * (1 + tolerances.resistor);
+    const double uzLow = diode.zenerVoltage * (1 - tolerances.zener);
+    const double uzHigh = diode.zenerVoltage * (1 + tolerances.zener);
+
+    BoxedPoint point{};
+    point.inputVoltage = inputVoltage;
+    point.loadCurrent = loadCurrent;
+    point.nominal = solveNode(inputVoltage, resistance, loadCurrent, diode);
+    // Iz falls with R1 and with Uz; Vout falls with R1 and rises with Uz.
+    point.leastCurrent = solveNode(inputVoltage, rHigh, loadCurrent, withVoltage(diode, uzHigh));
+    point.mostCurrent = solveNode(inputVoltage, rLow, loadCurrent, withVoltage(diode, uzLow));
+    point.outputVoltageLowest = solveNode(inputVoltage, rHigh, loadCurrent, withVoltage(diode, uzLow)).outputVoltage;
+    point.outputVoltageHighest = solveNode(inputVoltage, rLow, loadCurrent, withVoltage(diode, uzHigh)).outputVoltage;
+    // Both Iz and Vout fall as R1 grows, so the dissipation is largest at
+    // the bottom of R1's range.
+    point.zenerPowerHighest = zenerPowerOverUz(inputVoltage, rLow, loadCurrent, diode, uzLow, uzHigh);
+    return point;
+}
+
+double resistorPower(double inputVoltage, double resistance, const OperatingPoint& point)
+{
+    const double across = inputVoltage - point.outputVoltage;
+    return across * across / resistance;
+}
+
+double resistorPowerHighest(double inputVoltage, double resistance, const double* loads, int loadCount,
+                            const ZenerDiode& diode, const Tolerances& tolerances)
+{
+    // The drop across R1 grows as Uz falls, so the bottom of Uz's range. In
+    // R1 the dissipation is not monotonic: while the diode conducts, R1
+    // passes c / (R1 + Rd) and dissipates R1 c^2 / (R1 + Rd)^2, largest at
+    // R1 = Rd; once the diode is off it dissipates R1 IL^2, rising with R1.
+    // So the candidates are the ends of R1's range, Rd, and the R1 at which
+    // the diode cuts off, each where it lies within the range.
+    const double rLow = resistance * (1 - tolerances.resistor);
+    const double rHigh = resistance * (1 + tolerances.resistor);
+    const ZenerDiode lowest = withVoltage(diode, diode.zenerVoltage * (1 - tolerances.zener));
+    double highest = 0;
+    for (int i = 0; i < loadCount; ++i) {
+        double candidates[] = {rLow, rHigh, diode.dynamicResistance, rHigh};
+        if (loads[i] > 0) candidates[3] = 1000 * (inputVoltage - kneeVoltage(lowest)) / loads[i];
+        for (double r : candidates) {
+            if (!(r >= rLow && r <= rHigh) || !(r > 0)) continue;
+            highest = std::max(highest, resistorPower(inputVoltage, r, solveNode(inputVoltage, r, loads[i], lowest)));
+        }
+    }
+    return highest;
+}

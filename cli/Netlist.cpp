@@ -1,0 +1,128 @@
+#include "Netlist.h"
+
+#include <algorithm>
+#include <charconv>
+#include <iterator>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// A number as ngspice reads it: the shortest text that reads back to the
+// same double.
+std::string number(double value)
+{
+    char digits[64];
+    const std::to_chars_result converted = std::to_chars(digits, std::end(digits), value);
+    return std::string(digits, converted.ptr);
+}
+
+// Anything but printable ASCII in the title becomes '?': the netlist's first
+// line is a comment, and a line end there would start a card.
+std::string safeTitle(const std::string& title)
+{
+    std::string safe;
+    for (char c : title) safe += c >= 0x20 && c <= 0x7e ? c : '?';
+    return safe;
+}
+
+struct Instance {
+    const char* name;
+    const char* subcircuit;
+    double resistance;
+    double load;       // mA
+    double knee;       // V, for zpwl
+};
+
+}  // namespace
+
+double spiceThermalVoltage()
+{
+    // Boltzmann's constant over the elementary charge (both exact in SI
+    // since 2019), at 300.15 K.
+    constexpr double kBoltzmann = 1.380649e-23;
+    constexpr double kCharge = 1.602176634e-19;
+    return kBoltzmann * 300.15 / kCharge;
+}
+
+std::string spiceNetlist(const RegulatorCircuit& c, const std::string& title)
+{
+    const ZenerDiode& d = c.diode;
+    // The behavioural source divides by Rd; an ideal diode gets a micro-ohm.
+    const double rd = std::max(d.dynamicResistance, 1e-6);
+    const double izref = d.referenceCurrent / 1000;
+    const double vt = spiceThermalVoltage();
+    const double rs = std::max(0.0, d.dynamicResistance - vt / izref);
+    const double bv = d.zenerVoltage - rs * izref;
+
+    std::string n = "* " + safeTitle(title) + "\n";
+    n += "* Zener shunt regulator: R1 from the input to the output, the diode and the\n";
+    n += "* load (a constant-current sink) from the output to ground. Units: V, A, ohm.\n";
+    n += ".param rd=" + number(rd) + "\n";
+    n += ".subckt zpwl in out params: r=1 il=0 vk=0\n";
+    n += "r1 in out {r}\n";
+    n += "vm out z 0\n";
+    n += "bz z 0 i = max(v(z) - {vk}, 0) / {rd}\n";
+    n += "il out 0 dc {il}\n";
+    n += ".ends zpwl\n";
+    n += ".subckt zjct in out params: r=1 il=0\n";
+    n += "r1 in out {r}\n";
+    n += "vm out z 0\n";
+    n += "dz 0 z dzener\n";
+    n += "il out 0 dc {il}\n";
+    n += ".ends zjct\n";
+    n += "* Uz " + number(d.zenerVoltage) + " V at Izref " + number(izref) + " A, Rd " + number(d.dynamicResistance) +
+         " ohm\n";
+    n += ".model dzener d(bv=" + number(bv) + " ibv=" + number(izref) + " rs=" + number(rs) + " n=1)\n";
+    n += "v1 in 0 dc " + number(c.inputVoltageNominal) + "\n";
+
+    const double r = c.ballastResistance;
+    const double knee = kneeVoltage(d);
+    std::vector<Instance> instances = {
+        {"bl", "zpwl", r, c.loadLargest, knee},  {"bs", "zpwl", r, c.loadSmallest, knee},
+        {"bo", "zpwl", r, 0, knee},              {"jl", "zjct", r, c.loadLargest, knee},
+        {"js", "zjct", r, c.loadSmallest, knee}, {"jo", "zjct", r, 0, knee},
+    };
+    if (c.tolerances.resistor > 0 || c.tolerances.zener > 0) {
+        ZenerDiode top = d;
+        top.zenerVoltage = d.zenerVoltage * (1 + c.tolerances.zener);
+        ZenerDiode bottom = d;
+        bottom.zenerVoltage = d.zenerVoltage * (1 - c.tolerances.zener);
+        const double rTop = r * (1 + c.tolerances.resistor);
+        const double rBottom = r * (1 - c.tolerances.resistor);
+        instances.push_back({"ll", "zpwl", rTop, c.loadLargest, kneeVoltage(top)});
+        instances.push_back({"ms", "zpwl", rBottom, c.loadSmallest, kneeVoltage(bottom)});
+        instances.push_back({"mo", "zpwl", rBottom, 0, kneeVoltage(bottom)});
+    }
+    for (const Instance& x : instances) {
+        n += std::string("x") + x.name + " in o" + x.name + " " + x.subcircuit + " params: r=" + number(x.resistance) +
+             " il=" + number(x.load / 1000);
+        if (std::string(x.subcircuit) == "zpwl") n += " vk=" + number(x.knee);
+        n += "\n";
+    }
+    const double span = c.inputVoltageMax - c.inputVoltageMin;
+    n += ".dc v1 " + number(c.inputVoltageMin) + " " + number(c.inputVoltageMax) + " " +
+         number(span > 0 ? span / 100 : 1) + "\n";
+    // The sweep's outputs; in batch mode ngspice runs the sweep only when
+    // something of it is printed.
+    n += ".print dc v(obl) v(obs) v(obo)\n";
+
+    n += ".control\n";
+    const std::pair<const char*, double> inputs[] = {
+        {"low", c.inputVoltageMin}, {"nominal", c.inputVoltageNominal}, {"high", c.inputVoltageMax}};
+    for (const auto& [name, voltage] : inputs) {
+        n += "alter v1 dc = " + number(voltage) + "\n";
+        n += "op\n";
+        n += std::string("echo input ") + name + "\n";
+        std::string print = "print";
+        for (const Instance& x : instances) {
+            n += std::string("let iz_") + x.name + " = i(v.x" + x.name + ".vm)\n";
+            n += std::string("let vout_") + x.name + " = v(o" + x.name + ")\n";
+            print += std::string(" iz_") + x.name + " vout_" + x.name;
+        }
+        n += print + "\n";
+    }
+    n += ".endc\n";
+    n += ".end\n";
+    return n;
+}

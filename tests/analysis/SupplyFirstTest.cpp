@@ -1,0 +1,241 @@
+// The supply-first design: the window of R1 against a hand-worked example
+// and against bisection on the circuit model itself, the chosen standard
+// value, and the remedies of an empty window, each tried on the request.
+
+#include "SupplyFirst.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <string>
+
+namespace {
+
+SupplyFirstRequest request(double vmin, double vmax, double un, double loadMin, double loadMax, double izMin,
+                           double izMax, double rd)
+{
+    SupplyFirstRequest r;
+    r.supplyMin = vmin;
+    r.supplyMax = vmax;
+    r.supplyNominal = (vmin + vmax) / 2;
+    r.outputVoltage = un;
+    r.loadMin = loadMin;
+    r.loadMax = loadMax;
+    r.zenerCurrentMin = izMin;
+    r.zenerCurrentMax = izMax;
+    r.dynamicResistance = rd;
+    return r;
+}
+
+std::string describe(const SupplyFirstRequest& r)
+{
+    char text[300];
+    std::snprintf(text, sizeof text,
+                  "supply %.9g..%.9g Un %.9g load %.9g..%.9g diode %.9g..%.9g Rd %.9g tol R %.3g Uz %.3g",
+                  r.supplyMin, r.supplyMax, r.outputVoltage, r.loadMin, r.loadMax, r.zenerCurrentMin,
+                  r.zenerCurrentMax, r.dynamicResistance, r.resistorTolerance.value_or(-1), r.zenerTolerance);
+    return text;
+}
+
+// The diode's current at the two corners that bound the window, from the
+// model with its cut-off (solveNode), not from the window's formulas.
+double leastCurrent(const RegulatorCircuit& c, double r)
+{
+    ZenerDiode top = c.diode;
+    top.zenerVoltage *= 1 + c.tolerances.zener;
+    return solveNode(c.inputVoltageMin, r * (1 + c.tolerances.resistor), c.loadLargest, top).zenerCurrent;
+}
+
+double mostCurrent(const RegulatorCircuit& c, double r)
+{
+    ZenerDiode bottom = c.diode;
+    bottom.zenerVoltage *= 1 - c.tolerances.zener;
+    return solveNode(c.inputVoltageMax, r * (1 - c.tolerances.resistor), c.loadSmallest, bottom).zenerCurrent;
+}
+
+// The boundary of a predicate that holds on one side of it, by bisection
+// between `holds` and `fails`.
+template <typename Predicate>
+double bisect(double holds, double fails, Predicate predicate)
+{
+    for (int step = 0; step < 200; ++step) {
+        const double middle = (holds + fails) / 2;
+        (predicate(middle) ? holds : fails) = middle;
+    }
+    return (holds + fails) / 2;
+}
+
+// 24 V +-10 %, 12 V, load 0 .. 30 mA, diode 5 .. 60 mA, Rd 10 ohm, E24 at 5 %.
+// Izref = 32.5 mA, Uk = 12 - 10 x 0.0325 = 11.675 V:
+//   r1Max = (1000 (21.6 - 11.675) - 10 x 5) / (30 + 5) / 1.05 = 268.71 ohm
+//   r1Min = (1000 (26.4 - 11.675) - 10 x 60) / (0 + 60) / 0.95 = 247.81 ohm
+// No E24 value (240, 270) lies between; E96 at 1 % opens it to
+//   (9875 / 35 / 1.01 = 279.35) and (14125 / 60 / 0.99 = 237.79), holding 240 .. 274.
+TEST(SupplyFirst, TwentyFourVoltRailByHand)
+{
+    const SupplyFirstDesign d = designFromSupply(request(21.6, 26.4, 12, 0, 30, 5, 60, 10));
+    ASSERT_TRUE(d.window.feasible);
+    EXPECT_NEAR(d.window.high, 9875.0 / 35 / 1.05, 1e-9);
+    EXPECT_NEAR(d.window.low, 14125.0 / 60 / 0.95, 1e-9);
+    EXPECT_FALSE(d.chosen);
+    ASSERT_TRUE(d.finerSeriesWithValue);
+    EXPECT_EQ(*d.finerSeriesWithValue, ResistorSeries::E96);
+    ASSERT_TRUE(d.finerSeriesValue);
+    EXPECT_GE(*d.finerSeriesValue, 14125.0 / 60 / 0.99);
+    EXPECT_LE(*d.finerSeriesValue, 9875.0 / 35 / 1.01);
+
+    SupplyFirstRequest e96 = request(21.6, 26.4, 12, 0, 30, 5, 60, 10);
+    e96.series = ResistorSeries::E96;
+    const SupplyFirstDesign fine = designFromSupply(e96);
+    ASSERT_TRUE(fine.chosen);
+    EXPECT_EQ(fine.circuit.tolerances.resistor, 0.01);
+    EXPECT_GE(*fine.chosen, fine.window.low);
+    EXPECT_LE(*fine.chosen, fine.window.high);
+}
+
+TEST(SupplyFirst, MaximumFromThePowerClassWithTheSheetsMargin)
+{
+    EXPECT_NEAR(zenerCurrentFromPower(1, 12), 1000 / 18.0, 1e-12);
+    EXPECT_NEAR(zenerCurrentFromPower(0.5, 5.1), 500 / 7.65, 1e-12);
+}
+
+SupplyFirstRequest randomRequest(std::mt19937& random, int round)
+{
+    std::uniform_real_distribution<double> unit(0, 1);
+    const double un = 2 + 30 * unit(random);
+    const double vmin = un * (1.05 + unit(random));
+    const double vmax = vmin * (1 + 0.5 * unit(random));
+    const double loadMax = 1 + 100 * unit(random);
+    const double loadMin = round % 3 == 0 ? 0 : loadMax * unit(random);
+    const double izMin = 0.5 + 10 * unit(random);
+    const double izMax = izMin + 1 + 200 * unit(random);
+    SupplyFirstRequest r = request(vmin, vmax, un, loadMin, loadMax, izMin, izMax, round % 9 == 0 ? 0 : 40 * unit(random));
+    r.series = round % 3 == 0 ? ResistorSeries::E12 : round % 3 == 1 ? ResistorSeries::E24 : ResistorSeries::E96;
+    if (round % 4 == 0) r.resistorTolerance = 0.1 * unit(random);
+    if (round % 5 == 0) r.zenerTolerance = 0.05 * unit(random);
+    if (round % 6 == 0) r.zenerTestCurrent = izMin + (izMax - izMin) * unit(random);
+    return r;
+}
+
+// Each end of the window is where one corner of the model meets its limit:
+// found again by bisection on solveNode, which knows nothing of the
+// window's formulas.
+TEST(SupplyFirst, WindowEndsAreTheModelsBoundaries)
+{
+    std::mt19937 random(2024);
+    int feasible = 0;
+    for (int round = 0; round < 2000; ++round) {
+        const SupplyFirstRequest r = randomRequest(random, round);
+        const SupplyFirstDesign d = designFromSupply(r);
+        const RegulatorCircuit& c = d.circuit;
+        // The least current falls with R1: the largest R1 that still feeds Izmin.
+        if (leastCurrent(c, 1e-9) > c.zenerCurrentMin) {
+            const double high = bisect(1e-9, 1e9, [&](double x) { return leastCurrent(c, x) >= c.zenerCurrentMin; });
+            EXPECT_NEAR(d.window.high, high, 1e-9 * high) << describe(r);
+        } else {
+            EXPECT_FALSE(d.window.feasible) << describe(r);
+        }
+        // The most current falls with R1: the smallest R1 that keeps it at most Izmax.
+        if (mostCurrent(c, 1e-9) > c.zenerCurrentMax) {
+            const double low = bisect(1e9, 1e-9, [&](double x) { return mostCurrent(c, x) <= c.zenerCurrentMax; });
+            EXPECT_NEAR(d.window.low, low, 1e-9 * low) << describe(r);
+        } else {
+            EXPECT_EQ(d.window.low, 0) << describe(r);
+        }
+        feasible += d.window.feasible ? 1 : 0;
+    }
+    EXPECT_GT(feasible, 200);
+}
+
+// The chosen value is a value of the series inside the window, with no less
+// margin than any other; at it no corner breaks a limit; every value of the
+// series inside the window is listed.
+TEST(SupplyFirst, ChosenValueInsideTheWindowWithTheMostMargin)
+{
+    std::mt19937 random(96);
+    int chosen = 0;
+    for (int round = 0; round < 2000; ++round) {
+        const SupplyFirstRequest r = randomRequest(random, round);
+        const SupplyFirstDesign d = designFromSupply(r);
+        if (!d.chosen) {
+            if (d.window.feasible) {
+                EXPECT_TRUE(standardValuesIn(d.window.low, d.window.high, r.series).empty()) << describe(r);
+            }
+            continue;
+        }
+        ++chosen;
+        EXPECT_GE(*d.chosen, d.window.low) << describe(r);
+        EXPECT_LE(*d.chosen, d.window.high) << describe(r);
+        const ResistorNeighbours own = standardNeighbours(*d.chosen, r.series);
+        EXPECT_EQ(own.below, *d.chosen) << describe(r);
+        EXPECT_GE(d.chosenMargin, 0) << describe(r);
+        for (double other : d.others) {
+            EXPECT_GE(other, d.window.low) << describe(r);
+            EXPECT_LE(other, d.window.high) << describe(r);
+            EXPECT_LE(currentMargin(d.circuit, other), d.chosenMargin) << describe(r) << " other " << other;
+        }
+        EXPECT_EQ(d.others.size() + 1, standardValuesIn(d.window.low, d.window.high, r.series).size()) << describe(r);
+        ASSERT_TRUE(d.analysis);
+        const double slack = 1e-9 * (d.circuit.zenerCurrentMax + 1000 * r.supplyMax / *d.chosen);
+        EXPECT_GE(d.analysis->zenerCurrentLowest, r.zenerCurrentMin - slack) << describe(r);
+        EXPECT_LE(d.analysis->zenerCurrentHighest, r.zenerCurrentMax + slack) << describe(r);
+        EXPECT_FALSE(d.analysis->diodeOffAtACorner) << describe(r);
+    }
+    EXPECT_GT(chosen, 100);
+}
+
+bool opens(const SupplyFirstRequest& r) { return designFromSupply(r).window.feasible; }
+
+// Each remedy of an empty window, applied alone to the request, opens it;
+// a little less of it does not.
+TEST(SupplyFirst, RemediesOpenTheWindowAndNoLessDoes)
+{
+    std::mt19937 random(7);
+    int tried = 0;
+    for (int round = 0; round < 3000 && tried < 300; ++round) {
+        SupplyFirstRequest r = randomRequest(random, round);
+        r.supplyMax = r.supplyMin * 1.8;  // wide supplies: most windows close
+        const SupplyFirstDesign d = designFromSupply(r);
+        if (d.window.feasible) continue;
+        ++tried;
+        if (d.zenerCurrentMaxNeeded) {
+            SupplyFirstRequest changed = r;
+            changed.zenerCurrentMax = *d.zenerCurrentMaxNeeded;
+            EXPECT_TRUE(opens(changed)) << describe(r) << " Izmax " << *d.zenerCurrentMaxNeeded;
+            changed.zenerCurrentMax = *d.zenerCurrentMaxNeeded * (1 - 1e-6);
+            EXPECT_FALSE(opens(changed)) << describe(r) << " Izmax " << changed.zenerCurrentMax;
+        }
+        if (d.supplyRangeLow) {
+            SupplyFirstRequest changed = r;
+            changed.supplyMin = *d.supplyRangeLow;
+            changed.supplyMax = *d.supplyRangeHigh;
+            EXPECT_TRUE(opens(changed)) << describe(r);
+            const double widen = 1e-6 * (*d.supplyRangeHigh - *d.supplyRangeLow) + 1e-9 * r.supplyMax;
+            changed.supplyMin -= widen;
+            changed.supplyMax += widen;
+            EXPECT_FALSE(opens(changed)) << describe(r);
+            EXPECT_NEAR((*d.supplyRangeLow + *d.supplyRangeHigh) / 2, (r.supplyMin + r.supplyMax) / 2,
+                        1e-12 * r.supplyMax);
+        }
+        if (d.rdNeeded) {
+            SupplyFirstRequest changed = r;
+            changed.dynamicResistance = *d.rdNeeded;
+            EXPECT_TRUE(opens(changed)) << describe(r) << " Rd " << *d.rdNeeded;
+            changed.dynamicResistance = *d.rdNeeded * (d.rdMustRise ? 1 - 1e-6 : 1 + 1e-6) - (d.rdMustRise ? 1e-9 : -1e-9);
+            if (changed.dynamicResistance >= 0) {
+                EXPECT_FALSE(opens(changed)) << describe(r) << " Rd " << *d.rdNeeded;
+            }
+        }
+        if (d.supplyMinTooLow) {
+            ASSERT_TRUE(d.supplyMinNeeded);
+            EXPECT_GE(*d.supplyMinNeeded, r.supplyMin) << describe(r);
+            EXPECT_FALSE(d.zenerCurrentMaxNeeded) << describe(r);
+        }
+    }
+    EXPECT_GT(tried, 100);
+}
+
+}  // namespace
