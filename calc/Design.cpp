@@ -21,10 +21,10 @@ RegulatorInputs readInputs(const EntryTexts& texts) {
 }
 
 ResultTexts formatResults(const RegulatorResults& results) {
-    return {formatResultText(results.stabilizationFactor, kResultPrecision, 0),
-            formatResultText(results.inputVoltage, kResultPrecision, 0),
-            formatResultText(results.ballastResistance, kResultPrecision, 0),
-            formatResultText(results.ballastPower, kResultPrecision, 2)};
+    return {formatSingleResultText(results.stabilizationFactor, kResultPrecision, 0),
+            formatSingleResultText(results.inputVoltage, kResultPrecision, 0),
+            formatSingleResultText(results.ballastResistance, kResultPrecision, 0),
+            formatSingleResultText(results.ballastPower, kResultPrecision, 2)};
 }
 
 DesignTexts designFromTexts(const EntryTexts& texts) {

@@ -1,6 +1,9 @@
 #include "ResultText.h"
 
+#include "ExactScaling.h"
+#include "FloatMode.h"
 #include "Numbers.h"
+#include "Single.h"
 #include "WideInteger.h"
 
 #include <algorithm>
@@ -14,6 +17,8 @@ constexpr int kMaxPrecision = 18;
 constexpr int kMaxDecimals = 18;
 constexpr Extended kImageLimit = Extended::fromParts(1000000000000000000u, 0);  // 10^18, exact
 constexpr Extended kImageFloor = Extended::fromParts(100000000000000000u, 0);   // 10^17
+constexpr std::uint64_t kImageLimitInteger = 1000000000000000000u;
+constexpr std::uint64_t kImageFloorInteger = 100000000000000000u;
 constexpr Extended kTen = Extended::fromParts(10, 0);
 constexpr int kImageDigits = 18;
 
@@ -118,26 +123,48 @@ bool atLeastPowerOfTen(std::uint64_t significand, int binaryExponent, int k) {
     return compare(left, right) >= 0;
 }
 
-// The integer E with 10^(E-1) <= magnitude < 10^E, for a finite magnitude > 0.
-int decimalExponent(Extended magnitude) {
+// A finite magnitude > 0 as significand * 2^exponent, the significand odd.
+struct OddParts {
+    std::uint64_t significand;
+    int exponent;
+};
+
+OddParts oddParts(ExtendedBits parts) {
     // The extended format holds an explicit 64-bit significand and a biased
     // 15-bit exponent: magnitude = significand * 2^(exponent - 16383 - 63).
-    const ExtendedBits parts = magnitude.bits();
     const int biased = parts.signExponent & kExtendedExponentMask;
     std::uint64_t significand = parts.significand;
     int exponent = (biased == 0 ? 1 : biased) - kExtendedBias - 63;
     const int zeros = wide::countTrailingZeros(significand);
     significand >>= zeros;
     exponent += zeros;
+    return {significand, exponent};
+}
 
-    // floor((top bit's exponent) * log10(2)), possibly one too low: a start
-    // from below, raised until magnitude < 10^E.
-    const int lowest = exponent + 63 - wide::countLeadingZeros(significand);
-    int e = (lowest >= 0 ? (lowest * 78913) >> 18 : -((-lowest * 78913 + (1 << 18) - 1) >> 18));
+// floor((top bit's exponent) * log10(2)), possibly one too low: where the
+// search for the decimal exponent starts.
+int decimalExponentFromBelow(OddParts parts) {
+    const int lowest = parts.exponent + 63 - wide::countLeadingZeros(parts.significand);
+    return lowest >= 0 ? (lowest * 78913) >> 18 : -((-lowest * 78913 + (1 << 18) - 1) >> 18);
+}
+
+// The integer E with 10^(E-1) <= magnitude < 10^E, for a finite magnitude > 0.
+int decimalExponent(Extended magnitude) {
+    const OddParts parts = oddParts(magnitude.bits());
+    int e = decimalExponentFromBelow(parts);
     // 10^0 .. 10^27 are exact in the table, where a plain comparison is exact.
     while (e >= 0 && e <= 27 ? isGreaterEqual(magnitude, powersOfTenLow[e])
-                             : atLeastPowerOfTen(significand, exponent, e))
+                             : atLeastPowerOfTen(parts.significand, parts.exponent, e))
         ++e;
+    return e;
+}
+
+// The same for a magnitude whose significand has its top bit set, by exact
+// integer comparisons only.
+int decimalExponentOfNormal(ExtendedBits magnitude) {
+    const OddParts parts = oddParts(magnitude);
+    int e = decimalExponentFromBelow(parts);
+    while (atLeastPowerOfTen(parts.significand, parts.exponent, e)) ++e;
     return e;
 }
 
@@ -158,35 +185,10 @@ Extended scaleDown(Extended value, int k) {
     return value;
 }
 
-}  // namespace
-
-DecimalImage makeDecimalImage(Extended value, int precision, int decimals) {
+// Steps 5 to 7: the kept digits of the eighteen candidates, for the value
+// 0.candidates x 10^e.
+DecimalImage imageFromCandidates(std::uint64_t candidates, int e, bool negative, int precision, int decimals) {
     DecimalImage image;
-    // Step 1: zero of either sign.
-    if (value.isZero()) return image;
-
-    // Step 2: the decimal exponent.
-    const Extended magnitude = value.absolute();
-    int e = decimalExponent(magnitude);
-
-    // Step 3: nothing reaches a tenth of the last decimal shown.
-    if (e + decimals < 0) return image;
-
-    // Step 4: eighteen candidate digits, by one scaling rounded to 64 bits
-    // and one rounding to an integer, both to nearest even.
-    Extended scaled = (e <= 18 ? scaleUp(magnitude, 18 - e) : scaleDown(magnitude, e - 18)).roundToInteger();
-    if (isGreaterEqual(scaled, kImageLimit)) {
-        scaled = (scaled / kTen).roundToInteger();
-        ++e;
-    }
-    // Only values far outside the singles' range can land below 10^17 by
-    // rounding of the scale factor; keep the first digit significant.
-    if (isLess(scaled, kImageFloor)) {
-        scaled = (scaled * kTen).roundToInteger();
-        --e;
-    }
-    const std::uint64_t candidates = scaled.toUnsignedInteger();
-
     // Step 5: how many digits are kept.
     const int kept = std::min(e + decimals, precision);
 
@@ -211,21 +213,12 @@ DecimalImage makeDecimalImage(Extended value, int precision, int decimals) {
     image.digits[length] = '\0';
     image.exponent = e;
     // Step 7: the sign, only on an image that is not zero.
-    image.negative = value.signBit();
+    image.negative = negative;
     return image;
 }
 
-std::string formatResultText(Extended value, int precision, int decimals) {
-    precision = std::clamp(precision, 1, kMaxPrecision);
-    decimals = std::clamp(decimals, 0, kMaxDecimals);
-    const char mark = decimalMark;
-
-    // Stage 1: special values.
-    if (value.isNaN()) return "NAN";
-    if (value.isInfinite()) return value.signBit() ? "-INF" : "INF";
-
-    // Stage 2: the decimal image.
-    const DecimalImage image = makeDecimalImage(value, precision, decimals);
+// Stages 3 and 4: the text of an image.
+std::string textOfImage(const DecimalImage& image, int precision, int decimals, char mark) {
     const int e = image.exponent;
     // At most 18 digits: counted here, where a call to strlen costs more.
     int length = 0;
@@ -262,4 +255,91 @@ std::string formatResultText(Extended value, int precision, int decimals) {
         for (int place = 0; place < decimals; ++place) text[size++] = digitAt(e + place);
     }
     return std::string(text, static_cast<std::size_t>(size));
+}
+
+// The image of a single that is neither zero, infinite nor NaN, in integers
+// (ExactScaling.h) when its scaling needs at most 10^27 and lands on
+// eighteen digits; declines otherwise.
+bool singleImage(float value, int precision, int decimals, DecimalImage& image) {
+    const std::uint32_t bits = singleBits(value);
+    // The single widened: its significand at the top of 64 bits.
+    std::uint32_t significand = bits & 0x7FFFFFu;
+    int biased = static_cast<int>((bits >> 23) & 0xFFu);
+    if (biased == 0) {  // a denormal single is a normal extended value
+        const int shift = wide::countLeadingZeros(significand) - 40;
+        significand <<= shift;
+        biased = 1 - shift;
+    } else {
+        significand |= 0x800000u;
+    }
+    const ExtendedBits magnitude{static_cast<std::uint64_t>(significand) << 40,
+                                 static_cast<std::uint16_t>(biased - 127 + kExtendedBias)};
+
+    image = DecimalImage();
+    int e = decimalExponentOfNormal(magnitude);
+    if (e + decimals < 0) return true;  // step 3
+    std::uint64_t candidates = 0;
+    if (e > 18 || !scaleToIntegerExactly(magnitude, 18 - e, candidates) || candidates < kImageFloorInteger ||
+        candidates >= kImageLimitInteger) {
+        return false;
+    }
+    image = imageFromCandidates(candidates, e, (bits >> 31) != 0, precision, decimals);
+    return true;
+}
+
+}  // namespace
+
+DecimalImage makeDecimalImage(Extended value, int precision, int decimals) {
+    // Step 1: zero of either sign.
+    if (value.isZero()) return DecimalImage();
+
+    // Step 2: the decimal exponent.
+    const Extended magnitude = value.absolute();
+    int e = decimalExponent(magnitude);
+
+    // Step 3: nothing reaches a tenth of the last decimal shown.
+    if (e + decimals < 0) return DecimalImage();
+
+    // Step 4: eighteen candidate digits, by one scaling rounded to 64 bits
+    // and one rounding to an integer, both to nearest even.
+    Extended scaled = (e <= 18 ? scaleUp(magnitude, 18 - e) : scaleDown(magnitude, e - 18)).roundToInteger();
+    if (isGreaterEqual(scaled, kImageLimit)) {
+        scaled = (scaled / kTen).roundToInteger();
+        ++e;
+    }
+    // Only values far outside the singles' range can land below 10^17 by
+    // rounding of the scale factor; keep the first digit significant.
+    if (isLess(scaled, kImageFloor)) {
+        scaled = (scaled * kTen).roundToInteger();
+        --e;
+    }
+    return imageFromCandidates(scaled.toUnsignedInteger(), e, value.signBit(), precision, decimals);
+}
+
+std::string formatResultText(Extended value, int precision, int decimals) {
+    precision = std::clamp(precision, 1, kMaxPrecision);
+    decimals = std::clamp(decimals, 0, kMaxDecimals);
+
+    // Stage 1: special values.
+    if (value.isNaN()) return "NAN";
+    if (value.isInfinite()) return value.signBit() ? "-INF" : "INF";
+
+    // Stage 2: the decimal image.
+    return textOfImage(makeDecimalImage(value, precision, decimals), precision, decimals, decimalMark);
+}
+
+std::string formatSingleResultText(float value, int precision, int decimals) {
+    precision = std::clamp(precision, 1, kMaxPrecision);
+    decimals = std::clamp(decimals, 0, kMaxDecimals);
+    // The integer steps round as the unit does under programFloatMode.
+    const FloatControlWord mode = currentFloatMode();
+    if (precisionBits(mode) != 64 || roundingOf(mode) != kRoundToNearest || isNaNSingle(value) ||
+        isInfiniteSingle(value)) {
+        return formatResultText(Extended(value), precision, decimals);
+    }
+    DecimalImage image;
+    if ((singleBits(value) & 0x7FFFFFFFu) != 0 && !singleImage(value, precision, decimals, image)) {
+        image = makeDecimalImage(Extended(value), precision, decimals);
+    }
+    return textOfImage(image, precision, decimals, decimalMark);
 }

@@ -85,6 +85,8 @@ std::string helpText()
         "                    results, or error and its message, separated by tabs; with\n"
         "                    --sheet the sheet's numbers follow as name=value fields.\n"
         "                    A line longer than 1048576 bytes is answered as an error.\n"
+        "  --jobs N          with --batch, answer lines on N threads (1 to 256), the\n"
+        "                    answers still in input order; by default one per processor\n"
         "  --help            show this text\n"
         "  --version         show the version\n"
         "\n"
@@ -119,6 +121,7 @@ struct CommandLine {
     char decimalMark = '.';
     bool hasPlot = false;
     std::string plotPath;
+    unsigned jobs = 0;  // 0: one per processor
     int firstEntry = 0;  // index into argv
 };
 
@@ -140,6 +143,20 @@ bool isOption(std::string_view argument, std::string_view name)
 {
     return argument == name || (argument.size() > name.size() && argument.substr(0, name.size()) == name &&
                                 argument[name.size()] == '=');
+}
+
+// The value of "--jobs N": N when it is a whole number from 1 to
+// kMaxBatchJobs written in decimal digits, else 0.
+//   "2" -> 2;   "256" -> 256;   "0", "257", "-1", "2x", "" -> 0
+unsigned jobCount(std::string_view text)
+{
+    if (text.empty() || text.size() > 3) return 0;
+    unsigned count = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return 0;
+        count = count * 10 + static_cast<unsigned>(c - '0');
+    }
+    return count <= kMaxBatchJobs ? count : 0;
 }
 
 // Reads the options; returns an empty text, or what is wrong with them.
@@ -172,6 +189,14 @@ std::string readOptions(int argc, char** argv, CommandLine& line)
             }
             line.hasDecimalMark = true;
             line.decimalMark = mark[0];
+        } else if (isOption(argument, "--jobs")) {
+            std::string_view count;
+            if (!optionValue(argc, argv, index, "--jobs", count)) return "--jobs needs a number of threads";
+            line.jobs = jobCount(count);
+            if (line.jobs == 0) {
+                return "--jobs takes a whole number from 1 to " + std::to_string(kMaxBatchJobs) + ", not '" +
+                       std::string(count) + "'";
+            }
         } else if (isOption(argument, "--plot")) {
             std::string_view path;
             if (!optionValue(argc, argv, index, "--plot", path)) return "--plot needs a file name";
@@ -289,9 +314,11 @@ int run(int argc, char** argv)
         BatchOptions options;
         options.json = line.json;
         options.sheet = line.sheet;
+        options.jobs = line.jobs != 0 ? line.jobs : defaultBatchJobs();
         runBatch(STDIN_FILENO, STDOUT_FILENO, options);
         return kExitAnswered;
     }
+    if (line.jobs != 0) return usageError("--jobs sets the threads of --batch and needs it");
     if (entryCount != 8) {
         return usageError("expected 8 entry texts, found " + std::to_string(entryCount));
     }
