@@ -159,13 +159,37 @@ int decimalExponent(Extended magnitude) {
     return e;
 }
 
-// The same for a magnitude whose significand has its top bit set, by exact
-// integer comparisons only.
+// 10^0 .. 10^27 in the extended format, each exact (5^k < 2^63).
+struct ExactPowersOfTen {
+    ExtendedBits bits[28];
+    constexpr ExactPowersOfTen() : bits() {
+        std::uint64_t five = 1;
+        for (int k = 0; k < 28; ++k, five *= 5) {
+            const int shift = wide::countLeadingZeros(five);
+            bits[k] = {five << shift, static_cast<std::uint16_t>(k + 63 - shift + kExtendedBias)};
+        }
+    }
+};
+constexpr ExactPowersOfTen kExactPowersOfTen;
+
+// The same for a positive magnitude whose significand has its top bit set,
+// by exact integer comparisons only: with both significands normalised, the
+// larger value has the larger exponent, or the same and the larger significand.
 int decimalExponentOfNormal(ExtendedBits magnitude) {
     const OddParts parts = oddParts(magnitude);
     int e = decimalExponentFromBelow(parts);
-    while (atLeastPowerOfTen(parts.significand, parts.exponent, e)) ++e;
-    return e;
+    for (;;) {
+        bool atLeast = false;
+        if (e >= 0 && e <= 27) {
+            const ExtendedBits power = kExactPowersOfTen.bits[e];
+            atLeast = magnitude.signExponent != power.signExponent ? magnitude.signExponent > power.signExponent
+                                                                    : magnitude.significand >= power.significand;
+        } else {
+            atLeast = atLeastPowerOfTen(parts.significand, parts.exponent, e);
+        }
+        if (!atLeast) return e;
+        ++e;
+    }
 }
 
 // value * 10^k, k >= 0, each factor applied with one extended rounding. Up to
@@ -185,6 +209,32 @@ Extended scaleDown(Extended value, int k) {
     return value;
 }
 
+// value / 10^n for n = 0 .. 17, by a constant divisor each, which the
+// compiler turns into a multiplication.
+std::uint64_t divideByPowerOfTen(std::uint64_t value, int n) {
+    switch (n) {
+        case 0: return value;
+        case 1: return value / 10u;
+        case 2: return value / 100u;
+        case 3: return value / 1000u;
+        case 4: return value / 10000u;
+        case 5: return value / 100000u;
+        case 6: return value / 1000000u;
+        case 7: return value / 10000000u;
+        case 8: return value / 100000000u;
+        case 9: return value / 1000000000u;
+        case 10: return value / 10000000000u;
+        case 11: return value / 100000000000u;
+        case 12: return value / 1000000000000u;
+        case 13: return value / 10000000000000u;
+        case 14: return value / 100000000000000u;
+        case 15: return value / 1000000000000000u;
+        case 16: return value / 10000000000000000u;
+        case 17: return value / 100000000000000000u;
+        default: return value / kPowersOfTenInteger[n];
+    }
+}
+
 // Steps 5 to 7: the kept digits of the eighteen candidates, for the value
 // 0.candidates x 10^e.
 DecimalImage imageFromCandidates(std::uint64_t candidates, int e, bool negative, int precision, int decimals) {
@@ -194,7 +244,7 @@ DecimalImage imageFromCandidates(std::uint64_t candidates, int e, bool negative,
 
     // Step 6: round at the first digit dropped, halves away from zero. The
     // kept digits and the one after them, as one integer.
-    const std::uint64_t withNext = candidates / kPowersOfTenInteger[kImageDigits - 1 - kept];
+    const std::uint64_t withNext = divideByPowerOfTen(candidates, kImageDigits - 1 - kept);
     std::uint64_t digits = withNext / 10;
     if (withNext % 10 >= 5) {
         ++digits;

@@ -10,6 +10,7 @@
 #include "ResultText.h"
 #include "SafeText.h"
 #include "SystemIo.h"
+#include "WideInteger.h"
 
 #include <algorithm>
 #include <atomic>
@@ -86,16 +87,34 @@ void LineAnswerer::answer(std::string_view line, std::uint64_t lineNumber, std::
         return;
     }
 
-    // Entries are a few bytes long: one pass over the line beats a memchr per entry.
     EntryTexts texts;
     std::size_t count = 0;
     if (!line.empty()) {
         std::size_t fieldStart = 0;
-        for (std::size_t i = 0; i < line.size(); ++i) {
-            if (line[i] != '\t') continue;
+        const auto tabAt = [&](std::size_t i) {
             if (count < texts.size()) texts[count] = line.substr(fieldStart, i - fieldStart);
             ++count;
             fieldStart = i + 1;
+        };
+        // Eight bytes at a time: a tab is a byte equal to 9, found without a
+        // branch per byte (entries are a few bytes long, so a branch per
+        // byte is mispredicted at every field's end).
+        constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Fu;
+        constexpr std::uint64_t kTabs = 0x0909090909090909u;
+        std::size_t i = 0;
+        for (; i + 8 <= line.size(); i += 8) {
+            std::uint64_t word = 0;  // the first byte lowest (one load where the processor is little-endian)
+            for (std::size_t k = 0; k < 8; ++k) {
+                word |= std::uint64_t{static_cast<unsigned char>(line[i + k])} << (8 * k);
+            }
+            const std::uint64_t x = word ^ kTabs;  // a zero byte where a tab was
+            // The top bit of each zero byte of x, exactly (no borrow between bytes).
+            for (std::uint64_t found = ~(((x & kLow7) + kLow7) | x | kLow7); found != 0; found &= found - 1) {
+                tabAt(i + static_cast<std::size_t>(wide::countTrailingZeros(found) / 8));
+            }
+        }
+        for (; i < line.size(); ++i) {
+            if (line[i] == '\t') tabAt(i);
         }
         if (count < texts.size()) texts[count] = line.substr(fieldStart);
         ++count;

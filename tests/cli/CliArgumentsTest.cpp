@@ -191,6 +191,14 @@ const UsageCase kUsageCases[] = {
      "--plot needs a file name, not ''"},
     {"PlotWithBatch", {"--plot", "x.svg", "--batch"}, "--plot draws one design and cannot be used with --batch"},
     {"SheetPrefixIsNoOption", {"--sheets", "9", "20", "5", "10", "10", "40", "5", "10"}, "unknown option '--sheets'"},
+    {"JobsWithoutNumber", {"--batch", "--jobs"}, "--jobs needs a number of threads"},
+    {"JobsZero", {"--jobs", "0", "--batch"}, "--jobs takes a whole number from 1 to 256, not '0'"},
+    {"JobsBeyondTheLimit", {"--jobs=257", "--batch"}, "--jobs takes a whole number from 1 to 256, not '257'"},
+    {"JobsNotANumber", {"--jobs", "two", "--batch"}, "--jobs takes a whole number from 1 to 256, not 'two'"},
+    {"JobsNegative", {"--jobs=-1", "--batch"}, "--jobs takes a whole number from 1 to 256, not '-1'"},
+    {"JobsEmpty", {"--jobs=", "--batch"}, "--jobs takes a whole number from 1 to 256, not ''"},
+    {"JobsWithoutBatch", {"--jobs", "2", "9", "20", "5", "10", "10", "40", "5", "10"},
+     "--jobs sets the threads of --batch and needs it"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, UsageError, testing::ValuesIn(kUsageCases),
@@ -206,7 +214,7 @@ TEST(Help, GoesToStandardOutputWithExitCodeZero)
         EXPECT_EQ(run.out.rfind("Usage: voltira-calc [OPTION]... [--] E1 E2 E3 E4 E5 E6 E7 E8\n", 0), 0u)
             << "arguments:" << describe(arguments) << "\nstdout:\n" << run.out;
         for (const char* mentioned : {"--batch", "--decimal-mark", "--version", "1048576", "--sheet", "--json",
-                                      "--plot", "\\xHH"}) {
+                                      "--plot", "--jobs", "\\xHH"}) {
             EXPECT_NE(run.out.find(mentioned), std::string::npos) << "help does not mention " << mentioned;
         }
     }
