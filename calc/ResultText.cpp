@@ -236,9 +236,9 @@ std::uint64_t divideByPowerOfTen(std::uint64_t value, int n) {
 }
 
 // Steps 5 to 7: the kept digits of the eighteen candidates, for the value
-// 0.candidates x 10^e.
-DecimalImage imageFromCandidates(std::uint64_t candidates, int e, bool negative, int precision, int decimals) {
-    DecimalImage image;
+// 0.candidates x 10^e, into an empty image.
+void imageFromCandidates(std::uint64_t candidates, int e, bool negative, int precision, int decimals,
+                         DecimalImage& image) {
     // Step 5: how many digits are kept.
     const int kept = std::min(e + decimals, precision);
 
@@ -253,7 +253,7 @@ DecimalImage imageFromCandidates(std::uint64_t candidates, int e, bool negative,
             ++e;
         }
     }
-    if (digits == 0) return image;
+    if (digits == 0) return;
     while (digits % 10 == 0) digits /= 10;
 
     char reversed[kImageDigits];
@@ -264,7 +264,6 @@ DecimalImage imageFromCandidates(std::uint64_t candidates, int e, bool negative,
     image.exponent = e;
     // Step 7: the sign, only on an image that is not zero.
     image.negative = negative;
-    return image;
 }
 
 // Stages 3 and 4: the text of an image.
@@ -333,7 +332,7 @@ bool singleImage(float value, int precision, int decimals, DecimalImage& image) 
         candidates >= kImageLimitInteger) {
         return false;
     }
-    image = imageFromCandidates(candidates, e, (bits >> 31) != 0, precision, decimals);
+    imageFromCandidates(candidates, e, (bits >> 31) != 0, precision, decimals, image);
     return true;
 }
 
@@ -363,7 +362,9 @@ DecimalImage makeDecimalImage(Extended value, int precision, int decimals) {
         scaled = (scaled * kTen).roundToInteger();
         --e;
     }
-    return imageFromCandidates(scaled.toUnsignedInteger(), e, value.signBit(), precision, decimals);
+    DecimalImage image;
+    imageFromCandidates(scaled.toUnsignedInteger(), e, value.signBit(), precision, decimals, image);
+    return image;
 }
 
 std::string formatResultText(Extended value, int precision, int decimals) {

@@ -87,12 +87,17 @@ void LineAnswerer::answer(std::string_view line, std::uint64_t lineNumber, std::
         return;
     }
 
-    EntryTexts texts;
+    // Where each entry begins and ends; filled before it is read.
+    std::size_t begins[8];
+    std::size_t ends[8];
     std::size_t count = 0;
     if (!line.empty()) {
         std::size_t fieldStart = 0;
         const auto tabAt = [&](std::size_t i) {
-            if (count < texts.size()) texts[count] = line.substr(fieldStart, i - fieldStart);
+            if (count < 8) {
+                begins[count] = fieldStart;
+                ends[count] = i;
+            }
             ++count;
             fieldStart = i + 1;
         };
@@ -116,13 +121,14 @@ void LineAnswerer::answer(std::string_view line, std::uint64_t lineNumber, std::
         for (; i < line.size(); ++i) {
             if (line[i] == '\t') tabAt(i);
         }
-        if (count < texts.size()) texts[count] = line.substr(fieldStart);
-        ++count;
+        tabAt(line.size());
     }
-    if (count != texts.size()) {
+    if (count != 8) {
         answerLineError(lineNumber, "expected 8 tab-separated entries, found " + std::to_string(count), out);
         return;
     }
+    const auto entry = [&](std::size_t n) { return line.substr(begins[n], ends[n] - begins[n]); };
+    const EntryTexts texts = {entry(0), entry(1), entry(2), entry(3), entry(4), entry(5), entry(6), entry(7)};
     answerDesign(texts, out);
 }
 
