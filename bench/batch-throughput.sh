@@ -92,7 +92,7 @@ if [[ -x /usr/bin/time ]]; then
   printf 'peak memory, voltira-calc --batch on one 128 MiB line: %s KiB\n' \
     "$(peak "$voltira_calc" --batch <"$work/long-line.tsv")"
   # The most answer per byte of input: an empty line, answered as an error in JSON.
-  head -c $((64 * 1024 * 1024)) /dev/zero | tr '\0' '\n' >"$work/empty-lines.tsv"
-  printf 'peak memory, voltira-calc --batch --json --jobs 8 on 64 Mi empty lines: %s KiB\n' \
+  head -c $((8 * 1024 * 1024)) /dev/zero | tr '\0' '\n' >"$work/empty-lines.tsv"
+  printf 'peak memory, voltira-calc --batch --json --jobs 8 on 8 Mi empty lines: %s KiB\n' \
     "$(peak "$voltira_calc" --batch --json --jobs 8 <"$work/empty-lines.tsv")"
 fi

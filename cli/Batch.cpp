@@ -445,6 +445,10 @@ void BatchRunner::answerPending()
         answers_.clear();
         for (const PendingLine& line : pending_) {
             answerer_.answer(std::string_view(buffer + line.begin, line.length), line.number, answers_);
+            if (answers_.size() >= kOutputCapacity) {
+                output_.append(answers_);
+                answers_.clear();
+            }
         }
         output_.append(answers_);
     } else {
