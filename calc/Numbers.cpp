@@ -180,18 +180,46 @@ bool parseEntryValue(const EntrySyntax& syntax, Extended& result) {
 
 // An entry of at most nineteen digits whose single is normal, in integers
 // (ExactScaling.h): the same bits as the steps above and the store to a
-// single, when the single is rounded to nearest as programFloatMode does.
+// single. Only where the single is rounded to nearest, as programFloatMode does.
 bool readShortEntry(const EntrySyntax& syntax, float& single) {
     constexpr std::size_t kExactDigits = 19;  // 10^19 - 1 < 2^64
-    if (syntax.integerDigits.size() + syntax.fractionDigits.size() > kExactDigits ||
-        roundingOf(currentFloatMode()) != kRoundToNearest) {
-        return false;
-    }
+    if (syntax.integerDigits.size() + syntax.fractionDigits.size() > kExactDigits) return false;
     std::uint64_t mantissa = 0;
     for (const char c : syntax.integerDigits) mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
     for (const char c : syntax.fractionDigits) mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
     const int scale = syntax.exponent - static_cast<int>(syntax.fractionDigits.size());
     return roundEntryExactly(mantissa, scale, syntax.negative, single);
+}
+
+// The commonest entry in one pass: blanks, a sign, at most nineteen digits
+// with at most one mark among them, blanks; no exponent. The same answer as
+// scanEntry and readShortEntry, and false for anything else. The order of the
+// tests is scanEntry's: a digit before the mark, so a mark that is itself a
+// digit, a blank or a sign reads as scanEntry reads it.
+bool readPlainEntry(std::string_view text, char mark, float& single) {
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    while (at != end && *at == ' ') ++at;
+    bool negative = false;
+    if (at != end && (*at == '+' || *at == '-')) negative = *at++ == '-';
+    std::uint64_t mantissa = 0;
+    int digits = 0;
+    int fractionDigits = -1;  // -1 until the mark
+    for (; at != end; ++at) {
+        const auto digit = static_cast<unsigned>(static_cast<unsigned char>(*at)) - unsigned{'0'};
+        if (digit < 10) {
+            if (++digits > 19) return false;
+            mantissa = mantissa * 10 + digit;
+            if (fractionDigits >= 0) ++fractionDigits;
+        } else if (*at == mark && fractionDigits < 0) {
+            fractionDigits = 0;
+        } else {
+            break;
+        }
+    }
+    while (at != end && *at == ' ') ++at;
+    if (at != end || digits == 0) return false;
+    return roundEntryExactly(mantissa, fractionDigits > 0 ? -fractionDigits : 0, negative, single);
 }
 
 }  // namespace
@@ -204,9 +232,11 @@ Extended parseEntryText(std::string_view text) {
 }
 
 EntryProblem tryReadEntry(std::string_view text, float& single) {
+    const bool nearest = roundingOf(currentFloatMode()) == kRoundToNearest;
+    if (nearest && readPlainEntry(text, decimalMark, single)) return EntryProblem::None;
     EntrySyntax syntax;
     if (!scanEntry(text, decimalMark, syntax)) return EntryProblem::NotANumber;
-    if (readShortEntry(syntax, single)) return EntryProblem::None;
+    if (nearest && readShortEntry(syntax, single)) return EntryProblem::None;
     Extended value;
     if (!parseEntryValue(syntax, value)) return EntryProblem::NotANumber;
     // Rounds to a single as the unit stores one. The value is finite, so the

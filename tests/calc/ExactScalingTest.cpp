@@ -109,6 +109,24 @@ TEST_F(UnderProgramMode, RandomShortEntriesGiveTheUnitsSingle)
     }
 }
 
+// Under any decimal mark, even one that is a blank, a sign, an exponent
+// letter or a digit, a plain entry reads as the grammar reads it.
+TEST_F(UnderProgramMode, PlainEntriesUnderAnyMarkGiveTheUnitsSingle)
+{
+    const char* const texts[] = {"5,6", " 5,6 ", "+5,6", "-,5", "5,", ",5", "5,6,7", "5 6", "5  ", "  5 6  ",
+                                 "5+6", "+5+6", "5e6", "5E6", "5e", "1,2e3", "12", "0,0000001", "-0", "5.6",
+                                 "1234567890123456789", "12345678901234567890", "1,234567890123456789"};
+    for (const char mark : {',', ' ', '+', 'e', '5', '.'}) {
+        DecimalMarkScope scope(mark);
+        for (const char* text : texts) {
+            const std::string unit = errorRaisedBy([&] { parseEntryText(text); });
+            const std::string read = errorRaisedBy([&] { readEntry(text); });
+            EXPECT_EQ(read, unit) << "entry '" << text << "' with mark '" << mark << "'";
+            if (unit.empty() && read.empty()) expectEntryAsUnit(text);
+        }
+    }
+}
+
 // Under a rounding other than to nearest the integer steps stand aside.
 TEST_F(UnderProgramMode, OtherRoundingGivesTheUnitsSingle)
 {
