@@ -69,6 +69,14 @@ bool roundEntryExactly(std::uint64_t mantissa, int scale, bool negative, float& 
         return true;
     }
     if (scale > kMaxExactPower || scale < -kMaxExactPower) return false;
+    if (scale == 0 && mantissa < (std::uint64_t{1} << 24)) {
+        // A whole number that a single holds exactly: no rounding at all.
+        const int top = 63 - wide::countLeadingZeros(mantissa);
+        const std::uint32_t bits = sign | static_cast<std::uint32_t>(top + 127) << 23 |
+                                   (static_cast<std::uint32_t>(mantissa << (23 - top)) & 0x7FFFFFu);
+        std::memcpy(&single, &bits, sizeof single);
+        return true;
+    }
 
     // Step 1: the extended value significand * 2^exponent, rounded once.
     std::uint64_t significand = 0;

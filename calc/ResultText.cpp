@@ -245,22 +245,23 @@ void imageFromCandidates(std::uint64_t candidates, int e, bool negative, int pre
     // Step 6: round at the first digit dropped, halves away from zero. The
     // kept digits and the one after them, as one integer.
     const std::uint64_t withNext = divideByPowerOfTen(candidates, kImageDigits - 1 - kept);
+    // The candidates have eighteen digits, so `digits` has `kept` of them.
     std::uint64_t digits = withNext / 10;
+    int length = kept;
     if (withNext % 10 >= 5) {
         ++digits;
         if (digits == kPowersOfTenInteger[kept]) {  // the carry passed the first digit
             digits = 1;
+            length = 1;
             ++e;
         }
     }
     if (digits == 0) return;
-    while (digits % 10 == 0) digits /= 10;
+    for (; digits % 10 == 0; --length) digits /= 10;
 
-    char reversed[kImageDigits];
-    int length = 0;
-    for (; digits != 0; digits /= 10) reversed[length++] = static_cast<char>('0' + digits % 10);
-    for (int i = 0; i < length; ++i) image.digits[i] = reversed[length - 1 - i];
+    // The digits written from the last one back.
     image.digits[length] = '\0';
+    for (int i = length - 1; i >= 0; --i, digits /= 10) image.digits[i] = static_cast<char>('0' + digits % 10);
     image.exponent = e;
     // Step 7: the sign, only on an image that is not zero.
     image.negative = negative;
