@@ -27,6 +27,17 @@ ResultTexts formatResults(const RegulatorResults& results) {
             formatSingleResultText(results.ballastPower, kResultPrecision, 2)};
 }
 
+void appendResults(const RegulatorResults& results, char separator, std::string& out) {
+    out += separator;
+    appendSingleResultText(results.stabilizationFactor, kResultPrecision, 0, out);
+    out += separator;
+    appendSingleResultText(results.inputVoltage, kResultPrecision, 0, out);
+    out += separator;
+    appendSingleResultText(results.ballastResistance, kResultPrecision, 0, out);
+    out += separator;
+    appendSingleResultText(results.ballastPower, kResultPrecision, 2, out);
+}
+
 DesignTexts designFromTexts(const EntryTexts& texts) {
     const RegulatorDesign design = calculateRegulator(readInputs(texts));
     return {design.outcome, formatResults(design.results)};

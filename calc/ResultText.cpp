@@ -267,8 +267,8 @@ void imageFromCandidates(std::uint64_t candidates, int e, bool negative, int pre
     image.negative = negative;
 }
 
-// Stages 3 and 4: the text of an image.
-std::string textOfImage(const DecimalImage& image, int precision, int decimals, char mark) {
+// Stages 3 and 4: the text of an image, appended to `out`.
+void appendTextOfImage(const DecimalImage& image, int precision, int decimals, char mark, std::string& out) {
     const int e = image.exponent;
     // At most 18 digits: counted here, where a call to strlen costs more.
     int length = 0;
@@ -278,16 +278,15 @@ std::string textOfImage(const DecimalImage& image, int precision, int decimals, 
     // Stage 3: more than `precision` digits before the point go scientific.
     if (e > precision) {
         // Stage 4b: d.ddddddEn, no trailing zeros, no plus sign.
-        std::string text;
-        if (image.negative) text += '-';
-        text += image.digits[0];
+        if (image.negative) out += '-';
+        out += image.digits[0];
         if (length > 1) {
-            text += mark;
-            text.append(image.digits + 1, static_cast<std::size_t>(length - 1));
+            out += mark;
+            out.append(image.digits + 1, static_cast<std::size_t>(length - 1));
         }
-        text += 'E';
-        text += std::to_string(e - 1);
-        return text;
+        out += 'E';
+        out += std::to_string(e - 1);
+        return;
     }
 
     // Stage 4a: fixed form with exactly `decimals` decimals: at most a sign,
@@ -304,7 +303,13 @@ std::string textOfImage(const DecimalImage& image, int precision, int decimals, 
         text[size++] = mark;
         for (int place = 0; place < decimals; ++place) text[size++] = digitAt(e + place);
     }
-    return std::string(text, static_cast<std::size_t>(size));
+    out.append(text, static_cast<std::size_t>(size));
+}
+
+std::string textOfImage(const DecimalImage& image, int precision, int decimals, char mark) {
+    std::string text;
+    appendTextOfImage(image, precision, decimals, mark, text);
+    return text;
 }
 
 // The image of a single that is neither zero, infinite nor NaN, in integers
@@ -381,17 +386,24 @@ std::string formatResultText(Extended value, int precision, int decimals) {
 }
 
 std::string formatSingleResultText(float value, int precision, int decimals) {
+    std::string text;
+    appendSingleResultText(value, precision, decimals, text);
+    return text;
+}
+
+void appendSingleResultText(float value, int precision, int decimals, std::string& out) {
     precision = std::clamp(precision, 1, kMaxPrecision);
     decimals = std::clamp(decimals, 0, kMaxDecimals);
     // The integer steps round as the unit does under programFloatMode.
     const FloatControlWord mode = currentFloatMode();
     if (precisionBits(mode) != 64 || roundingOf(mode) != kRoundToNearest || isNaNSingle(value) ||
         isInfiniteSingle(value)) {
-        return formatResultText(Extended(value), precision, decimals);
+        out += formatResultText(Extended(value), precision, decimals);
+        return;
     }
     DecimalImage image;
     if ((singleBits(value) & 0x7FFFFFFFu) != 0 && !singleImage(value, precision, decimals, image)) {
         image = makeDecimalImage(Extended(value), precision, decimals);
     }
-    return textOfImage(image, precision, decimals, decimalMark);
+    appendTextOfImage(image, precision, decimals, decimalMark, out);
 }

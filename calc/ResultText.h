@@ -32,3 +32,6 @@ std::string formatResultText(Extended value, int precision, int decimals);
 // calculation's results are formatted); otherwise by formatResultText.
 //   (8.999999f, 7, 0) -> "9";   (0.28038466f, 7, 2) -> "0.28";   (-0.0f, 7, 2) -> "0.00"
 std::string formatSingleResultText(float value, int precision, int decimals);
+
+// formatSingleResultText's text appended to `out`.
+void appendSingleResultText(float value, int precision, int decimals, std::string& out);

@@ -162,15 +162,14 @@ void LineAnswerer::answerPlainDesign(const EntryTexts& texts, std::string& out) 
     }
     try {
         const RegulatorDesign design = calculateRegulator(in);
-        const ResultTexts results = formatResults(design.results);
         out += outcomeName(design.outcome);
-        for (const std::string& text : results) {
-            out += '\t';
-            if (escapeResults_) {
+        if (escapeResults_) {
+            for (const std::string& text : formatResults(design.results)) {
+                out += '\t';
                 appendSafe(text, out);
-            } else {
-                out += text;
             }
+        } else {
+            appendResults(design.results, '\t', out);
         }
         out += '\n';
     } catch (const Exception& error) {
