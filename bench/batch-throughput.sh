@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
-# Rows per second of voltira-calc --batch against plain-batch on the same
-# seeded file of realistic rows, and the peak memory of voltira-calc on that
-# file and on one line far beyond its line limit. With OTHER_VOLTIRA_CALC (the
-# same program on the other extended arithmetic) that one is timed too.
+# Rows per second of voltira-calc --batch, with one job and with its default
+# (one per processor), against plain-batch on the same seeded file of
+# realistic rows, and the peak memory of voltira-calc on that file, on one
+# line far beyond its line limit and on a file of empty lines answered as
+# JSON. With OTHER_VOLTIRA_CALC (the same program on the other extended
+# arithmetic) that one is timed too.
 #
 #   batch-throughput.sh VOLTIRA_CALC PLAIN_BATCH MAKE_BATCH_ROWS [ROWS] [RUNS] [OTHER_VOLTIRA_CALC]
 #
 # Each program runs RUNS times (default 7), all taking turns, with its
 # answers going to /dev/null; the medians of the wall and processor times of
-# each give its rows/s.
+# each give its rows/s. The processor time of a program with several jobs is
+# that of all its threads together.
 set -euo pipefail
 
 if [[ $# -lt 3 || $# -gt 6 ]]; then
@@ -27,23 +30,30 @@ trap 'rm -rf "$work"' EXIT
 "$make_rows" "$rows" 20240611 >"$work/rows.tsv"
 export LC_ALL=C
 
+# The programs timed, each a name and a command line.
+names=("$(basename "$voltira_calc") --jobs 1" "$(basename "$voltira_calc")" "plain-batch")
+commands=("$voltira_calc --batch --jobs 1" "$voltira_calc --batch" "$plain_batch")
+if [[ -n $other_calc ]]; then
+  names+=("$(basename "$other_calc") --jobs 1" "$(basename "$other_calc")")
+  commands+=("$other_calc --batch --jobs 1" "$other_calc --batch")
+fi
+plain=2  # the index of plain-batch
+
 # All must answer every row before their times mean anything.
-programs=("$voltira_calc --batch" "$plain_batch")
-[[ -n $other_calc ]] && programs+=("$other_calc --batch")
-for program in "${programs[@]}"; do
-  answered=$($program <"$work/rows.tsv" | wc -l)
+for command in "${commands[@]}"; do
+  answered=$($command <"$work/rows.tsv" | wc -l)
   if [[ $answered -ne $rows ]]; then
-    echo "$program answered $answered of $rows rows" >&2
+    echo "$command answered $answered of $rows rows" >&2
     exit 1
   fi
 done
 
-# Runs "$@" on the rows once; prints its wall time and its processor time
-# (user + system) in seconds. The processor time shows less of what other
-# programs on the machine do meanwhile.
+# Runs a command line on the rows once; prints its wall time and its
+# processor time (user + system) in seconds. The processor time shows less of
+# what other programs on the machine do meanwhile.
 seconds() {
   local TIMEFORMAT='%R %U %S' timing
-  timing=$( { time "$@" <"$work/rows.tsv" >/dev/null; } 2>&1 )
+  timing=$( { time $1 <"$work/rows.tsv" >/dev/null; } 2>&1 )
   awk '{ printf "%s %.3f\n", $1, $2 + $3 }' <<<"$timing"
 }
 
@@ -52,41 +62,37 @@ median() {  # of column $1
     awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 
-: >"$work/voltira.times"
-: >"$work/plain.times"
-: >"$work/other.times"
+for i in "${!commands[@]}"; do : >"$work/times.$i"; done
 for ((run = 1; run <= runs; run++)); do
-  seconds "$voltira_calc" --batch >>"$work/voltira.times"
-  seconds "$plain_batch" >>"$work/plain.times"
-  [[ -n $other_calc ]] && seconds "$other_calc" --batch >>"$work/other.times"
+  for i in "${!commands[@]}"; do seconds "${commands[$i]}" >>"$work/times.$i"; done
 done
 
-printf 'rows: %d (%s bytes), runs: %d, medians\n' "$rows" "$(stat -c %s "$work/rows.tsv")" "$runs"
-awk -v rows="$rows" \
-    -v vw="$(median 1 <"$work/voltira.times")" -v vc="$(median 2 <"$work/voltira.times")" \
-    -v pw="$(median 1 <"$work/plain.times")" -v pc="$(median 2 <"$work/plain.times")" 'BEGIN {
-  printf "%-22s %9s %13s %9s %13s\n", "", "wall s", "rows/s", "cpu s", "rows/s (cpu)"
-  printf "%-22s %9.3f %13.0f %9.3f %13.0f\n", "voltira-calc --batch", vw, rows / vw, vc, rows / vc
-  printf "%-22s %9.3f %13.0f %9.3f %13.0f\n", "plain-batch", pw, rows / pw, pc, rows / pc
-  printf "ratio voltira-calc / plain-batch in rows/s: %.2f (wall), %.2f (cpu)\n", pw / vw, pc / vc
-}'
-if [[ -n $other_calc ]]; then
-  awk -v rows="$rows" -v name="$(basename "$other_calc") --batch" \
-      -v vw="$(median 1 <"$work/voltira.times")" -v vc="$(median 2 <"$work/voltira.times")" \
-      -v pw="$(median 1 <"$work/plain.times")" -v pc="$(median 2 <"$work/plain.times")" \
-      -v ow="$(median 1 <"$work/other.times")" -v oc="$(median 2 <"$work/other.times")" 'BEGIN {
-    printf "%-22s %9.3f %13.0f %9.3f %13.0f\n", name, ow, rows / ow, oc, rows / oc
-    printf "ratio %s / voltira-calc in rows/s: %.2f (wall), %.2f (cpu)\n", name, vw / ow, vc / oc
-    printf "ratio %s / plain-batch in rows/s: %.2f (wall), %.2f (cpu)\n", name, pw / ow, pc / oc
+printf 'rows: %d (%s bytes), runs: %d, medians; processors: %s; load average at the end: %s\n' \
+  "$rows" "$(stat -c %s "$work/rows.tsv")" "$runs" "$(nproc)" "$(cut -d' ' -f1-3 /proc/loadavg)"
+printf '%-26s %9s %12s %9s %12s %15s %15s\n' "" "wall s" "rows/s" "cpu s" "rows/s (cpu)" \
+  "plain/this wall" "plain/this cpu"
+pw=$(median 1 <"$work/times.$plain")
+pc=$(median 2 <"$work/times.$plain")
+for i in "${!commands[@]}"; do
+  w=$(median 1 <"$work/times.$i")
+  c=$(median 2 <"$work/times.$i")
+  awk -v name="${names[$i]}" -v rows="$rows" -v w="$w" -v c="$c" -v pw="$pw" -v pc="$pc" 'BEGIN {
+    printf "%-26s %9.3f %12.0f %9.3f %12.0f %15.2f %15.2f\n", name, w, rows / w, c, rows / c, pw / w, pc / c
   }'
-fi
+done
 
 if [[ -x /usr/bin/time ]]; then
   peak() { /usr/bin/time -f '%M' "$@" 2>&1 >/dev/null | tail -n 1; }
   printf 'peak memory, voltira-calc --batch on the rows: %s KiB\n' "$(peak "$voltira_calc" --batch <"$work/rows.tsv")"
+  printf 'peak memory, voltira-calc --batch --jobs 8 on the rows: %s KiB\n' \
+    "$(peak "$voltira_calc" --batch --jobs 8 <"$work/rows.tsv")"
   printf 'peak memory, plain-batch on the rows:          %s KiB\n' "$(peak "$plain_batch" <"$work/rows.tsv")"
   head -c $((128 * 1024 * 1024)) /dev/zero | tr '\0' '7' >"$work/long-line.tsv"
   printf '\n' >>"$work/long-line.tsv"
   printf 'peak memory, voltira-calc --batch on one 128 MiB line: %s KiB\n' \
     "$(peak "$voltira_calc" --batch <"$work/long-line.tsv")"
+  # The most answer per byte of input: an empty line, answered as an error in JSON.
+  head -c $((8 * 1024 * 1024)) /dev/zero | tr '\0' '\n' >"$work/empty-lines.tsv"
+  printf 'peak memory, voltira-calc --batch --json --jobs 8 on 8 Mi empty lines: %s KiB\n' \
+    "$(peak "$voltira_calc" --batch --json --jobs 8 <"$work/empty-lines.tsv")"
 fi

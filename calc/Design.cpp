@@ -21,10 +21,21 @@ RegulatorInputs readInputs(const EntryTexts& texts) {
 }
 
 ResultTexts formatResults(const RegulatorResults& results) {
-    return {formatResultText(results.stabilizationFactor, kResultPrecision, 0),
-            formatResultText(results.inputVoltage, kResultPrecision, 0),
-            formatResultText(results.ballastResistance, kResultPrecision, 0),
-            formatResultText(results.ballastPower, kResultPrecision, 2)};
+    return {formatSingleResultText(results.stabilizationFactor, kResultPrecision, 0),
+            formatSingleResultText(results.inputVoltage, kResultPrecision, 0),
+            formatSingleResultText(results.ballastResistance, kResultPrecision, 0),
+            formatSingleResultText(results.ballastPower, kResultPrecision, 2)};
+}
+
+void appendResults(const RegulatorResults& results, char separator, std::string& out) {
+    out += separator;
+    appendSingleResultText(results.stabilizationFactor, kResultPrecision, 0, out);
+    out += separator;
+    appendSingleResultText(results.inputVoltage, kResultPrecision, 0, out);
+    out += separator;
+    appendSingleResultText(results.ballastResistance, kResultPrecision, 0, out);
+    out += separator;
+    appendSingleResultText(results.ballastPower, kResultPrecision, 2, out);
 }
 
 DesignTexts designFromTexts(const EntryTexts& texts) {

@@ -17,6 +17,10 @@ RegulatorInputs readInputs(const EntryTexts& texts);
 // The label texts of the results: L1..L3 with 0 decimals, L4 with 2, precision 7.
 ResultTexts formatResults(const RegulatorResults& results);
 
+// formatResults' four texts appended to `out`, each after `separator`.
+//   9, 14, 138, 0.28 with '\t' -> "\t9\t14\t138\t0.28"
+void appendResults(const RegulatorResults& results, char separator, std::string& out);
+
 struct DesignTexts {
     CalculationOutcome outcome;
     ResultTexts results;

@@ -1,6 +1,7 @@
 #include "Numbers.h"
 
 #include "Exceptions.h"
+#include "ExactScaling.h"
 #include "FloatMode.h"
 
 #include "Single.h"
@@ -56,14 +57,7 @@ constexpr long long kNegligibleScale = 5120;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-[[noreturn]] void throwConvertError(std::string_view text) {
-    std::string message;
-    message.reserve(text.size() + 40);
-    message += '\'';
-    message += text;
-    message += "' is not a valid floating point value";
-    throw EConvertError(std::move(message));
-}
+[[noreturn]] void throwConvertError(std::string_view text) { throw EConvertError(entryErrorMessage(text)); }
 
 // Where the mantissa and exponent of an accepted text lie.
 struct EntrySyntax {
@@ -136,12 +130,9 @@ Extended accumulateMantissa(std::string_view integerDigits, std::string_view fra
     return value;
 }
 
-}  // namespace
-
-Extended parseEntryText(std::string_view text) {
-    EntrySyntax syntax;
-    if (!scanEntry(text, decimalMark, syntax)) throwConvertError(text);
-
+// Steps 2 to 6 on a text that matches the grammar. Returns false when the
+// value leaves the extended range.
+bool parseEntryValue(const EntrySyntax& syntax, Extended& result) {
     // Under conversionFloatMode every fault is silent. The only fault these
     // steps can raise is overflow (no operation here can be invalid: the
     // operands are finite and positive), and a silent overflow rounds to
@@ -183,18 +174,96 @@ Extended parseEntryText(std::string_view text) {
     // operation to find.
     if (overflow) clearFloatFlags();
     loadFloatMode(savedMode);
-    if (overflow) throwConvertError(text);
+    result = value;
+    return !overflow;
+}
+
+// An entry of at most nineteen digits whose single is normal, in integers
+// (ExactScaling.h): the same bits as the steps above and the store to a
+// single. Only where the single is rounded to nearest, as programFloatMode does.
+bool readShortEntry(const EntrySyntax& syntax, float& single) {
+    constexpr std::size_t kExactDigits = 19;  // 10^19 - 1 < 2^64
+    if (syntax.integerDigits.size() + syntax.fractionDigits.size() > kExactDigits) return false;
+    std::uint64_t mantissa = 0;
+    for (const char c : syntax.integerDigits) mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+    for (const char c : syntax.fractionDigits) mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+    const int scale = syntax.exponent - static_cast<int>(syntax.fractionDigits.size());
+    return roundEntryExactly(mantissa, scale, syntax.negative, single);
+}
+
+// The commonest entry in one pass: blanks, a sign, at most nineteen digits
+// with at most one mark among them, blanks; no exponent. The same answer as
+// scanEntry and readShortEntry, and false for anything else. The order of the
+// tests is scanEntry's: a digit before the mark, so a mark that is itself a
+// digit, a blank or a sign reads as scanEntry reads it.
+bool readPlainEntry(std::string_view text, char mark, float& single) {
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    while (at != end && *at == ' ') ++at;
+    bool negative = false;
+    if (at != end && (*at == '+' || *at == '-')) negative = *at++ == '-';
+    std::uint64_t mantissa = 0;
+    int digits = 0;
+    int fractionDigits = -1;  // -1 until the mark
+    for (; at != end; ++at) {
+        const auto digit = static_cast<unsigned>(static_cast<unsigned char>(*at)) - unsigned{'0'};
+        if (digit < 10) {
+            if (++digits > 19) return false;
+            mantissa = mantissa * 10 + digit;
+            if (fractionDigits >= 0) ++fractionDigits;
+        } else if (*at == mark && fractionDigits < 0) {
+            fractionDigits = 0;
+        } else {
+            break;
+        }
+    }
+    while (at != end && *at == ' ') ++at;
+    if (at != end || digits == 0) return false;
+    return roundEntryExactly(mantissa, fractionDigits > 0 ? -fractionDigits : 0, negative, single);
+}
+
+}  // namespace
+
+Extended parseEntryText(std::string_view text) {
+    EntrySyntax syntax;
+    Extended value;
+    if (!scanEntry(text, decimalMark, syntax) || !parseEntryValue(syntax, value)) throwConvertError(text);
     return value;
 }
 
-float readEntry(std::string_view text) {
-    const Extended value = parseEntryText(text);
+EntryProblem tryReadEntry(std::string_view text, float& single) {
+    const bool nearest = roundingOf(currentFloatMode()) == kRoundToNearest;
+    if (nearest && readPlainEntry(text, decimalMark, single)) return EntryProblem::None;
+    EntrySyntax syntax;
+    if (!scanEntry(text, decimalMark, syntax)) return EntryProblem::NotANumber;
+    if (nearest && readShortEntry(syntax, single)) return EntryProblem::None;
+    Extended value;
+    if (!parseEntryValue(syntax, value)) return EntryProblem::NotANumber;
     // Rounds to a single as the unit stores one. The value is finite, so the
     // single is infinite exactly when the store overflowed.
-    const float single = value.toSingle();
+    single = value.toSingle();
     if (isInfiniteSingle(single)) {
         clearFloatFlags();
-        raiseEnabledFloatFaults(kFaultOverflow);
+        if ((currentFloatMode() & kFaultOverflow) == 0) return EntryProblem::Overflow;
+    }
+    return EntryProblem::None;
+}
+
+float readEntry(std::string_view text) {
+    float single = 0;
+    switch (tryReadEntry(text, single)) {
+        case EntryProblem::None: break;
+        case EntryProblem::NotANumber: throwConvertError(text);
+        case EntryProblem::Overflow: raiseEnabledFloatFaults(kFaultOverflow); break;
     }
     return single;
+}
+
+std::string entryErrorMessage(std::string_view text) {
+    std::string message;
+    message.reserve(text.size() + 40);
+    message += '\'';
+    message += text;
+    message += "' is not a valid floating point value";
+    return message;
 }

@@ -4,6 +4,7 @@
 #include "DecimalMark.h"
 #include "Extended.h"
 
+#include <string>
 #include <string_view>
 
 // Powers of ten as the extended values nearest to them (10^0 .. 10^27 exact).
@@ -28,3 +29,18 @@ Extended parseEntryText(std::string_view text);
 //   "0.1" -> 0x3DCCCCCD;   "16777217" -> 16777216;   "1e-46" -> 0
 //   "1e39" -> EOverflow;   "-0" -> negative zero
 float readEntry(std::string_view text);
+
+// What tryReadEntry found wrong with an entry.
+enum class EntryProblem { None, NotANumber, Overflow };
+
+// readEntry for callers that answer a mistyped entry instead of raising it
+// (the batch): the single in `value` and None, or what readEntry would
+// throw: NotANumber for its EConvertError (whose message is
+// entryErrorMessage(text)), Overflow for its EOverflow. The same bits and
+// the same unit state afterwards as readEntry.
+//   "5.6" -> None, 0x40B33333;   "abc" -> NotANumber;   "1e39" -> Overflow
+EntryProblem tryReadEntry(std::string_view text, float& value);
+
+// The message of the EConvertError that an entry text which is not a number raises.
+//   "abc" -> "'abc' is not a valid floating point value"
+std::string entryErrorMessage(std::string_view text);

@@ -17,24 +17,26 @@ constexpr Extended kOne = Extended::fromParts(1, 0);
 // Every value of one design as a single. Each step stores its single here
 // and then reads the unit's flags, and the next step reads its operands from
 // here: a fault is reported by the step that raised it, as a trap would.
-struct Design {
+struct DesignValues {
     RegulatorInputs in;
-    float a, b;       // deviation fractions
-    float d;          // design condition
-    float f;          // current window, mA
+    float lowerFraction;     // the lower input deviation as a fraction
+    float upperFraction;     // the upper input deviation as a fraction
+    float designCondition;   // current to spare at the worst corners, mA; > 0 for a suitable diode
+    float currentWindow;     // the range of current the diode can absorb, mA
     float inputVoltage;
-    float m;          // (a + b) * Uinput * 1000
+    float resistanceNumerator;  // (lowerFraction + upperFraction) * Uinput * 1000
     float ballastResistance;
-    float ur;         // voltage across R1 at the highest input
+    float ballastVoltage;    // voltage across R1 at the highest input
     float ballastPower;
     float stabilizationFactor;
 };
 
-Extended x(float value) { return Extended(value); }
+// A single widened exactly; short, so that the formulas read as formulas.
+Extended ext(float value) { return Extended(value); }
 
 // Raises the error of a fault that the step just finished has left.
-void endStep(Design& design) {
-    const std::uint16_t status = extended_arithmetic::unitFlagsAfter(design);
+void endStep(DesignValues& values) {
+    const std::uint16_t status = extended_arithmetic::unitFlagsAfter(values);
     if ((status & kErrorFaultFlags) != 0) raiseEnabledFloatFaults(status);
 }
 
@@ -52,52 +54,58 @@ RegulatorDesign calculateRegulator(const RegulatorInputs& inputs) {
     // Step 1: range checks.
     if (!rangesValid(inputs)) return {CalculationOutcome::InvalidInput, {}};
 
-    Design s{};
-    s.in = inputs;
-    const RegulatorInputs& in = s.in;
+    DesignValues values{};
+    values.in = inputs;
+    const RegulatorInputs& in = values.in;
     if ((floatFlags() & kErrorFaultFlags) != 0) clearFloatFlags();
 
     // Step 2: the deviations as fractions.
-    storeSingle(s.a, x(kPercent) * x(in.inputDeviationLower));
-    endStep(s);
-    storeSingle(s.b, x(kPercent) * x(in.inputDeviationUpper));
-    endStep(s);
+    storeSingle(values.lowerFraction, ext(kPercent) * ext(in.inputDeviationLower));
+    endStep(values);
+    storeSingle(values.upperFraction, ext(kPercent) * ext(in.inputDeviationUpper));
+    endStep(values);
 
     // Step 3: at the lowest input R1 must still feed the minimum Zener
     // current plus the maximum load; at the highest, no more than the maximum
     // Zener current plus the minimum load.
-    storeSingle(s.d, (kOne - x(s.a)) * (x(in.zenerCurrentMax) + x(in.loadCurrentMin)) -
-                         (kOne + x(s.b)) * (x(in.zenerCurrentMin) + x(in.loadCurrentMax)));
-    endStep(s);
-    if (!isAboveZeroSingle(s.d)) return {CalculationOutcome::DiodeUnsuitable, {}};
+    storeSingle(values.designCondition,
+                (kOne - ext(values.lowerFraction)) * (ext(in.zenerCurrentMax) + ext(in.loadCurrentMin)) -
+                    (kOne + ext(values.upperFraction)) * (ext(in.zenerCurrentMin) + ext(in.loadCurrentMax)));
+    endStep(values);
+    if (!isAboveZeroSingle(values.designCondition)) return {CalculationOutcome::DiodeUnsuitable, {}};
 
     // Step 4: the current window.
-    storeSingle(s.f, x(in.zenerCurrentMax) + x(in.loadCurrentMin) - x(in.zenerCurrentMin) - x(in.loadCurrentMax));
-    endStep(s);
+    storeSingle(values.currentWindow,
+                ext(in.zenerCurrentMax) + ext(in.loadCurrentMin) - ext(in.zenerCurrentMin) - ext(in.loadCurrentMax));
+    endStep(values);
 
     // Step 5: the nominal input voltage.
-    storeSingle(s.inputVoltage, (x(in.outputVoltage) * x(s.f)) / x(s.d));
-    endStep(s);
+    storeSingle(values.inputVoltage,
+                (ext(in.outputVoltage) * ext(values.currentWindow)) / ext(values.designCondition));
+    endStep(values);
 
     // Step 6: the ballast resistor; 1000 turns milliamperes into ohms.
-    storeSingle(s.m, ((x(s.a) + x(s.b)) * x(s.inputVoltage)) * x(kMilli));
-    endStep(s);
-    storeSingle(s.ballastResistance, x(s.m) / x(s.f));
-    endStep(s);
+    storeSingle(values.resistanceNumerator,
+                ((ext(values.lowerFraction) + ext(values.upperFraction)) * ext(values.inputVoltage)) * ext(kMilli));
+    endStep(values);
+    storeSingle(values.ballastResistance, ext(values.resistanceNumerator) / ext(values.currentWindow));
+    endStep(values);
 
     // Step 7: worst-case dissipation of R1, at the highest input.
-    storeSingle(s.ur, (kOne + x(s.b)) * x(s.inputVoltage) - x(in.outputVoltage));
-    endStep(s);
-    storeSingle(s.ballastPower, (x(s.ur) * x(s.ur)) / x(s.ballastResistance));
-    endStep(s);
+    storeSingle(values.ballastVoltage,
+                (kOne + ext(values.upperFraction)) * ext(values.inputVoltage) - ext(in.outputVoltage));
+    endStep(values);
+    storeSingle(values.ballastPower,
+                (ext(values.ballastVoltage) * ext(values.ballastVoltage)) / ext(values.ballastResistance));
+    endStep(values);
 
     // Step 8: the stabilisation factor, numerator and denominator unrounded.
-    storeSingle(s.stabilizationFactor, (x(s.ballastResistance) * x(in.outputVoltage)) /
-                                           (x(in.zenerDynamicResistance) * x(s.inputVoltage)));
-    endStep(s);
+    storeSingle(values.stabilizationFactor, (ext(values.ballastResistance) * ext(in.outputVoltage)) /
+                                                (ext(in.zenerDynamicResistance) * ext(values.inputVoltage)));
+    endStep(values);
 
     return {CalculationOutcome::Computed,
-            {s.stabilizationFactor, s.inputVoltage, s.ballastResistance, s.ballastPower}};
+            {values.stabilizationFactor, values.inputVoltage, values.ballastResistance, values.ballastPower}};
 }
 
 float entryValue(const RegulatorInputs& in, int entry) {

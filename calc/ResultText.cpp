@@ -1,6 +1,9 @@
 #include "ResultText.h"
 
+#include "ExactScaling.h"
+#include "FloatMode.h"
 #include "Numbers.h"
+#include "Single.h"
 #include "WideInteger.h"
 
 #include <algorithm>
@@ -14,6 +17,8 @@ constexpr int kMaxPrecision = 18;
 constexpr int kMaxDecimals = 18;
 constexpr Extended kImageLimit = Extended::fromParts(1000000000000000000u, 0);  // 10^18, exact
 constexpr Extended kImageFloor = Extended::fromParts(100000000000000000u, 0);   // 10^17
+constexpr std::uint64_t kImageLimitInteger = 1000000000000000000u;
+constexpr std::uint64_t kImageFloorInteger = 100000000000000000u;
 constexpr Extended kTen = Extended::fromParts(10, 0);
 constexpr int kImageDigits = 18;
 
@@ -118,27 +123,73 @@ bool atLeastPowerOfTen(std::uint64_t significand, int binaryExponent, int k) {
     return compare(left, right) >= 0;
 }
 
-// The integer E with 10^(E-1) <= magnitude < 10^E, for a finite magnitude > 0.
-int decimalExponent(Extended magnitude) {
+// A finite magnitude > 0 as significand * 2^exponent, the significand odd.
+struct OddParts {
+    std::uint64_t significand;
+    int exponent;
+};
+
+OddParts oddParts(ExtendedBits parts) {
     // The extended format holds an explicit 64-bit significand and a biased
     // 15-bit exponent: magnitude = significand * 2^(exponent - 16383 - 63).
-    const ExtendedBits parts = magnitude.bits();
     const int biased = parts.signExponent & kExtendedExponentMask;
     std::uint64_t significand = parts.significand;
     int exponent = (biased == 0 ? 1 : biased) - kExtendedBias - 63;
     const int zeros = wide::countTrailingZeros(significand);
     significand >>= zeros;
     exponent += zeros;
+    return {significand, exponent};
+}
 
-    // floor((top bit's exponent) * log10(2)), possibly one too low: a start
-    // from below, raised until magnitude < 10^E.
-    const int lowest = exponent + 63 - wide::countLeadingZeros(significand);
-    int e = (lowest >= 0 ? (lowest * 78913) >> 18 : -((-lowest * 78913 + (1 << 18) - 1) >> 18));
+// floor((top bit's exponent) * log10(2)), possibly one too low: where the
+// search for the decimal exponent starts.
+int decimalExponentFromBelow(OddParts parts) {
+    const int lowest = parts.exponent + 63 - wide::countLeadingZeros(parts.significand);
+    return lowest >= 0 ? (lowest * 78913) >> 18 : -((-lowest * 78913 + (1 << 18) - 1) >> 18);
+}
+
+// The integer E with 10^(E-1) <= magnitude < 10^E, for a finite magnitude > 0.
+int decimalExponent(Extended magnitude) {
+    const OddParts parts = oddParts(magnitude.bits());
+    int e = decimalExponentFromBelow(parts);
     // 10^0 .. 10^27 are exact in the table, where a plain comparison is exact.
     while (e >= 0 && e <= 27 ? isGreaterEqual(magnitude, powersOfTenLow[e])
-                             : atLeastPowerOfTen(significand, exponent, e))
+                             : atLeastPowerOfTen(parts.significand, parts.exponent, e))
         ++e;
     return e;
+}
+
+// 10^0 .. 10^27 in the extended format, each exact (5^k < 2^63).
+struct ExactPowersOfTen {
+    ExtendedBits bits[28];
+    constexpr ExactPowersOfTen() : bits() {
+        std::uint64_t five = 1;
+        for (int k = 0; k < 28; ++k, five *= 5) {
+            const int shift = wide::countLeadingZeros(five);
+            bits[k] = {five << shift, static_cast<std::uint16_t>(k + 63 - shift + kExtendedBias)};
+        }
+    }
+};
+constexpr ExactPowersOfTen kExactPowersOfTen;
+
+// The same for a positive magnitude whose significand has its top bit set,
+// by exact integer comparisons only: with both significands normalised, the
+// larger value has the larger exponent, or the same and the larger significand.
+int decimalExponentOfNormal(ExtendedBits magnitude) {
+    const OddParts parts = oddParts(magnitude);
+    int e = decimalExponentFromBelow(parts);
+    for (;;) {
+        bool atLeast = false;
+        if (e >= 0 && e <= 27) {
+            const ExtendedBits power = kExactPowersOfTen.bits[e];
+            atLeast = magnitude.signExponent != power.signExponent ? magnitude.signExponent > power.signExponent
+                                                                    : magnitude.significand >= power.significand;
+        } else {
+            atLeast = atLeastPowerOfTen(parts.significand, parts.exponent, e);
+        }
+        if (!atLeast) return e;
+        ++e;
+    }
 }
 
 // value * 10^k, k >= 0, each factor applied with one extended rounding. Up to
@@ -158,74 +209,66 @@ Extended scaleDown(Extended value, int k) {
     return value;
 }
 
-}  // namespace
-
-DecimalImage makeDecimalImage(Extended value, int precision, int decimals) {
-    DecimalImage image;
-    // Step 1: zero of either sign.
-    if (value.isZero()) return image;
-
-    // Step 2: the decimal exponent.
-    const Extended magnitude = value.absolute();
-    int e = decimalExponent(magnitude);
-
-    // Step 3: nothing reaches a tenth of the last decimal shown.
-    if (e + decimals < 0) return image;
-
-    // Step 4: eighteen candidate digits, by one scaling rounded to 64 bits
-    // and one rounding to an integer, both to nearest even.
-    Extended scaled = (e <= 18 ? scaleUp(magnitude, 18 - e) : scaleDown(magnitude, e - 18)).roundToInteger();
-    if (isGreaterEqual(scaled, kImageLimit)) {
-        scaled = (scaled / kTen).roundToInteger();
-        ++e;
+// value / 10^n for n = 0 .. 17, by a constant divisor each, which the
+// compiler turns into a multiplication.
+std::uint64_t divideByPowerOfTen(std::uint64_t value, int n) {
+    switch (n) {
+        case 0: return value;
+        case 1: return value / 10u;
+        case 2: return value / 100u;
+        case 3: return value / 1000u;
+        case 4: return value / 10000u;
+        case 5: return value / 100000u;
+        case 6: return value / 1000000u;
+        case 7: return value / 10000000u;
+        case 8: return value / 100000000u;
+        case 9: return value / 1000000000u;
+        case 10: return value / 10000000000u;
+        case 11: return value / 100000000000u;
+        case 12: return value / 1000000000000u;
+        case 13: return value / 10000000000000u;
+        case 14: return value / 100000000000000u;
+        case 15: return value / 1000000000000000u;
+        case 16: return value / 10000000000000000u;
+        case 17: return value / 100000000000000000u;
+        default: return value / kPowersOfTenInteger[n];
     }
-    // Only values far outside the singles' range can land below 10^17 by
-    // rounding of the scale factor; keep the first digit significant.
-    if (isLess(scaled, kImageFloor)) {
-        scaled = (scaled * kTen).roundToInteger();
-        --e;
-    }
-    const std::uint64_t candidates = scaled.toUnsignedInteger();
+}
 
+// Steps 5 to 7: the kept digits of the eighteen candidates, for the value
+// 0.candidates x 10^e, into an empty image.
+void imageFromCandidates(std::uint64_t candidates, int e, bool negative, int precision, int decimals,
+                         DecimalImage& image) {
     // Step 5: how many digits are kept.
     const int kept = std::min(e + decimals, precision);
 
     // Step 6: round at the first digit dropped, halves away from zero. The
     // kept digits and the one after them, as one integer.
-    const std::uint64_t withNext = candidates / kPowersOfTenInteger[kImageDigits - 1 - kept];
+    const std::uint64_t withNext = divideByPowerOfTen(candidates, kImageDigits - 1 - kept);
+    // The candidates have eighteen digits, so `digits` has `kept` of them.
     std::uint64_t digits = withNext / 10;
+    int length = kept;
     if (withNext % 10 >= 5) {
         ++digits;
         if (digits == kPowersOfTenInteger[kept]) {  // the carry passed the first digit
             digits = 1;
+            length = 1;
             ++e;
         }
     }
-    if (digits == 0) return image;
-    while (digits % 10 == 0) digits /= 10;
+    if (digits == 0) return;
+    for (; digits % 10 == 0; --length) digits /= 10;
 
-    char reversed[kImageDigits];
-    int length = 0;
-    for (; digits != 0; digits /= 10) reversed[length++] = static_cast<char>('0' + digits % 10);
-    for (int i = 0; i < length; ++i) image.digits[i] = reversed[length - 1 - i];
+    // The digits written from the last one back.
     image.digits[length] = '\0';
+    for (int i = length - 1; i >= 0; --i, digits /= 10) image.digits[i] = static_cast<char>('0' + digits % 10);
     image.exponent = e;
     // Step 7: the sign, only on an image that is not zero.
-    image.negative = value.signBit();
-    return image;
+    image.negative = negative;
 }
 
-std::string formatResultText(Extended value, int precision, int decimals) {
-    precision = std::clamp(precision, 1, kMaxPrecision);
-    decimals = std::clamp(decimals, 0, kMaxDecimals);
-    const char mark = decimalMark;
-
-    // Stage 1: special values.
-    if (value.isNaN()) return "NAN";
-    if (value.isInfinite()) return value.signBit() ? "-INF" : "INF";
-
-    // Stage 2: the decimal image.
-    const DecimalImage image = makeDecimalImage(value, precision, decimals);
+// Stages 3 and 4: the text of an image, appended to `out`.
+void appendTextOfImage(const DecimalImage& image, int precision, int decimals, char mark, std::string& out) {
     const int e = image.exponent;
     // At most 18 digits: counted here, where a call to strlen costs more.
     int length = 0;
@@ -235,16 +278,15 @@ std::string formatResultText(Extended value, int precision, int decimals) {
     // Stage 3: more than `precision` digits before the point go scientific.
     if (e > precision) {
         // Stage 4b: d.ddddddEn, no trailing zeros, no plus sign.
-        std::string text;
-        if (image.negative) text += '-';
-        text += image.digits[0];
+        if (image.negative) out += '-';
+        out += image.digits[0];
         if (length > 1) {
-            text += mark;
-            text.append(image.digits + 1, static_cast<std::size_t>(length - 1));
+            out += mark;
+            out.append(image.digits + 1, static_cast<std::size_t>(length - 1));
         }
-        text += 'E';
-        text += std::to_string(e - 1);
-        return text;
+        out += 'E';
+        out += std::to_string(e - 1);
+        return;
     }
 
     // Stage 4a: fixed form with exactly `decimals` decimals: at most a sign,
@@ -261,5 +303,107 @@ std::string formatResultText(Extended value, int precision, int decimals) {
         text[size++] = mark;
         for (int place = 0; place < decimals; ++place) text[size++] = digitAt(e + place);
     }
-    return std::string(text, static_cast<std::size_t>(size));
+    out.append(text, static_cast<std::size_t>(size));
+}
+
+std::string textOfImage(const DecimalImage& image, int precision, int decimals, char mark) {
+    std::string text;
+    appendTextOfImage(image, precision, decimals, mark, text);
+    return text;
+}
+
+// The image of a single that is neither zero, infinite nor NaN, in integers
+// (ExactScaling.h) when its scaling needs at most 10^27 and lands on
+// eighteen digits; declines otherwise.
+bool singleImage(float value, int precision, int decimals, DecimalImage& image) {
+    const std::uint32_t bits = singleBits(value);
+    // The single widened: its significand at the top of 64 bits.
+    std::uint32_t significand = bits & 0x7FFFFFu;
+    int biased = static_cast<int>((bits >> 23) & 0xFFu);
+    if (biased == 0) {  // a denormal single is a normal extended value
+        const int shift = wide::countLeadingZeros(significand) - 40;
+        significand <<= shift;
+        biased = 1 - shift;
+    } else {
+        significand |= 0x800000u;
+    }
+    const ExtendedBits magnitude{static_cast<std::uint64_t>(significand) << 40,
+                                 static_cast<std::uint16_t>(biased - 127 + kExtendedBias)};
+
+    image = DecimalImage();
+    int e = decimalExponentOfNormal(magnitude);
+    if (e + decimals < 0) return true;  // step 3
+    std::uint64_t candidates = 0;
+    if (e > 18 || !scaleToIntegerExactly(magnitude, 18 - e, candidates) || candidates < kImageFloorInteger ||
+        candidates >= kImageLimitInteger) {
+        return false;
+    }
+    imageFromCandidates(candidates, e, (bits >> 31) != 0, precision, decimals, image);
+    return true;
+}
+
+}  // namespace
+
+DecimalImage makeDecimalImage(Extended value, int precision, int decimals) {
+    // Step 1: zero of either sign.
+    if (value.isZero()) return DecimalImage();
+
+    // Step 2: the decimal exponent.
+    const Extended magnitude = value.absolute();
+    int e = decimalExponent(magnitude);
+
+    // Step 3: nothing reaches a tenth of the last decimal shown.
+    if (e + decimals < 0) return DecimalImage();
+
+    // Step 4: eighteen candidate digits, by one scaling rounded to 64 bits
+    // and one rounding to an integer, both to nearest even.
+    Extended scaled = (e <= 18 ? scaleUp(magnitude, 18 - e) : scaleDown(magnitude, e - 18)).roundToInteger();
+    if (isGreaterEqual(scaled, kImageLimit)) {
+        scaled = (scaled / kTen).roundToInteger();
+        ++e;
+    }
+    // Only values far outside the singles' range can land below 10^17 by
+    // rounding of the scale factor; keep the first digit significant.
+    if (isLess(scaled, kImageFloor)) {
+        scaled = (scaled * kTen).roundToInteger();
+        --e;
+    }
+    DecimalImage image;
+    imageFromCandidates(scaled.toUnsignedInteger(), e, value.signBit(), precision, decimals, image);
+    return image;
+}
+
+std::string formatResultText(Extended value, int precision, int decimals) {
+    precision = std::clamp(precision, 1, kMaxPrecision);
+    decimals = std::clamp(decimals, 0, kMaxDecimals);
+
+    // Stage 1: special values.
+    if (value.isNaN()) return "NAN";
+    if (value.isInfinite()) return value.signBit() ? "-INF" : "INF";
+
+    // Stage 2: the decimal image.
+    return textOfImage(makeDecimalImage(value, precision, decimals), precision, decimals, decimalMark);
+}
+
+std::string formatSingleResultText(float value, int precision, int decimals) {
+    std::string text;
+    appendSingleResultText(value, precision, decimals, text);
+    return text;
+}
+
+void appendSingleResultText(float value, int precision, int decimals, std::string& out) {
+    precision = std::clamp(precision, 1, kMaxPrecision);
+    decimals = std::clamp(decimals, 0, kMaxDecimals);
+    // The integer steps round as the unit does under programFloatMode.
+    const FloatControlWord mode = currentFloatMode();
+    if (precisionBits(mode) != 64 || roundingOf(mode) != kRoundToNearest || isNaNSingle(value) ||
+        isInfiniteSingle(value)) {
+        out += formatResultText(Extended(value), precision, decimals);
+        return;
+    }
+    DecimalImage image;
+    if ((singleBits(value) & 0x7FFFFFFFu) != 0 && !singleImage(value, precision, decimals, image)) {
+        image = makeDecimalImage(Extended(value), precision, decimals);
+    }
+    appendTextOfImage(image, precision, decimals, decimalMark, out);
 }

@@ -25,3 +25,13 @@ DecimalImage makeDecimalImage(Extended value, int precision, int decimals);
 //   (12345678, 7, 0) -> "1.234568E7";   (-0.004f, 7, 2) -> "0.00"
 //   with decimalMark ',': (2345.678f, 7, 2) -> "2345,68"
 std::string formatResultText(Extended value, int precision, int decimals);
+
+// formatResultText(Extended(value), precision, decimals), the same text,
+// found from the single's bits in integers where that is exact (results
+// between a billionth and 10^18 under programFloatMode, which is how the
+// calculation's results are formatted); otherwise by formatResultText.
+//   (8.999999f, 7, 0) -> "9";   (0.28038466f, 7, 2) -> "0.28";   (-0.0f, 7, 2) -> "0.00"
+std::string formatSingleResultText(float value, int precision, int decimals);
+
+// formatSingleResultText's text appended to `out`.
+void appendSingleResultText(float value, int precision, int decimals, std::string& out);

@@ -1,26 +1,362 @@
 #include "Batch.h"
 
 #include "Answer.h"
+#include "DecimalMark.h"
 #include "ErrorText.h"
 #include "Exceptions.h"
 #include "FdOutput.h"
 #include "FloatMode.h"
+#include "Numbers.h"
+#include "ResultText.h"
 #include "SafeText.h"
 #include "SystemIo.h"
+#include "WideInteger.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <system_error>
-#include <unistd.h>
+#include <thread>
+#include <vector>
+
+#if defined(__linux__)
+#include <sched.h>
+#endif
 
 namespace {
 
 constexpr std::size_t kOutputCapacity = std::size_t{1} << 18;
+// Lines that one thread answers in one go. Small enough that two threads
+// share a read of realistic rows evenly, large enough that taking the next
+// block costs nothing beside answering it.
+constexpr std::size_t kLinesPerBlock = 128;
+
+// One complete input line, where it lies in the input buffer, and its number.
+struct PendingLine {
+    std::size_t begin;
+    std::size_t length;
+    std::uint64_t number;
+};
+
+// Answers lines into a text, the same bytes on every thread.
+class LineAnswerer {
+public:
+    explicit LineAnswerer(const BatchOptions& options)
+        : options_(options),
+          // Result texts are digits, '-', 'E', "INF", "NAN" and the decimal
+          // mark: they need escaping only when the mark does.
+          escapeResults_(!isPlainText(std::string_view(&decimalMark, 1)))
+    {
+    }
+
+    void answer(std::string_view line, std::uint64_t lineNumber, std::string& out) const;
+    void answerTooLong(std::uint64_t lineNumber, std::string& out) const;
+
+private:
+    void answerDesign(const EntryTexts& texts, std::string& out) const;
+    void answerPlainDesign(const EntryTexts& texts, std::string& out) const;
+    void answerError(std::string_view message, std::string& out) const;
+    void answerLineError(std::uint64_t lineNumber, const std::string& problem, std::string& out) const;
+
+    BatchOptions options_;
+    bool escapeResults_;
+};
+
+void appendSafe(std::string_view text, std::string& out)
+{
+    if (isPlainText(text)) {
+        out.append(text);
+    } else {
+        out.append(escapeText(text));
+    }
+}
+
+// Tabs keep a copied note's columns; any other control byte is escaped as in
+// every echoed text.
+void copyNote(std::string_view line, std::string& out)
+{
+    std::size_t start = 0;
+    for (std::size_t tab; (tab = line.find('\t', start)) != std::string_view::npos; start = tab + 1) {
+        appendSafe(line.substr(start, tab - start), out);
+        out += '\t';
+    }
+    appendSafe(line.substr(start), out);
+    out += '\n';
+}
+
+void LineAnswerer::answer(std::string_view line, std::uint64_t lineNumber, std::string& out) const
+{
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.size() > options_.maxLineBytes) {
+        answerTooLong(lineNumber, out);
+        return;
+    }
+    if (isNoteLine(line)) {
+        copyNote(line, out);
+        return;
+    }
+
+    // Where each entry begins and ends; filled before it is read.
+    std::size_t begins[8];
+    std::size_t ends[8];
+    std::size_t count = 0;
+    if (!line.empty()) {
+        std::size_t fieldStart = 0;
+        const auto tabAt = [&](std::size_t i) {
+            if (count < 8) {
+                begins[count] = fieldStart;
+                ends[count] = i;
+            }
+            ++count;
+            fieldStart = i + 1;
+        };
+        // Eight bytes at a time: a tab is a byte equal to 9, found without a
+        // branch per byte (entries are a few bytes long, so a branch per
+        // byte is mispredicted at every field's end).
+        constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Fu;
+        constexpr std::uint64_t kTabs = 0x0909090909090909u;
+        std::size_t i = 0;
+        for (; i + 8 <= line.size(); i += 8) {
+            std::uint64_t word = 0;  // the first byte lowest (one load where the processor is little-endian)
+            for (std::size_t k = 0; k < 8; ++k) {
+                word |= std::uint64_t{static_cast<unsigned char>(line[i + k])} << (8 * k);
+            }
+            const std::uint64_t x = word ^ kTabs;  // a zero byte where a tab was
+            // The top bit of each zero byte of x, exactly (no borrow between bytes).
+            for (std::uint64_t found = ~(((x & kLow7) + kLow7) | x | kLow7); found != 0; found &= found - 1) {
+                tabAt(i + static_cast<std::size_t>(wide::countTrailingZeros(found) / 8));
+            }
+        }
+        for (; i < line.size(); ++i) {
+            if (line[i] == '\t') tabAt(i);
+        }
+        tabAt(line.size());
+    }
+    if (count != 8) {
+        answerLineError(lineNumber, "expected 8 tab-separated entries, found " + std::to_string(count), out);
+        return;
+    }
+    const auto entry = [&](std::size_t n) { return line.substr(begins[n], ends[n] - begins[n]); };
+    const EntryTexts texts = {entry(0), entry(1), entry(2), entry(3), entry(4), entry(5), entry(6), entry(7)};
+    answerDesign(texts, out);
+}
+
+void LineAnswerer::answerDesign(const EntryTexts& texts, std::string& out) const
+{
+    if (!options_.json && !options_.sheet) {
+        answerPlainDesign(texts, out);
+        return;
+    }
+    const DesignAnswer answer = ::answerDesign(texts, options_.sheet);
+    out += options_.json ? answerJson(answer) : answerTsv(answer);
+    out += '\n';
+}
+
+// The plain answer, straight into the text: answerTsv's line without
+// building it first. A mistyped entry, the commonest error, is answered
+// without raising it.
+void LineAnswerer::answerPlainDesign(const EntryTexts& texts, std::string& out) const
+{
+    RegulatorInputs in{};
+    float* const entries[] = {&in.outputVoltage,       &in.loadCurrentMax,      &in.loadCurrentMin,
+                              &in.inputDeviationLower, &in.inputDeviationUpper, &in.zenerCurrentMax,
+                              &in.zenerCurrentMin,     &in.zenerDynamicResistance};
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const EntryProblem problem = tryReadEntry(texts[i], *entries[i]);
+        if (problem == EntryProblem::None) continue;
+        // As after a failed Calculate: the next line starts with a clean unit.
+        resetFloatUnit();
+        answerError(problem == EntryProblem::NotANumber ? entryErrorMessage(texts[i]) : EOverflow().message(), out);
+        return;
+    }
+    try {
+        const RegulatorDesign design = calculateRegulator(in);
+        out += outcomeName(design.outcome);
+        if (escapeResults_) {
+            for (const std::string& text : formatResults(design.results)) {
+                out += '\t';
+                appendSafe(text, out);
+            }
+        } else {
+            appendResults(design.results, '\t', out);
+        }
+        out += '\n';
+    } catch (const Exception& error) {
+        resetFloatUnit();
+        answerError(error.message(), out);
+    }
+}
+
+void LineAnswerer::answerError(std::string_view message, std::string& out) const
+{
+    out += "error\t";
+    appendSafe(errorBoxText(message), out);
+    out += '\n';
+}
+
+void LineAnswerer::answerLineError(std::uint64_t lineNumber, const std::string& problem, std::string& out) const
+{
+    const std::string message = "line " + std::to_string(lineNumber) + ": " + problem;
+    const DesignAnswer answer = errorAnswer(message);
+    out += options_.json ? answerJson(answer) : answerTsv(answer);
+    out += '\n';
+}
+
+void LineAnswerer::answerTooLong(std::uint64_t lineNumber, std::string& out) const
+{
+    answerLineError(lineNumber, "longer than " + std::to_string(options_.maxLineBytes) + " bytes, not read", out);
+}
+
+// Threads that answer blocks of lines beside the calling thread. Each
+// computes under the calling thread's floating-point mode, set when it
+// starts (the unit's mode belongs to a thread, and a new thread's is the
+// system's default, which on Windows rounds to 53 bits).
+//
+// A round is open while blocks remain to be taken. A helper joins the round
+// that is open when it wakes, or none: the calling thread never waits for a
+// helper that the system has not yet run, only for those still answering a
+// block they took.
+class AnswerTeam {
+public:
+    AnswerTeam(const LineAnswerer& answerer, unsigned helpers)
+        : answerer_(answerer), mode_(currentFloatMode())
+    {
+        threads_.reserve(helpers);
+        try {
+            for (unsigned i = 0; i < helpers; ++i) threads_.emplace_back([this] { help(); });
+        } catch (...) {
+            stop();
+            throw;
+        }
+    }
+    ~AnswerTeam() { stop(); }
+    AnswerTeam(const AnswerTeam&) = delete;
+    AnswerTeam& operator=(const AnswerTeam&) = delete;
+
+    // Answers `lines` of `input` into `blocks`, one text per kLinesPerBlock
+    // lines (blocks.size() of them), with every thread that joins; returns
+    // when all are answered. Rethrows what a thread threw.
+    void answer(const char* input, const std::vector<PendingLine>& lines, std::vector<std::string>& blocks);
+
+private:
+    struct Round {
+        const char* input = nullptr;
+        const std::vector<PendingLine>* lines = nullptr;
+        std::vector<std::string>* blocks = nullptr;
+    };
+
+    void help();
+    void answerBlocks(const Round& round);
+    void stop();
+
+    const LineAnswerer& answerer_;
+    const FloatControlWord mode_;
+    std::vector<std::thread> threads_;
+
+    std::mutex mutex_;
+    std::condition_variable work_;
+    std::condition_variable done_;
+    Round round_;                // the round open, or last open
+    std::uint64_t roundNumber_ = 0;
+    bool open_ = false;
+    bool stopping_ = false;
+    unsigned answering_ = 0;     // helpers inside the current round
+    std::exception_ptr failure_;
+    std::atomic<std::size_t> nextBlock_{0};
+};
+
+void AnswerTeam::answer(const char* input, const std::vector<PendingLine>& lines, std::vector<std::string>& blocks)
+{
+    const Round round{input, &lines, &blocks};
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        round_ = round;
+        nextBlock_.store(0, std::memory_order_relaxed);
+        ++roundNumber_;
+        open_ = true;
+    }
+    work_.notify_all();
+    std::exception_ptr failure;
+    try {
+        answerBlocks(round);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    std::unique_lock<std::mutex> lock(mutex_);
+    open_ = false;
+    done_.wait(lock, [this] { return answering_ == 0; });
+    if (!failure) failure = failure_;
+    failure_ = nullptr;
+    if (failure) std::rethrow_exception(failure);
+}
+
+void AnswerTeam::answerBlocks(const Round& round)
+{
+    const std::vector<PendingLine>& lines = *round.lines;
+    std::vector<std::string>& blocks = *round.blocks;
+    for (;;) {
+        const std::size_t block = nextBlock_.fetch_add(1, std::memory_order_relaxed);
+        if (block >= blocks.size()) return;
+        std::string& out = blocks[block];
+        const std::size_t end = std::min(lines.size(), (block + 1) * kLinesPerBlock);
+        for (std::size_t i = block * kLinesPerBlock; i < end; ++i) {
+            answerer_.answer(std::string_view(round.input + lines[i].begin, lines[i].length), lines[i].number, out);
+        }
+    }
+}
+
+void AnswerTeam::help()
+{
+    resetFloatUnit();
+    loadFloatMode(mode_);
+    std::uint64_t seen = 0;
+    for (;;) {
+        Round round;
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            work_.wait(lock, [&] { return stopping_ || (open_ && roundNumber_ != seen); });
+            if (stopping_) return;
+            seen = roundNumber_;
+            round = round_;
+            ++answering_;
+        }
+        std::exception_ptr failure;
+        try {
+            answerBlocks(round);
+        } catch (...) {
+            failure = std::current_exception();
+            // The unit as a new thread starts, for the next round.
+            resetFloatUnit();
+            loadFloatMode(mode_);
+        }
+        bool last = false;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (failure && !failure_) failure_ = failure;
+            last = --answering_ == 0;
+        }
+        if (last) done_.notify_one();
+    }
+}
+
+void AnswerTeam::stop()
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+    }
+    work_.notify_all();
+    for (std::thread& thread : threads_) thread.join();
+    threads_.clear();
+}
 
 // A line that holds no design but is kept for the reader: empty, blanks only,
 // or beginning with '#'. Seven tabs and nothing else are eight empty entries,
@@ -48,29 +384,31 @@ public:
           inputCapacity_(options.maxLineBytes + 2 + options.readBytes),
           inputFd_(inputFd),
           input_(new char[inputCapacity_]),
-          output_(outputFd, kOutputCapacity)
+          output_(outputFd, kOutputCapacity),
+          answerer_(options)
     {
+        const unsigned jobs = std::clamp(options.jobs, 1u, kMaxBatchJobs);
+        if (jobs > 1) team_ = std::make_unique<AnswerTeam>(answerer_, jobs - 1);
     }
 
     void run();
 
 private:
     std::size_t readSome(char* into, std::size_t room);
-    void answerLine(std::string_view line);
-    void copyNote(std::string_view line);
-    void answerDesign(const EntryTexts& texts);
-    void answerPlainDesign(const EntryTexts& texts);
-    void answerTooLong();
-    void answerFieldCount(std::size_t found);
-    void answerLineError(const std::string& problem);
-    void putSafe(const std::string& text);
+    void answerPending();
+    void flush();
 
     BatchOptions options_;
     std::size_t inputCapacity_;
     int inputFd_;
     std::unique_ptr<char[]> input_;
     FdOutput output_;
-    std::uint64_t lineNumber_ = 0;  // of the last line answered
+    LineAnswerer answerer_;
+    std::unique_ptr<AnswerTeam> team_;
+    std::vector<PendingLine> pending_;  // complete lines not yet answered
+    std::vector<std::string> blocks_;   // their answers, a block of lines each
+    std::string answers_;               // their answers, on this thread alone
+    std::uint64_t lineNumber_ = 0;      // of the last line found
 };
 
 void BatchRunner::run()
@@ -83,46 +421,80 @@ void BatchRunner::run()
     bool skipping = false;  // inside a line already answered as too long
 
     for (;;) {
-        // Step 1: answer every complete line in the buffer.
+        // Step 1: find every complete line in the buffer and answer them.
         while (const void* found = std::memchr(buffer + scan, '\n', end - scan)) {
             const auto lineEnd = static_cast<std::size_t>(static_cast<const char*>(found) - buffer);
             if (skipping) {
                 skipping = false;
             } else {
-                answerLine(std::string_view(buffer + begin, lineEnd - begin));
+                pending_.push_back({begin, lineEnd - begin, ++lineNumber_});
             }
             begin = scan = lineEnd + 1;
         }
         scan = end;
+        answerPending();
 
         // Step 2: a partial line that can no longer fit is answered now and
         // its bytes are dropped as they arrive, up to its line feed.
         if (skipping) {
             begin = end;
         } else if (end - begin > options_.maxLineBytes + 1) {
-            ++lineNumber_;
-            answerTooLong();
+            answers_.clear();
+            answerer_.answerTooLong(++lineNumber_, answers_);
+            output_.append(answers_);
             skipping = true;
             begin = end;
         }
 
-        // Step 3: move the partial line to the front and read after it.
+        // Step 3: move the partial line to the front, write every answer so
+        // far and read after the partial line.
         if (begin > 0) {
             std::memmove(buffer, buffer + begin, end - begin);
             end -= begin;
             scan -= begin;
             begin = 0;
         }
-        if (!output_.flush()) {
-            throw std::system_error(output_.errorNumber(), std::generic_category(), "cannot write the answers");
-        }
+        flush();
         const std::size_t got = readSome(buffer + end, std::min(options_.readBytes, inputCapacity_ - end));
         if (got == 0) {
-            if (!skipping && end > begin) answerLine(std::string_view(buffer + begin, end - begin));
+            if (!skipping && end > begin) {
+                pending_.push_back({begin, end - begin, ++lineNumber_});
+                answerPending();
+            }
             break;
         }
         end += got;
     }
+    flush();
+}
+
+// Answers the pending lines into the output, in their order: on this thread
+// alone when they are few or there is one job, else by the team in blocks.
+void BatchRunner::answerPending()
+{
+    if (pending_.empty()) return;
+    const char* const buffer = input_.get();
+    if (!team_ || pending_.size() <= kLinesPerBlock) {
+        answers_.clear();
+        for (const PendingLine& line : pending_) {
+            answerer_.answer(std::string_view(buffer + line.begin, line.length), line.number, answers_);
+            if (answers_.size() >= kOutputCapacity) {
+                output_.append(answers_);
+                answers_.clear();
+            }
+        }
+        output_.append(answers_);
+    } else {
+        blocks_.resize((pending_.size() + kLinesPerBlock - 1) / kLinesPerBlock);
+        for (std::string& block : blocks_) block.clear();
+        team_->answer(buffer, pending_, blocks_);
+        for (const std::string& block : blocks_) output_.append(block);
+    }
+    pending_.clear();
+}
+
+void BatchRunner::flush()
+{
     if (!output_.flush()) {
         throw std::system_error(output_.errorNumber(), std::generic_category(), "cannot write the answers");
     }
@@ -139,115 +511,25 @@ std::size_t BatchRunner::readSome(char* into, std::size_t room)
     }
 }
 
-void BatchRunner::answerLine(std::string_view line)
-{
-    ++lineNumber_;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (line.size() > options_.maxLineBytes) {
-        answerTooLong();
-        return;
-    }
-    if (isNoteLine(line)) {
-        copyNote(line);
-        return;
-    }
-
-    // Entries are a few bytes long: one pass over the line beats a memchr per entry.
-    EntryTexts texts;
-    std::size_t count = 0;
-    if (!line.empty()) {
-        std::size_t fieldStart = 0;
-        for (std::size_t i = 0; i < line.size(); ++i) {
-            if (line[i] != '\t') continue;
-            if (count < texts.size()) texts[count] = line.substr(fieldStart, i - fieldStart);
-            ++count;
-            fieldStart = i + 1;
-        }
-        if (count < texts.size()) texts[count] = line.substr(fieldStart);
-        ++count;
-    }
-    if (count != texts.size()) {
-        answerFieldCount(count);
-        return;
-    }
-    answerDesign(texts);
-}
-
-void BatchRunner::answerDesign(const EntryTexts& texts)
-{
-    if (!options_.json && !options_.sheet) {
-        answerPlainDesign(texts);
-        return;
-    }
-    const DesignAnswer answer = ::answerDesign(texts, options_.sheet);
-    output_.append(options_.json ? answerJson(answer) : answerTsv(answer));
-    output_.put('\n');
-}
-
-// The plain answer, straight into the output buffer: answerTsv's line
-// without building it first.
-void BatchRunner::answerPlainDesign(const EntryTexts& texts)
-{
-    try {
-        const DesignTexts design = designFromTexts(texts);
-        output_.append(outcomeName(design.outcome));
-        for (const std::string& text : design.results) {
-            output_.put('\t');
-            putSafe(text);
-        }
-        output_.put('\n');
-    } catch (const Exception& error) {
-        // As after a failed Calculate: the next line starts with a clean unit.
-        resetFloatUnit();
-        output_.append("error\t");
-        putSafe(errorBoxText(error.message()));
-        output_.put('\n');
-    }
-}
-
-// Tabs keep a copied note's columns; any other control byte is escaped as in
-// every echoed text.
-void BatchRunner::copyNote(std::string_view line)
-{
-    std::size_t start = 0;
-    for (std::size_t tab; (tab = line.find('\t', start)) != std::string_view::npos; start = tab + 1) {
-        const std::string_view piece = line.substr(start, tab - start);
-        output_.append(isPlainText(piece) ? std::string(piece) : escapeText(piece));
-        output_.put('\t');
-    }
-    const std::string_view piece = line.substr(start);
-    output_.append(isPlainText(piece) ? std::string(piece) : escapeText(piece));
-    output_.put('\n');
-}
-
-void BatchRunner::putSafe(const std::string& text)
-{
-    if (isPlainText(text)) {
-        output_.append(text);
-    } else {
-        output_.append(escapeText(text));
-    }
-}
-
-void BatchRunner::answerLineError(const std::string& problem)
-{
-    const std::string message = "line " + std::to_string(lineNumber_) + ": " + problem;
-    const DesignAnswer answer = errorAnswer(message);
-    output_.append(options_.json ? answerJson(answer) : answerTsv(answer));
-    output_.put('\n');
-}
-
-void BatchRunner::answerTooLong()
-{
-    answerLineError("longer than " + std::to_string(options_.maxLineBytes) + " bytes, not read");
-}
-
-void BatchRunner::answerFieldCount(std::size_t found)
-{
-    answerLineError("expected 8 tab-separated entries, found " + std::to_string(found));
-}
-
 }  // namespace
+
+unsigned defaultBatchJobs()
+{
+#if defined(__EMSCRIPTEN__)
+    return 1;
+#else
+#if defined(__linux__)
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
+        const int count = CPU_COUNT(&allowed);
+        if (count > 0) return std::min(static_cast<unsigned>(count), kMaxBatchJobs);
+    }
+#endif
+    const unsigned count = std::thread::hardware_concurrency();
+    return std::clamp(count, 1u, kMaxBatchJobs);
+#endif
+}
 
 void runBatch(int inputFd, int outputFd, const BatchOptions& options)
 {

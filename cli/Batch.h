@@ -24,6 +24,13 @@
 // Memory stays bounded whatever the input: a line longer than
 // kMaxBatchLineBytes (its line end not counted) is answered with
 // "error\tline N: longer than 1048576 bytes, not read" and skipped.
+//
+// With several jobs, the lines of each read are answered by that many
+// threads at once (the calling thread among them) and the answers written in
+// input order before the next read, so the answers are the same bytes as with
+// one job, and a pipe that delivers one line at a time still gets each answer
+// before it sends the next line. The answers held at once are those of one
+// read (options.readBytes of input plus at most one partial line).
 
 #include <cstddef>
 
@@ -36,9 +43,18 @@ struct BatchOptions {
     std::size_t maxLineBytes = kMaxBatchLineBytes;
     // The most read from the input at a time.
     std::size_t readBytes = std::size_t{1} << 16;
+    // How many threads answer lines, the calling one included (1 .. kMaxBatchJobs).
+    unsigned jobs = 1;
 };
+
+inline constexpr unsigned kMaxBatchJobs = 256;
+
+// The number of processors this process may run on (at least 1): the default
+// number of jobs. 1 where threads are not available.
+unsigned defaultBatchJobs();
 
 // Answers every line of `inputFd` on `outputFd`. The answers so far are
 // written out each time more input is needed, so the batch also works line by
-// line through a pipe. Throws std::system_error when reading or writing fails.
+// line through a pipe. Throws std::system_error when reading or writing fails,
+// after writing every answer it could.
 void runBatch(int inputFd, int outputFd, const BatchOptions& options = {});

@@ -116,6 +116,8 @@ std::string helpText()
         "                    An empty line, a line of blanks or one that begins with #\n"
         "                    is written back as it is. A line longer than 1048576 bytes\n"
         "                    is answered as an error.\n"
+        "  --jobs N          with --batch, answer lines on N threads (1 to 256), the\n"
+        "                    answers still in input order; by default one per processor\n"
         "  --spice FILE      write the design as an ngspice netlist into FILE; run\n"
         "                    ngspice -b FILE to see every corner's operating point\n"
         "\n"
@@ -203,6 +205,7 @@ struct CommandLine {
     std::optional<double> rd;                            // ohm
     ResistorSeries series = ResistorSeries::E24;
     bool supplyMode() const { return supply || supplyNominal; }
+    unsigned jobs = 0;  // 0: one per processor
 };
 
 // An argument that is read as an option until "--": "-h", "--" and anything
@@ -259,6 +262,20 @@ bool optionValue(int argc, char** argv, int& index, std::string_view name, std::
     return true;
 }
 
+// The value of "--jobs N": N when it is a whole number from 1 to
+// kMaxBatchJobs written in decimal digits, else 0.
+//   "2" -> 2;   "256" -> 256;   "0", "257", "-1", "2x", "" -> 0
+unsigned jobCount(std::string_view text)
+{
+    if (text.empty() || text.size() > 3) return 0;
+    unsigned count = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return 0;
+        count = count * 10 + static_cast<unsigned>(c - '0');
+    }
+    return count <= kMaxBatchJobs ? count : 0;
+}
+
 // Reads the options and gathers the entries in order; returns an empty text,
 // or what is wrong with the options.
 std::string readArguments(int argc, char** argv, CommandLine& line)
@@ -286,6 +303,14 @@ std::string readArguments(int argc, char** argv, CommandLine& line)
             if (mark != "." && mark != ",") return "--decimal-mark takes '.' or ',', not '" + std::string(mark) + "'";
             line.hasDecimalMark = true;
             line.decimalMark = mark[0];
+        } else if (isOption(argument, "--jobs")) {
+            std::string_view count;
+            if (!optionValue(argc, argv, index, "--jobs", count)) return "--jobs needs a number of threads";
+            line.jobs = jobCount(count);
+            if (line.jobs == 0) {
+                return "--jobs takes a whole number from 1 to " + std::to_string(kMaxBatchJobs) + ", not '" +
+                       std::string(count) + "'";
+            }
         } else if (isOption(argument, "--plot")) {
             std::string_view path;
             if (!optionValue(argc, argv, index, "--plot", path)) return "--plot needs a file name";
@@ -713,9 +738,11 @@ int run(int argc, char** argv)
         BatchOptions options;
         options.json = line.json;
         options.sheet = line.sheet;
+        options.jobs = line.jobs != 0 ? line.jobs : defaultBatchJobs();
         runBatch(STDIN_FILENO, STDOUT_FILENO, options);
         return kExitAnswered;
     }
+    if (line.jobs != 0) return usageError("--jobs sets the threads of --batch and needs it");
     if (entryCount != 8) {
         return usageError("expected 8 entry texts, found " + std::to_string(entryCount));
     }

@@ -7,7 +7,7 @@
 // The first byte chooses the mode: bit 0 --json, bit 1 --sheet, bit 2 a
 // comma as decimal mark, bit 3 a line limit of 48 bytes instead of 4096 (so
 // that the fuzzer reaches the "longer than" answer often), bits 4-5 how much
-// is read at a time.
+// is read at a time, bit 6 three jobs instead of one.
 
 #include "Answer.h"
 #include "Batch.h"
@@ -141,6 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.maxLineBytes = mode & 8 ? 48 : 4096;
     const std::size_t readSizes[] = {1, 7, 4096, 65536};
     options.readBytes = readSizes[(mode >> 4) & 3];
+    options.jobs = mode & 64 ? 3 : 1;
     const std::string_view input(reinterpret_cast<const char*>(data + 1), size - 1);
 
     // The input as the batch's standard input; the answers into a file.

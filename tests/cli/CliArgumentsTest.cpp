@@ -276,6 +276,14 @@ const UsageCase kUsageCases[] = {
      "--plot needs a file name, not '-3'\n    (write a name that begins with '-' as ./-3)"},
     {"PlotLastWithoutFileName", {"9", "20", "5", "10", "10", "40", "5", "10", "--plot"}, "--plot needs a file name"},
     {"SheetPrefixIsNoOption", {"--sheets", "9", "20", "5", "10", "10", "40", "5", "10"}, "unknown option '--sheets'"},
+    {"JobsWithoutNumber", {"--batch", "--jobs"}, "--jobs needs a number of threads"},
+    {"JobsZero", {"--jobs", "0", "--batch"}, "--jobs takes a whole number from 1 to 256, not '0'"},
+    {"JobsBeyondTheLimit", {"--jobs=257", "--batch"}, "--jobs takes a whole number from 1 to 256, not '257'"},
+    {"JobsNotANumber", {"--jobs", "two", "--batch"}, "--jobs takes a whole number from 1 to 256, not 'two'"},
+    {"JobsNegative", {"--jobs=-1", "--batch"}, "--jobs takes a whole number from 1 to 256, not '-1'"},
+    {"JobsEmpty", {"--jobs=", "--batch"}, "--jobs takes a whole number from 1 to 256, not ''"},
+    {"JobsWithoutBatch", {"--jobs", "2", "9", "20", "5", "10", "10", "40", "5", "10"},
+     "--jobs sets the threads of --batch and needs it"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, UsageError, testing::ValuesIn(kUsageCases),
@@ -294,7 +302,7 @@ TEST(Help, GoesToStandardOutputWithExitCodeZero)
                   0u)
             << "arguments:" << describe(arguments) << "\nstdout:\n" << run.out;
         for (const char* mentioned : {"--batch", "--decimal-mark", "--version", "1048576", "--sheet", "--json",
-                                      "--plot", "\\xHH", "-h, --help", kCaptions[3], kCaptions[7]}) {
+                                      "--plot", "--jobs", "\\xHH", "-h, --help", kCaptions[3], kCaptions[7]}) {
             EXPECT_NE(run.out.find(mentioned), std::string::npos) << "help does not mention " << mentioned;
         }
     }

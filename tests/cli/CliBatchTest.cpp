@@ -190,9 +190,16 @@ TEST(BatchMixed, DecimalMarkOptionAppliesToEveryLine)
               "error\t'5.6' is not a valid floating point value.\n");
 }
 
-// A long stream of varied designs, far beyond the program's buffers, against
-// the calculation library run in this process on the same texts.
-TEST(BatchStream, ManyLinesMatchTheCalculation)
+// A long stream of varied designs, far beyond the program's buffers, with
+// the answers of the calculation library run in this process on the same
+// texts.
+struct GeneratedBatch {
+    std::string input;
+    std::string expected;
+    std::size_t lineCount = 0;
+};
+
+GeneratedBatch generateBatch(std::size_t lineCount)
 {
     const std::vector<std::vector<std::string>> choices = {
         {"3.3", "5", "5.6", "9", "12", "15", "24", "0", "-5", "1e39", "x"},
@@ -207,9 +214,10 @@ TEST(BatchStream, ManyLinesMatchTheCalculation)
     resetFloatUnit();
     decimalMark = '.';
     std::minstd_rand random(20240611);
-    std::string input;
-    std::string expected;
-    const std::size_t lineCount = 200000;
+    GeneratedBatch batch;
+    batch.lineCount = lineCount;
+    std::string& input = batch.input;
+    std::string& expected = batch.expected;
     for (std::size_t line = 1; line <= lineCount; ++line) {
         if (line % 9973 == 0) {
             input += "1\t2\t3\t4\t5\t6\t7\n";
@@ -236,10 +244,16 @@ TEST(BatchStream, ManyLinesMatchTheCalculation)
             expected += "error\t" + errorBoxText(error.message()) + "\n";
         }
     }
-    const ProgramRun run = runBatch(input);
+    return batch;
+}
+
+TEST(BatchStream, ManyLinesMatchTheCalculation)
+{
+    const GeneratedBatch batch = generateBatch(200000);
+    const ProgramRun run = runBatch(batch.input);
     EXPECT_EQ(run.exitCode, 0) << "stderr: " << run.err;
     EXPECT_EQ(run.err, "");
-    expectSameAnswers(run.out, expected, std::to_string(lineCount) + " generated lines");
+    expectSameAnswers(run.out, batch.expected, std::to_string(batch.lineCount) + " generated lines");
 }
 
 // A line of `length` bytes holding the good design, padded with blanks in E8.
@@ -350,5 +364,105 @@ const FailureCase kFailureCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Rows, InputOutputFailure, testing::ValuesIn(kFailureCases),
                          [](const testing::TestParamInfo<FailureCase>& row) { return row.param.name; });
+
+// --jobs: the lines of a read are answered by several threads, and the
+// answers are the same bytes in the same order as with one. Rows: the option
+// as written, and none for the default (one thread per processor).
+class BatchJobs : public testing::TestWithParam<std::vector<std::string>> {};
+
+std::string jobsName(const testing::TestParamInfo<std::vector<std::string>>& row)
+{
+    std::string name = "Jobs";
+    for (const std::string& argument : row.param) {
+        for (const char c : argument) {
+            if (c >= '0' && c <= '9') name += c;
+        }
+    }
+    return row.param.empty() ? "Default" : name;
+}
+
+TEST_P(BatchJobs, ManyLinesMatchTheCalculation)
+{
+    const GeneratedBatch batch = generateBatch(200000);
+    const ProgramRun run = runBatch(batch.input, GetParam());
+    EXPECT_EQ(run.exitCode, 0) << "stderr: " << run.err;
+    EXPECT_EQ(run.err, "");
+    expectSameAnswers(run.out, batch.expected, std::to_string(batch.lineCount) + " generated lines");
+}
+
+// Long lines among short ones, across the blocks that the threads share.
+TEST_P(BatchJobs, LongLinesKeepTheirPlace)
+{
+    std::string input;
+    std::string expected;
+    for (std::size_t line = 1; line <= 3000; ++line) {
+        if (line % 700 == 0) {
+            input += std::string(kLineLimit + 1, '7') + "\n";
+            expected += "error\tline " + std::to_string(line) + ": " + "longer than 1048576 bytes, not read\n";
+        } else if (line % 300 == 0) {
+            input += "9\t20\t5\t10\t10\t40\t5\t" + std::string(5000, 'x') + "\n";
+            expected += "error\t'" + std::string(5000, 'x') + "' is not a valid floating point value.\n";
+        } else {
+            input += kGoodLine + "\n";
+            expected += kGoodAnswer + "\n";
+        }
+    }
+    const ProgramRun run = runBatch(input, GetParam());
+    EXPECT_EQ(run.exitCode, 0) << "stderr: " << run.err;
+    expectSameAnswers(run.out, expected, "3000 lines with long ones");
+}
+
+// Through a pipe, each answer comes out before the next line is written,
+// also after a burst of lines that the threads share.
+TEST_P(BatchJobs, AnswersEachLineBeforeTheNextArrives)
+{
+    std::vector<std::string> arguments = GetParam();
+    arguments.push_back("--batch");
+    ChildProcess batch(kProgram, arguments);
+    batch.write(kGoodLine + "\n");
+    EXPECT_EQ(batch.readLine(), kGoodAnswer);
+    std::string burst;
+    for (int i = 0; i < 2000; ++i) burst += i % 2 == 0 ? kGoodLine + "\n" : "1\t2\n";
+    batch.write(burst);
+    for (int i = 0; i < 2000; ++i) {
+        const std::string expected =
+            i % 2 == 0 ? kGoodAnswer : "error\tline " + std::to_string(i + 2) + ": expected 8 tab-separated entries, found 2";
+        const std::string answer = batch.readLine();
+        if (answer != expected) {
+            ADD_FAILURE() << "answer " << i + 2 << ": " << answer << "\n  expected: " << expected;
+            break;
+        }
+    }
+    batch.write("9\t20\tabc\t10\t10\t40\t5\t10\r\n");
+    EXPECT_EQ(batch.readLine(), "error\t'abc' is not a valid floating point value.");
+    batch.write(kGoodLine + "\n");
+    EXPECT_EQ(batch.readLine(), kGoodAnswer);
+    const ProgramRun rest = batch.communicate("");
+    EXPECT_EQ(rest.exitCode, 0);
+    EXPECT_EQ(rest.out, "");
+}
+
+TEST_P(BatchJobs, FailingOutputGivesExitCodeThree)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no device that is always full";
+#endif
+    std::vector<std::string> arguments = GetParam();
+    arguments.push_back("--batch");
+    ChildOptions toFullDevice;
+    toFullDevice.outputPath = "/dev/full";
+    // Enough lines that the threads answer them together.
+    std::string input;
+    for (int i = 0; i < 5000; ++i) input += kGoodLine + "\n";
+    const ProgramRun run = runProgram(kProgram, arguments, input, toFullDevice);
+    EXPECT_EQ(run.exitCode, 3) << "stderr: " << run.err;
+    EXPECT_EQ(run.err, "voltira-calc: cannot write the answers: No space left on device\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, BatchJobs,
+                         testing::Values(std::vector<std::string>{"--jobs", "1"},
+                                         std::vector<std::string>{"--jobs", "2"},
+                                         std::vector<std::string>{"--jobs=8"}, std::vector<std::string>{}),
+                         jobsName);
 
 }  // namespace
