@@ -79,6 +79,23 @@ void appendSafe(std::string_view text, std::string& out)
     }
 }
 
+// A line that holds no design but is kept for the reader: empty, blanks only,
+// or beginning with '#'. Seven tabs and nothing else are eight empty entries,
+// a design that the window refuses, and are answered as one.
+bool isNoteLine(std::string_view line)
+{
+    if (!line.empty() && line[0] == '#') return true;
+    std::size_t tabs = 0;
+    for (const char c : line) {
+        if (c == '\t') {
+            ++tabs;
+        } else if (c != ' ') {
+            return false;
+        }
+    }
+    return tabs != 7;
+}
+
 // Tabs keep a copied note's columns; any other control byte is escaped as in
 // every echoed text.
 void copyNote(std::string_view line, std::string& out)
@@ -356,23 +373,6 @@ void AnswerTeam::stop()
     work_.notify_all();
     for (std::thread& thread : threads_) thread.join();
     threads_.clear();
-}
-
-// A line that holds no design but is kept for the reader: empty, blanks only,
-// or beginning with '#'. Seven tabs and nothing else are eight empty entries,
-// a design that the window refuses, and are answered as one.
-bool isNoteLine(std::string_view line)
-{
-    if (!line.empty() && line[0] == '#') return true;
-    std::size_t tabs = 0;
-    for (const char c : line) {
-        if (c == '\t') {
-            ++tabs;
-        } else if (c != ' ') {
-            return false;
-        }
-    }
-    return tabs != 7;
 }
 
 class BatchRunner {

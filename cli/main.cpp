@@ -721,8 +721,8 @@ int run(int argc, char** argv)
     if (line.supplyMode()) {
         if (line.batch) return usageError("--supply designs one regulator; use --batch --supply-first for many");
         if (entryCount != 0) {
-            return usageError("--supply designs from the options, found " + std::to_string(entryCount) +
-                              " entries on the command line");
+            return usageError("--supply takes no entries, found " + std::to_string(entryCount) +
+                              " on the command line");
         }
         return designFromSupply(line);
     }

@@ -104,9 +104,14 @@ const ArgumentCase kArgumentCases[] = {
     {"NegativeZeroMinimumLoadIsAccepted", {"9", "20", "-0", "10", "10", "40", "5", "10"}, 0,
      resultsShown("12", "16", "212", "0.34"), ""},
     {"NegativeEntriesBetweenOptions", {"--json", "-3", "20", "--decimal-mark=.", "-5", "10", "10", "40", "5", "10"},
-     0, "{\"outcome\":\"InvalidInput\",\"results\":[\"0\",\"0\",\"0\",\"0.00\"]}\n", ""},
+     0,
+     "{\"outcome\":\"InvalidInput\",\"results\":[\"0\",\"0\",\"0\",\"0.00\"],"
+     "\"error\":\"E1, the output voltage Un, must be above 0 V; it is -3 V.\"}\n",
+     ""},
     {"NegativeFractionAfterAnOption", {"9", "20", "--json", "-.0", "10", "10", "40", "5", "10"}, 0,
-     "{\"outcome\":\"Computed\",\"results\":[\"12\",\"16\",\"212\",\"0.34\"]}\n", ""},
+     "{\"outcome\":\"Computed\",\"results\":[\"12\",\"16\",\"212\",\"0.34\"],\"values\":{\"kstab\":11.999999046325684,"
+     "\"inputVoltage\":15.882352828979492,\"r1\":211.7646942138672,\"r1Power\":0.33882349729537964}}\n",
+     ""},
     {"DashDashEndsOptions", {"--", "-3", "20", "5", "10", "10", "40", "5", "10"}, 0,
      kCheckInput + resultsShown("0", "0", "0", "0.00"), ""},
     {"DashDashAmongTheEntries", {"9", "20", "5", "10", "--", "10", "40", "5", "10"}, 0,
@@ -123,7 +128,9 @@ const ArgumentCase kArgumentCases[] = {
     // Options anywhere among the entries, and an option after the last one.
     {"VersionAfterTheEntries", {"9", "20", "5", "10", "10", "40", "5", "--version"}, 0, kVersion, ""},
     {"JsonAfterTheLastEntry", {"9", "20", "5", "10", "10", "40", "5", "10", "--json"}, 0,
-     "{\"outcome\":\"Computed\",\"results\":[\"9\",\"14\",\"138\",\"0.28\"]}\n", ""},
+     "{\"outcome\":\"Computed\",\"results\":[\"9\",\"14\",\"138\",\"0.28\"],\"values\":{\"kstab\":8.999999046325684,"
+     "\"inputVoltage\":13.84615421295166,\"r1\":138.46153259277344,\"r1Power\":0.2803846597671509}}\n",
+     ""},
     {"DecimalMarkAfterAnEntryItReads", {"5,6", "10", "0", "--decimal-mark", ",", "10", "15", "30", "3", "20"}, 0,
      resultsShown("4", "8", "116", "0,10"), ""},
 

@@ -142,7 +142,7 @@ const UsageCase kUsageCases[] = {
     {"MaximumBelowMinimum",
      {"--supply", "7:9", "--output", "5", "--load", "0:30", "--zener-current", "40:1", "--rd", "7"},
      "the diode's maximum current must be above its minimum"},
-    {"EntriesBesideTheSupply", with(kBattery, {"9"}), "--supply designs from the options, found 1 entries on the command line"},
+    {"EntriesBesideTheSupply", with(kBattery, {"9"}), "--supply takes no entries, found 1 on the command line"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, SupplyUsage, testing::ValuesIn(kUsageCases),
