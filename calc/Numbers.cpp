@@ -50,8 +50,9 @@ namespace {
 // The exponent reading stops at the digit that brings it to this value, so
 // the largest exponent that can be written is 4999.
 constexpr int kExponentStop = 500;
-// From this many decimal places below the units the value is 0 whatever the digits.
-constexpr long long kNegligibleScale = 5120;
+// From this many decimal places below the units the value is 0 whatever the
+// digits: the tables' limit.
+constexpr long long kNegligibleScale = static_cast<long long>(kPowerOfTenLimit);
 
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -104,8 +105,6 @@ bool scanEntry(std::string_view text, char mark, EntrySyntax& syntax) {
     return i == n;
 }
 
-constexpr Extended kTen = Extended::fromParts(10, 0);
-
 // Multiplies by ten and adds each digit, every step rounded to extended.
 Extended accumulate(Extended value, std::string_view digits) {
     for (const char c : digits) {
@@ -138,7 +137,7 @@ Extended accumulateMantissa(std::string_view integerDigits, std::string_view fra
 
 }  // namespace
 
-Extended parseEntryText(std::string_view text) {
+Extended parseEntryText(std::string_view text, char decimalMark) {
     EntrySyntax syntax;
     if (!scanEntry(text, decimalMark, syntax)) throwConvertError(text);
 
@@ -159,20 +158,11 @@ Extended parseEntryText(std::string_view text) {
     // Step 3: the decimal scale, applied by at most three table factors.
     const long long scale = static_cast<long long>(syntax.exponent) -
                             static_cast<long long>(syntax.fractionDigits.size());
+    // The exponent stops below 5000, so a positive scale is within the tables.
     if (scale > 0) {
-        const auto n = static_cast<std::size_t>(scale);
-        value = value * powersOfTenLow[n % 32];
-        if ((n / 32) % 16 != 0) value = value * powersOfTenMid[(n / 32) % 16];
-        if (n / 512 != 0) value = value * powersOfTenHigh[n / 512];
+        value = multiplyByPowerOfTen(value, static_cast<std::size_t>(scale));
     } else if (scale < 0) {
-        if (-scale >= kNegligibleScale) {
-            value = Extended();
-        } else {
-            const auto m = static_cast<std::size_t>(-scale);
-            value = value / powersOfTenLow[m % 32];
-            if ((m / 32) % 16 != 0) value = value / powersOfTenMid[(m / 32) % 16];
-            if (m / 512 != 0) value = value / powersOfTenHigh[m / 512];
-        }
+        value = -scale >= kNegligibleScale ? Extended() : divideByPowerOfTen(value, static_cast<std::size_t>(-scale));
     }
     overflow = overflow || value.isInfinite();
 
@@ -187,8 +177,8 @@ Extended parseEntryText(std::string_view text) {
     return value;
 }
 
-float readEntry(std::string_view text) {
-    const Extended value = parseEntryText(text);
+float readEntry(std::string_view text, char decimalMark) {
+    const Extended value = parseEntryText(text, decimalMark);
     // Rounds to a single as the unit stores one. The value is finite, so the
     // single is infinite exactly when the store overflowed.
     const float single = value.toSingle();

@@ -14,7 +14,6 @@ constexpr int kMaxPrecision = 18;
 constexpr int kMaxDecimals = 18;
 constexpr Extended kImageLimit = Extended::fromParts(1000000000000000000u, 0);  // 10^18, exact
 constexpr Extended kImageFloor = Extended::fromParts(100000000000000000u, 0);   // 10^17
-constexpr Extended kTen = Extended::fromParts(10, 0);
 constexpr int kImageDigits = 18;
 
 constexpr std::uint64_t kPowersOfTenInteger[kImageDigits + 1] = {
@@ -141,23 +140,6 @@ int decimalExponent(Extended magnitude) {
     return e;
 }
 
-// value * 10^k, k >= 0, each factor applied with one extended rounding. Up to
-// 10^31 this is one multiplication by the table; beyond it the factor is
-// applied in parts as the entry parser scales.
-Extended scaleUp(Extended value, int k) {
-    value = value * powersOfTenLow[k % 32];
-    if ((k / 32) % 16 != 0) value = value * powersOfTenMid[(k / 32) % 16];
-    if (k / 512 != 0) value = value * powersOfTenHigh[k / 512];
-    return value;
-}
-
-Extended scaleDown(Extended value, int k) {
-    value = value / powersOfTenLow[k % 32];
-    if ((k / 32) % 16 != 0) value = value / powersOfTenMid[(k / 32) % 16];
-    if (k / 512 != 0) value = value / powersOfTenHigh[k / 512];
-    return value;
-}
-
 }  // namespace
 
 DecimalImage makeDecimalImage(Extended value, int precision, int decimals) {
@@ -173,8 +155,13 @@ DecimalImage makeDecimalImage(Extended value, int precision, int decimals) {
     if (e + decimals < 0) return image;
 
     // Step 4: eighteen candidate digits, by one scaling rounded to 64 bits
-    // and one rounding to an integer, both to nearest even.
-    Extended scaled = (e <= 18 ? scaleUp(magnitude, 18 - e) : scaleDown(magnitude, e - 18)).roundToInteger();
+    // and one rounding to an integer, both to nearest even. Up to 10^31 the
+    // scaling is one multiplication by the table; beyond it the factor is
+    // applied in parts, as the entry parser scales. The extended range keeps
+    // |18 - e| below 5000, within the tables.
+    Extended scaled = (e <= 18 ? multiplyByPowerOfTen(magnitude, static_cast<std::size_t>(18 - e))
+                               : divideByPowerOfTen(magnitude, static_cast<std::size_t>(e - 18)))
+                          .roundToInteger();
     if (isGreaterEqual(scaled, kImageLimit)) {
         scaled = (scaled / kTen).roundToInteger();
         ++e;
@@ -215,10 +202,9 @@ DecimalImage makeDecimalImage(Extended value, int precision, int decimals) {
     return image;
 }
 
-std::string formatResultText(Extended value, int precision, int decimals) {
+std::string formatResultText(Extended value, int precision, int decimals, char decimalMark) {
     precision = std::clamp(precision, 1, kMaxPrecision);
     decimals = std::clamp(decimals, 0, kMaxDecimals);
-    const char mark = decimalMark;
 
     // Stage 1: special values.
     if (value.isNaN()) return "NAN";
@@ -239,7 +225,7 @@ std::string formatResultText(Extended value, int precision, int decimals) {
         if (image.negative) text += '-';
         text += image.digits[0];
         if (length > 1) {
-            text += mark;
+            text += decimalMark;
             text.append(image.digits + 1, static_cast<std::size_t>(length - 1));
         }
         text += 'E';
@@ -258,7 +244,7 @@ std::string formatResultText(Extended value, int precision, int decimals) {
         for (int i = 0; i < e; ++i) text[size++] = digitAt(i);
     }
     if (decimals > 0) {
-        text[size++] = mark;
+        text[size++] = decimalMark;
         for (int place = 0; place < decimals; ++place) text[size++] = digitAt(e + place);
     }
     return std::string(text, static_cast<std::size_t>(size));

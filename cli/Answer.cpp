@@ -1,8 +1,6 @@
 #include "Answer.h"
 
 #include "ErrorText.h"
-#include "Exceptions.h"
-#include "FloatMode.h"
 #include "SafeText.h"
 #include "SheetText.h"
 
@@ -13,7 +11,7 @@
 
 namespace {
 
-// Result texts carry decimalMark, which --decimal-mark may set to any byte.
+// Result texts carry the decimal mark, which --decimal-mark may set to any byte.
 std::string safe(const std::string& text) { return isPlainText(text) ? text : escapeText(text); }
 
 void appendNumber(std::string& line, double value)
@@ -25,19 +23,17 @@ void appendNumber(std::string& line, double value)
 
 }  // namespace
 
-DesignAnswer answerDesign(const EntryTexts& texts, bool withSheet)
+DesignAnswer answerDesign(const EntryTexts& texts, bool withSheet, char decimalMark)
 {
+    Calculation calculation = calculate(texts, decimalMark);
     DesignAnswer answer;
-    try {
-        const RegulatorInputs inputs = readInputs(texts);
-        const RegulatorDesign design = calculateRegulator(inputs);
-        answer.outcome = design.outcome;
-        answer.results = formatResults(design.results);
-        if (withSheet) answer.sheet = computeSheet(inputs, design);
-    } catch (const Exception& error) {
-        resetFloatUnit();
-        answer.error = escapeText(errorBoxText(error.message()));
+    if (calculation.error) {
+        answer.error = escapeText(errorBoxText(*calculation.error));
+        return answer;
     }
+    answer.outcome = calculation.outcome;
+    answer.results = std::move(calculation.results);
+    if (withSheet) answer.sheet = computeSheet(calculation.inputs, {calculation.outcome, calculation.values});
     return answer;
 }
 

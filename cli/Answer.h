@@ -19,10 +19,10 @@ struct DesignAnswer {
     std::optional<DesignSheet> sheet;
 };
 
-// Reads the entries, designs, formats the results and, when asked, computes
-// the sheet. An error is caught and answered (and the float unit reset), as
-// after a failed Calculate.
-DesignAnswer answerDesign(const EntryTexts& texts, bool withSheet);
+// Calculate on the entries with `decimalMark` (Design.h) and, when asked and
+// there is no error, the sheet. An error is answered with the error box's
+// text, as after a failed Calculate.
+DesignAnswer answerDesign(const EntryTexts& texts, bool withSheet, char decimalMark);
 
 // An answer that is only an error message (not yet escaped).
 DesignAnswer errorAnswer(std::string_view message);

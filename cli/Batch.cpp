@@ -2,9 +2,7 @@
 
 #include "Answer.h"
 #include "ErrorText.h"
-#include "Exceptions.h"
 #include "FdOutput.h"
-#include "FloatMode.h"
 #include "SafeText.h"
 #include "SystemIo.h"
 
@@ -157,7 +155,7 @@ void BatchRunner::answerDesign(const EntryTexts& texts)
         answerPlainDesign(texts);
         return;
     }
-    const DesignAnswer answer = ::answerDesign(texts, options_.sheet);
+    const DesignAnswer answer = ::answerDesign(texts, options_.sheet, options_.decimalMark);
     output_.append(options_.json ? answerJson(answer) : answerTsv(answer));
     output_.put('\n');
 }
@@ -166,21 +164,19 @@ void BatchRunner::answerDesign(const EntryTexts& texts)
 // without building it first.
 void BatchRunner::answerPlainDesign(const EntryTexts& texts)
 {
-    try {
-        const DesignTexts design = designFromTexts(texts);
-        output_.append(outcomeName(design.outcome));
-        for (const std::string& text : design.results) {
-            output_.put('\t');
-            putSafe(text);
-        }
-        output_.put('\n');
-    } catch (const Exception& error) {
-        // As after a failed Calculate: the next line starts with a clean unit.
-        resetFloatUnit();
+    const Calculation calculation = calculate(texts, options_.decimalMark);
+    if (calculation.error) {
         output_.append("error\t");
-        putSafe(errorBoxText(error.message()));
+        putSafe(errorBoxText(*calculation.error));
         output_.put('\n');
+        return;
     }
+    output_.append(outcomeName(calculation.outcome));
+    for (const std::string& text : calculation.results) {
+        output_.put('\t');
+        putSafe(text);
+    }
+    output_.put('\n');
 }
 
 void BatchRunner::putSafe(const std::string& text)

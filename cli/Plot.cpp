@@ -1,6 +1,5 @@
 #include "Plot.h"
 
-#include "DecimalMark.h"
 #include "SheetText.h"
 
 #include <algorithm>
@@ -21,7 +20,9 @@ constexpr const char* kSmallestLoadColour = "#e07b00";
 constexpr const char* kLimitColour = "#c8102e";
 constexpr const char* kNominalColour = "#555555";
 
-char labelMark() { return decimalMark >= 0x21 && decimalMark <= 0x7e ? decimalMark : '.'; }
+// The mark in the picture's numbers: the decimal mark when it is printable
+// ASCII, '.' otherwise.
+char labelMark(char decimalMark) { return decimalMark >= 0x21 && decimalMark <= 0x7e ? decimalMark : '.'; }
 
 std::string escapeXml(const std::string& text)
 {
@@ -48,9 +49,9 @@ std::string px(double value)
     return std::string(digits, converted.ptr);
 }
 
-std::string quantity(double value, const char* unit)
+std::string quantity(double value, const char* unit, char mark)
 {
-    return escapeXml(formatQuantity(value, labelMark())) + " " + unit;
+    return escapeXml(formatQuantity(value, mark)) + " " + unit;
 }
 
 // A linear axis: data range and pixel range, with "nice" ticks (1, 2 or 5
@@ -100,7 +101,7 @@ std::vector<double> ticks(const Axis& axis)
 }
 
 // A tick label: as many decimals as the step needs.
-std::string tickLabel(double value, double step)
+std::string tickLabel(double value, double step, char mark)
 {
     const int decimals = std::max(0, -static_cast<int>(std::floor(std::log10(step) + 1e-9)));
     char digits[400];
@@ -115,7 +116,7 @@ std::string tickLabel(double value, double step)
     if (text == "-0" || text.rfind("-0.", 0) == 0) {
         if (text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);
     }
-    std::replace(text.begin(), text.end(), '.', labelMark());
+    std::replace(text.begin(), text.end(), '.', mark);
     return escapeXml(text);
 }
 
@@ -165,7 +166,8 @@ private:
 // Frame, grid, ticks and axis titles of one chart. Tick labels sit on the
 // tick position: x labels centred under it, y labels with their baseline
 // shifted down (dy) by about a third of the font size so they look centred.
-void drawAxes(Svg& svg, const Axis& x, const Axis& y, const std::string& xTitle, const std::string& yTitle)
+void drawAxes(Svg& svg, const Axis& x, const Axis& y, const std::string& xTitle, const std::string& yTitle,
+              char mark)
 {
     const double top = y.pixelHigh;
     const double bottom = y.pixelLow;
@@ -175,13 +177,13 @@ void drawAxes(Svg& svg, const Axis& x, const Axis& y, const std::string& xTitle,
         const double at = x.toPixel(value);
         svg.line(nullptr, at, top, at, bottom, "#e4e4e4", 1);
         svg.line(nullptr, at, bottom, at, bottom + 6, "#222222", 1, nullptr, "tick-x");
-        svg.text(at, bottom + 22, tickLabel(value, x.step), "middle", 13, "tick-label-x");
+        svg.text(at, bottom + 22, tickLabel(value, x.step, mark), "middle", 13, "tick-label-x");
     }
     for (double value : ticks(y)) {
         const double at = y.toPixel(value);
         svg.line(nullptr, x.pixelLow, at, x.pixelHigh, at, "#e4e4e4", 1);
         svg.line(nullptr, x.pixelLow - 6, at, x.pixelLow, at, "#222222", 1, nullptr, "tick-y");
-        svg.text(x.pixelLow - 10, at, tickLabel(value, y.step), "end", 13, "tick-label-y",
+        svg.text(x.pixelLow - 10, at, tickLabel(value, y.step, mark), "end", 13, "tick-label-y",
                  ("dy=\"" + px(13 * 0.35) + "\"").c_str());
     }
     svg.text((x.pixelLow + x.pixelHigh) / 2, bottom + 46, xTitle, "middle", 14);
@@ -199,18 +201,19 @@ void endLabel(Svg& svg, const Axis& x, double y, const std::string& label, const
 
 // The nominal input voltage across a chart: a dotted upright line with its
 // value at the foot.
-void markNominal(Svg& svg, const char* id, const Axis& x, const Axis& y, double nominal)
+void markNominal(Svg& svg, const char* id, const Axis& x, const Axis& y, double nominal, char mark)
 {
     const double at = x.toPixel(nominal);
     svg.line(id, at, y.pixelHigh, at, y.pixelLow, kNominalColour, 1.2, "3 3");
-    svg.text(at + 5, y.pixelLow - 8, "nominal " + quantity(nominal, "V"), "start", 12, nullptr,
+    svg.text(at + 5, y.pixelLow - 8, "nominal " + quantity(nominal, "V", mark), "start", 12, nullptr,
              "fill=\"#444444\"");
 }
 
 }  // namespace
 
-std::string plotSvg(const ComputedSheet& s)
+std::string plotSvg(const ComputedSheet& s, char decimalMark)
 {
+    const char mark = labelMark(decimalMark);
     const double vLow = s.inputVoltageMin;
     const double vHigh = s.inputVoltageMax;
 
@@ -234,33 +237,33 @@ std::string plotSvg(const ComputedSheet& s)
     svg.raw("  <rect width=\"100%\" height=\"100%\" fill=\"#fafafa\"/>\n");
 
     svg.text(kWidth / 2, 32,
-             "Zener shunt regulator: Un = " + quantity(s.outputVoltage, "V") + ", R1 = " +
-                 quantity(s.ballastResistance, "\u03a9") + ", Rd = " + quantity(s.dynamicResistance, "\u03a9"),
+             "Zener shunt regulator: Un = " + quantity(s.outputVoltage, "V", mark) + ", R1 = " +
+                 quantity(s.ballastResistance, "\u03a9", mark) + ", Rd = " + quantity(s.dynamicResistance, "\u03a9", mark),
              "middle", 18, nullptr, "font-weight=\"bold\"");
     svg.text(kWidth / 2, 56,
-             "input " + quantity(vLow, "V") + " to " + quantity(vHigh, "V") + ", nominal " +
-                 quantity(s.inputVoltageNominal, "V") + "; load " + quantity(s.loadSmallest, "mA") + " to " +
-                 quantity(s.loadLargest, "mA"),
+             "input " + quantity(vLow, "V", mark) + " to " + quantity(vHigh, "V", mark) + ", nominal " +
+                 quantity(s.inputVoltageNominal, "V", mark) + "; load " + quantity(s.loadSmallest, "mA", mark) + " to " +
+                 quantity(s.loadLargest, "mA", mark),
              "middle", 14);
     // Legend.
     const double legendY = 84;
     svg.line(nullptr, 190, legendY, 230, legendY, kLargestLoadColour, 3);
-    svg.text(238, legendY + 5, "largest load " + quantity(s.loadLargest, "mA"));
+    svg.text(238, legendY + 5, "largest load " + quantity(s.loadLargest, "mA", mark));
     svg.line(nullptr, 420, legendY, 460, legendY, kSmallestLoadColour, 3);
-    svg.text(468, legendY + 5, "smallest load " + quantity(s.loadSmallest, "mA"));
+    svg.text(468, legendY + 5, "smallest load " + quantity(s.loadSmallest, "mA", mark));
 
     // Upper chart.
     svg.raw("<g id=\"current-chart\">\n");
-    drawAxes(svg, inputTop, current, "Input voltage, V", "Diode current, mA");
+    drawAxes(svg, inputTop, current, "Input voltage, V", "Diode current, mA", mark);
     svg.line("zener-limit-max", inputTop.pixelLow, current.toPixel(s.zenerCurrentMax), inputTop.pixelHigh,
              current.toPixel(s.zenerCurrentMax), kLimitColour, 1.5, "7 4");
-    endLabel(svg, inputTop, current.toPixel(s.zenerCurrentMax), "diode maximum " + quantity(s.zenerCurrentMax, "mA"),
+    endLabel(svg, inputTop, current.toPixel(s.zenerCurrentMax), "diode maximum " + quantity(s.zenerCurrentMax, "mA", mark),
              kLimitColour);
     svg.line("zener-limit-min", inputTop.pixelLow, current.toPixel(s.zenerCurrentMin), inputTop.pixelHigh,
              current.toPixel(s.zenerCurrentMin), kLimitColour, 1.5, "7 4");
-    endLabel(svg, inputTop, current.toPixel(s.zenerCurrentMin), "diode minimum " + quantity(s.zenerCurrentMin, "mA"),
+    endLabel(svg, inputTop, current.toPixel(s.zenerCurrentMin), "diode minimum " + quantity(s.zenerCurrentMin, "mA", mark),
              kLimitColour);
-    markNominal(svg, "nominal-input-current", inputTop, current, s.inputVoltageNominal);
+    markNominal(svg, "nominal-input-current", inputTop, current, s.inputVoltageNominal, mark);
     svg.dataLine("zener-largest-load", inputTop.toPixel(vLow), current.toPixel(s.lowInputLargestLoad.zenerCurrent),
              inputTop.toPixel(vHigh), current.toPixel(s.highInputLargestLoad.zenerCurrent), kLargestLoadColour);
     svg.dataLine("zener-smallest-load", inputTop.toPixel(vLow), current.toPixel(s.lowInputSmallestLoad.zenerCurrent),
@@ -269,15 +272,15 @@ std::string plotSvg(const ComputedSheet& s)
 
     // Lower chart.
     svg.raw("<g id=\"output-chart\">\n");
-    drawAxes(svg, inputBottom, output, "Input voltage, V", "Output voltage, V");
-    markNominal(svg, "nominal-input-output", inputBottom, output, s.inputVoltageNominal);
+    drawAxes(svg, inputBottom, output, "Input voltage, V", "Output voltage, V", mark);
+    markNominal(svg, "nominal-input-output", inputBottom, output, s.inputVoltageNominal, mark);
     svg.dataLine("output-largest-load", inputBottom.toPixel(vLow), output.toPixel(s.lowInputLargestLoad.outputVoltage),
              inputBottom.toPixel(vHigh), output.toPixel(s.highInputLargestLoad.outputVoltage), kLargestLoadColour);
     svg.dataLine("output-smallest-load", inputBottom.toPixel(vLow), output.toPixel(s.lowInputSmallestLoad.outputVoltage),
              inputBottom.toPixel(vHigh), output.toPixel(s.highInputSmallestLoad.outputVoltage), kSmallestLoadColour);
     svg.text(inputBottom.pixelLow, output.pixelHigh - 10,
-             "swing " + quantity(s.outputSwing, "V") + " through Rd; Un taken at " +
-                 quantity(s.zenerCurrentMiddle, "mA"),
+             "swing " + quantity(s.outputSwing, "V", mark) + " through Rd; Un taken at " +
+                 quantity(s.zenerCurrentMiddle, "mA", mark),
              "start", 12, nullptr, "fill=\"#444444\"");
     svg.raw("</g>\n");
     svg.raw("</svg>\n");

@@ -18,6 +18,6 @@
 
 #include <string>
 
-// The SVG document, UTF-8. Numbers on the axes use decimalMark when it is a
-// printable ASCII character, "." otherwise.
-std::string plotSvg(const ComputedSheet& sheet);
+// The SVG document, UTF-8. Numbers on the axes use `decimalMark` when it is
+// a printable ASCII character, "." otherwise.
+std::string plotSvg(const ComputedSheet& sheet, char decimalMark);

@@ -1,7 +1,6 @@
 #include "Sheet.h"
 
 #include "Exceptions.h"
-#include "FloatMode.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -220,7 +219,8 @@ bool computesWithZenerCurrentMax(RegulatorInputs inputs, float zenerCurrentMax)
     try {
         return calculateRegulator(inputs).outcome == CalculationOutcome::Computed;
     } catch (const Exception&) {
-        resetFloatUnit();
+        // A fault means this maximum does not compute; calc/ has already
+        // restored the unit (FloatMode.h).
         return false;
     }
 }

@@ -1,8 +1,6 @@
 #include "SheetText.h"
 
-#include "DecimalMark.h"
 #include "Exceptions.h"
-#include "FloatMode.h"
 #include "Numbers.h"
 
 #include <algorithm>
@@ -45,128 +43,136 @@ std::string trimmedFraction(std::string text)
     return text.erase(keep, end - keep);
 }
 
-std::string withUnit(double value, const char* unit) { return formatQuantity(value) + " " + unit; }
-std::string volts(double value) { return withUnit(value, "V"); }
-std::string milliamperes(double value) { return withUnit(value, "mA"); }
-std::string watts(double value) { return withUnit(value, "W"); }
-std::string ohms(double value) { return withUnit(value, "ohm"); }
+// Quantities with their units, written with the sheet's decimal mark.
+struct Quantities {
+    char mark;
 
-std::string percentWithSign(double fraction, char sign) { return std::string(1, sign) + withUnit(fraction, "%"); }
+    std::string withUnit(double value, const char* unit) const { return formatQuantity(value, mark) + " " + unit; }
+    std::string volts(double value) const { return withUnit(value, "V"); }
+    std::string milliamperes(double value) const { return withUnit(value, "mA"); }
+    std::string watts(double value) const { return withUnit(value, "W"); }
+    std::string ohms(double value) const { return withUnit(value, "ohm"); }
+    std::string percentWithSign(double fraction, char sign) const {
+        return std::string(1, sign) + withUnit(fraction, "%");
+    }
+};
 
-std::string cornerLine(const char* input, const char* load, const Corner& corner, const ComputedSheet& sheet)
+std::string cornerLine(const Quantities& q, const char* input, const char* load, const Corner& corner,
+                       const ComputedSheet& sheet)
 {
     std::string line = "    ";
     line += input;
-    line += " input " + volts(corner.inputVoltage) + ", " + load + " load " + milliamperes(corner.loadCurrent) + ": ";
+    line += " input " + q.volts(corner.inputVoltage) + ", " + load + " load " + q.milliamperes(corner.loadCurrent) + ": ";
     // On a limit to within the design's rounding: the limit is the honest figure.
     if (sameCurrent(corner.zenerCurrent, sheet.zenerCurrentMin, sheet.currentScale)) {
-        line += milliamperes(sheet.zenerCurrentMin) + ", the diode's minimum";
+        line += q.milliamperes(sheet.zenerCurrentMin) + ", the diode's minimum";
     } else if (sameCurrent(corner.zenerCurrent, sheet.zenerCurrentMax, sheet.currentScale)) {
-        line += milliamperes(sheet.zenerCurrentMax) + ", the diode's maximum";
+        line += q.milliamperes(sheet.zenerCurrentMax) + ", the diode's maximum";
     } else {
-        line += milliamperes(corner.zenerCurrent);
+        line += q.milliamperes(corner.zenerCurrent);
     }
     return line + "\n";
 }
 
-std::string resistorLines(const char* name, const StandardResistorCheck& check, const ComputedSheet& sheet)
+std::string resistorLines(const Quantities& q, const char* name, const StandardResistorCheck& check,
+                          const ComputedSheet& sheet)
 {
-    const std::string limits = milliamperes(sheet.zenerCurrentMin) + " to " + milliamperes(sheet.zenerCurrentMax);
+    const std::string limits = q.milliamperes(sheet.zenerCurrentMin) + " to " + q.milliamperes(sheet.zenerCurrentMax);
     std::string text = "    ";
     text += name;
-    text += ", " + ohms(check.resistance) + ": diode " + milliamperes(check.zenerCurrentLowest) + " to " +
-            milliamperes(check.zenerCurrentHighest);
-    if (check.belowMinimumBy > 0) text += ", " + milliamperes(check.belowMinimumBy) + " below its minimum";
-    if (check.aboveMaximumBy > 0) text += ", " + milliamperes(check.aboveMaximumBy) + " above its maximum";
+    text += ", " + q.ohms(check.resistance) + ": diode " + q.milliamperes(check.zenerCurrentLowest) + " to " +
+            q.milliamperes(check.zenerCurrentHighest);
+    if (check.belowMinimumBy > 0) text += ", " + q.milliamperes(check.belowMinimumBy) + " below its minimum";
+    if (check.aboveMaximumBy > 0) text += ", " + q.milliamperes(check.aboveMaximumBy) + " above its maximum";
     if (check.belowMinimumBy == 0 && check.aboveMaximumBy == 0) text += ", within its limits";
     text += ";\n        ";
     if (!check.nominalInputPossible) {
         text += "no nominal input keeps the diode within " + limits;
     } else if (check.nominalInputLowest == check.nominalInputHighest) {
-        text += "only a nominal input of " + volts(check.nominalInputLowest) + " keeps it within " + limits;
+        text += "only a nominal input of " + q.volts(check.nominalInputLowest) + " keeps it within " + limits;
     } else {
-        text += "a nominal input of " + volts(check.nominalInputLowest) + " to " + volts(check.nominalInputHighest) +
+        text += "a nominal input of " + q.volts(check.nominalInputLowest) + " to " + q.volts(check.nominalInputHighest) +
                 " keeps it within " + limits;
     }
     return text + "\n";
 }
 
-std::string computedText(const ComputedSheet& s)
+std::string computedText(const Quantities& q, const ComputedSheet& s)
 {
     std::string text = "Design sheet\n";
-    text += "  Input voltage: " + volts(s.inputVoltageMin) + " to " + volts(s.inputVoltageMax) + ", nominal " +
-            volts(s.inputVoltageNominal) + " " + percentWithSign(100 * s.deviationLower, '-') + " / " +
-            percentWithSign(100 * s.deviationUpper, '+') + "\n";
+    text += "  Input voltage: " + q.volts(s.inputVoltageMin) + " to " + q.volts(s.inputVoltageMax) + ", nominal " +
+            q.volts(s.inputVoltageNominal) + " " + q.percentWithSign(100 * s.deviationLower, '-') + " / " +
+            q.percentWithSign(100 * s.deviationUpper, '+') + "\n";
 
-    text += "  Diode current at the corners, the output held at Un = " + volts(s.outputVoltage) + ":\n";
-    text += cornerLine("lowest", "largest", s.lowInputLargestLoad, s);
-    text += cornerLine("lowest", "smallest", s.lowInputSmallestLoad, s);
-    text += cornerLine("highest", "largest", s.highInputLargestLoad, s);
-    text += cornerLine("highest", "smallest", s.highInputSmallestLoad, s);
+    text += "  Diode current at the corners, the output held at Un = " + q.volts(s.outputVoltage) + ":\n";
+    text += cornerLine(q, "lowest", "largest", s.lowInputLargestLoad, s);
+    text += cornerLine(q, "lowest", "smallest", s.lowInputSmallestLoad, s);
+    text += cornerLine(q, "highest", "largest", s.highInputLargestLoad, s);
+    text += cornerLine(q, "highest", "smallest", s.highInputSmallestLoad, s);
     if (s.cornerOutsideLimits) {
-        text += "    WARNING: the diode leaves its limits of " + milliamperes(s.zenerCurrentMin) + " to " +
-                milliamperes(s.zenerCurrentMax) + " at a corner";
+        text += "    WARNING: the diode leaves its limits of " + q.milliamperes(s.zenerCurrentMin) + " to " +
+                q.milliamperes(s.zenerCurrentMax) + " at a corner";
         if (s.loadsSwapped) text += ": the minimum load current (E3) is above the maximum (E2)";
         text += "\n";
     }
 
-    text += "  Load unplugged at " + volts(s.inputVoltageMax) + ": diode current " +
-            milliamperes(s.openLoadZenerCurrent) + ", dissipation " + watts(s.openLoadZenerPower) + "\n";
+    text += "  Load unplugged at " + q.volts(s.inputVoltageMax) + ": diode current " +
+            q.milliamperes(s.openLoadZenerCurrent) + ", dissipation " + q.watts(s.openLoadZenerPower) + "\n";
     if (s.openLoadExcess > 0) {
-        text += "    WARNING: " + milliamperes(s.openLoadExcess) + " above the diode's maximum current of " +
-                milliamperes(s.zenerCurrentMax) + "\n";
+        text += "    WARNING: " + q.milliamperes(s.openLoadExcess) + " above the diode's maximum current of " +
+                q.milliamperes(s.zenerCurrentMax) + "\n";
     }
 
-    text += "  Diode dissipation, worst case: " + watts(s.zenerPowerMax) + "; ";
+    text += "  Diode dissipation, worst case: " + q.watts(s.zenerPowerMax) + "; ";
     if (s.zenerPowerClass) {
-        text += "Zener power class " + watts(*s.zenerPowerClass) + " (at least 1.5 x " + watts(s.zenerPowerMax) + ")\n";
+        text += "Zener power class " + q.watts(*s.zenerPowerClass) + " (at least 1.5 x " + q.watts(s.zenerPowerMax) + ")\n";
     } else {
         text += "no common Zener power class (up to 5 W) has 1.5 x margin\n";
     }
-    text += "  Output voltage over the corners: " + volts(s.outputVoltageMin) + " to " + volts(s.outputVoltageMax) +
-            ", a swing of " + volts(s.outputSwing) + " through Rd = " + ohms(s.dynamicResistance) + "\n";
-    text += "    (the diode taken to hold Un at " + milliamperes(s.zenerCurrentMiddle) +
+    text += "  Output voltage over the corners: " + q.volts(s.outputVoltageMin) + " to " + q.volts(s.outputVoltageMax) +
+            ", a swing of " + q.volts(s.outputSwing) + " through Rd = " + q.ohms(s.dynamicResistance) + "\n";
+    text += "    (the diode taken to hold Un at " + q.milliamperes(s.zenerCurrentMiddle) +
             ", the middle of its current range)\n";
 
-    text += "  R1 dissipation, worst case: " + watts(s.r1Power) + "; ";
+    text += "  R1 dissipation, worst case: " + q.watts(s.r1Power) + "; ";
     if (s.r1PowerRating) {
-        text += "resistor rating " + watts(*s.r1PowerRating) + " (at least 2 x " + watts(s.r1Power) + ")\n";
+        text += "resistor rating " + q.watts(*s.r1PowerRating) + " (at least 2 x " + q.watts(s.r1Power) + ")\n";
     } else {
         text += "no common resistor rating (up to 10 W) has 2 x margin\n";
     }
 
-    text += "  Standard resistors for R1 = " + ohms(s.ballastResistance) + ", at the nominal input " +
-            volts(s.inputVoltageNominal) + ":\n";
-    text += resistorLines("E24 below", s.e24Below, s);
-    text += resistorLines("E24 above", s.e24Above, s);
-    text += resistorLines("E96 below", s.e96Below, s);
-    text += resistorLines("E96 above", s.e96Above, s);
+    text += "  Standard resistors for R1 = " + q.ohms(s.ballastResistance) + ", at the nominal input " +
+            q.volts(s.inputVoltageNominal) + ":\n";
+    text += resistorLines(q, "E24 below", s.e24Below, s);
+    text += resistorLines(q, "E24 above", s.e24Above, s);
+    text += resistorLines(q, "E96 below", s.e96Below, s);
+    text += resistorLines(q, "E96 above", s.e96Above, s);
 
     if (s.efficiency) {
-        text += "  Efficiency at the nominal input and the largest load: " + withUnit(100 * *s.efficiency, "%") + "\n";
+        text += "  Efficiency at the nominal input and the largest load: " + q.withUnit(100 * *s.efficiency, "%") + "\n";
     } else {
         text += "  Efficiency at the nominal input and the largest load: none, the diode carries no current there\n";
     }
     return text;
 }
 
-std::string invalidText(const InvalidEntrySheet& s)
+std::string invalidText(const Quantities& q, const InvalidEntrySheet& s)
 {
     const EntryName& entry = kEntries[s.entry - 1];
     std::string text = "Design sheet: not computed\n";
     text += "  E" + std::to_string(s.entry) + ", " + entry.description + ", must be " +
-            (s.mayBeZero ? "at least 0 " : "above 0 ") + entry.unit + "; it is " + withUnit(s.value, entry.unit) +
+            (s.mayBeZero ? "at least 0 " : "above 0 ") + entry.unit + "; it is " + q.withUnit(s.value, entry.unit) +
             ".\n";
     return text;
 }
 
-std::string unsuitableText(const UnsuitableDiodeSheet& s)
+std::string unsuitableText(const Quantities& q, const UnsuitableDiodeSheet& s)
 {
     std::string text = "Design sheet: not computed\n";
     text += "  The design condition (1 - lower) x (Izmax + load min) - (1 + upper) x (Izmin + load max)\n";
-    text += "  is " + milliamperes(s.designCondition) + "; a design needs it above 0.\n";
+    text += "  is " + q.milliamperes(s.designCondition) + "; a design needs it above 0.\n";
     if (s.zenerCurrentMaxNeeded) {
-        text += "  A maximum Zener current (E6) of at least " + shortestEntryText(*s.zenerCurrentMaxNeeded) +
+        text += "  A maximum Zener current (E6) of at least " + shortestEntryText(*s.zenerCurrentMaxNeeded, q.mark) +
                 " mA would suit, all else kept.\n";
     } else {
         text += "  No maximum Zener current (E6) would suit with the other entries kept.\n";
@@ -223,8 +229,6 @@ std::vector<SheetMember> computedMembers(const ComputedSheet& s)
 
 }  // namespace
 
-std::string formatQuantity(double value) { return formatQuantity(value, decimalMark); }
-
 std::string formatQuantity(double value, char mark)
 {
     constexpr int kSignificant = 4;
@@ -260,7 +264,7 @@ std::string formatQuantity(double value, char mark)
     return text;
 }
 
-std::string shortestEntryText(float value)
+std::string shortestEntryText(float value, char decimalMark)
 {
     // The shortest digits that name the single; should the entry's own
     // reading round them elsewhere, nine significant digits always do.
@@ -269,9 +273,10 @@ std::string shortestEntryText(float value)
     std::string text(digits, converted.ptr);
     std::replace(text.begin(), text.end(), '.', decimalMark);
     try {
-        if (readEntry(text) == value) return text;
+        if (readEntry(text, decimalMark) == value) return text;
     } catch (const Exception&) {
-        resetFloatUnit();
+        // Not read back (an overflow near the single's limit): the nine
+        // digits below. calc/ has already restored the unit (FloatMode.h).
     }
     converted = std::to_chars(digits, std::end(digits), value, std::chars_format::general, 9);
     text.assign(digits, converted.ptr);
@@ -279,11 +284,12 @@ std::string shortestEntryText(float value)
     return text;
 }
 
-std::string formatSheetText(const DesignSheet& sheet)
+std::string formatSheetText(const DesignSheet& sheet, char decimalMark)
 {
-    if (const auto* computed = std::get_if<ComputedSheet>(&sheet)) return computedText(*computed);
-    if (const auto* invalid = std::get_if<InvalidEntrySheet>(&sheet)) return invalidText(*invalid);
-    return unsuitableText(std::get<UnsuitableDiodeSheet>(sheet));
+    const Quantities q{decimalMark};
+    if (const auto* computed = std::get_if<ComputedSheet>(&sheet)) return computedText(q, *computed);
+    if (const auto* invalid = std::get_if<InvalidEntrySheet>(&sheet)) return invalidText(q, *invalid);
+    return unsuitableText(q, std::get<UnsuitableDiodeSheet>(sheet));
 }
 
 std::vector<SheetMember> sheetMembers(const DesignSheet& sheet)

@@ -8,22 +8,21 @@
 #include <string>
 #include <vector>
 
-// A quantity as the sheet shows it: four significant digits, decimalMark as
+// A quantity as the sheet shows it: four significant digits, `mark` as
 // separator, trailing zeros dropped, plain from 0.001 to below 10^7 and with
 // an exponent beyond.
-//   13.846154 -> "13.85";  45 -> "45";  0.28038466 -> "0.2804";  4.7e-5 -> "4.7e-05"
-std::string formatQuantity(double value);
-// The same with `mark` as separator.
+//   (13.846154, '.') -> "13.85";  (45, '.') -> "45";  (0.28038466, '.') -> "0.2804"
+//   (4.7e-5, '.') -> "4.7e-05";  (13.846154, ',') -> "13,85"
 std::string formatQuantity(double value, char mark);
 
-// The shortest text that readEntry reads back as exactly `value`, with
-// decimalMark: the text to type into an entry box.
-//   30.555557f -> "30.555557";  40 -> "40"
-std::string shortestEntryText(float value);
+// The shortest text that readEntry reads back as exactly `value` with
+// `decimalMark`: the text to type into an entry box.
+//   (30.555557f, '.') -> "30.555557";  (40, '.') -> "40";  (30.555555f, ',') -> "30,555555"
+std::string shortestEntryText(float value, char decimalMark);
 
 // The sheet as text lines, each ended by a line feed, beginning with the
-// line "Design sheet".
-std::string formatSheetText(const DesignSheet& sheet);
+// line "Design sheet"; numbers with `decimalMark`.
+std::string formatSheetText(const DesignSheet& sheet, char decimalMark);
 
 // One number of the sheet: volts, amperes, ohms, watts, fractions; none when
 // there is no such value (no rating is large enough, no nominal input suits).

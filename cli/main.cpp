@@ -15,8 +15,8 @@
 #include "Answer.h"
 #include "Batch.h"
 #include "Captions.h"
+#include "DecimalMark.h"
 #include "FloatMode.h"
-#include "Numbers.h"
 #include "Plot.h"
 #include "SafeText.h"
 #include "SheetText.h"
@@ -187,7 +187,7 @@ std::string readOptions(int argc, char** argv, CommandLine& line)
     return {};
 }
 
-std::string answerText(const DesignAnswer& answer, bool withSheet)
+std::string answerText(const DesignAnswer& answer, bool withSheet, char decimalMark)
 {
     std::string text;
     if (answer.outcome == CalculationOutcome::InvalidInput) {
@@ -207,7 +207,7 @@ std::string answerText(const DesignAnswer& answer, bool withSheet)
     }
     if (withSheet && answer.sheet) {
         text += '\n';
-        text += formatSheetText(*answer.sheet);
+        text += formatSheetText(*answer.sheet, decimalMark);
     }
     return text;
 }
@@ -225,12 +225,13 @@ std::string writePlot(const std::string& path, const std::string& svg)
            (error != 0 ? std::string(": ") + std::strerror(error) : std::string());
 }
 
-// One design from the command line, printed as the window shows it.
-int designFromArguments(char** entries, const CommandLine& line)
+// One design from the command line, printed as the window shows it, with
+// `decimalMark` in the entries and in every number written.
+int designFromArguments(char** entries, const CommandLine& line, char decimalMark)
 {
     EntryTexts texts;
     for (std::size_t i = 0; i < texts.size(); ++i) texts[i] = entries[i];
-    const DesignAnswer answer = answerDesign(texts, line.sheet || line.hasPlot);
+    const DesignAnswer answer = answerDesign(texts, line.sheet || line.hasPlot, decimalMark);
 
     if (answer.error && !line.json) {
         writeText(stderr, *answer.error + "\n");
@@ -238,7 +239,7 @@ int designFromArguments(char** entries, const CommandLine& line)
     }
     DesignAnswer shown = answer;
     if (!line.sheet) shown.sheet.reset();
-    const std::string text = line.json ? answerJson(shown) + "\n" : answerText(shown, line.sheet);
+    const std::string text = line.json ? answerJson(shown) + "\n" : answerText(shown, line.sheet, decimalMark);
     if (!writeText(stdout, text) || std::fflush(stdout) != 0) {
         std::perror("voltira-calc: cannot write the results");
         return kExitInputOutput;
@@ -253,7 +254,7 @@ int designFromArguments(char** entries, const CommandLine& line)
             return kExitDesignError;
         }
         errno = 0;
-        const std::string problem = writePlot(line.plotPath, plotSvg(*computed));
+        const std::string problem = writePlot(line.plotPath, plotSvg(*computed, decimalMark));
         if (!problem.empty()) {
             writeText(stderr, "voltira-calc: " + problem + "\n");
             return kExitInputOutput;
@@ -265,7 +266,6 @@ int designFromArguments(char** entries, const CommandLine& line)
 int run(int argc, char** argv)
 {
     resetFloatUnit();
-    loadDecimalMark();
 
     CommandLine line;
     const std::string problem = readOptions(argc, argv, line);
@@ -277,7 +277,7 @@ int run(int argc, char** argv)
         if (!written || std::fflush(stdout) != 0) return kExitInputOutput;
         return kExitAnswered;
     }
-    if (line.hasDecimalMark) decimalMark = line.decimalMark;
+    const char decimalMark = line.hasDecimalMark ? line.decimalMark : loadDecimalMark();
 
     if (line.batch) {
         if (entryCount != 0) {
@@ -289,13 +289,14 @@ int run(int argc, char** argv)
         BatchOptions options;
         options.json = line.json;
         options.sheet = line.sheet;
+        options.decimalMark = decimalMark;
         runBatch(STDIN_FILENO, STDOUT_FILENO, options);
         return kExitAnswered;
     }
     if (entryCount != 8) {
         return usageError("expected 8 entry texts, found " + std::to_string(entryCount));
     }
-    return designFromArguments(argv + line.firstEntry, line);
+    return designFromArguments(argv + line.firstEntry, line, decimalMark);
 }
 
 }  // namespace

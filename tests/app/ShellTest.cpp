@@ -145,7 +145,7 @@ class ShellTest : public QObject {
 
 private slots:
     void init() {
-        decimalMark = '.';
+        Application->setDecimalMark('.');
         QVERIFY(Voltira != nullptr);
         Voltira->show();
         window()->activateWindow();
@@ -372,14 +372,14 @@ private slots:
         QFETCH(bool, toWindow);
         const QByteArray saved = qgetenv("LC_ALL");
         qputenv("LC_ALL", "C");
-        decimalMark = ',';
+        Application->setDecimalMark(',');
         QCoreApplication::processEvents();
-        QCOMPARE(decimalMark, ',');  // nothing reads it without a notice
+        QCOMPARE(Application->decimalMark(), ',');  // nothing reads it without a notice
 
         QObject* receiver = toWindow ? static_cast<QObject*>(window()) : qApp;
         QCoreApplication::postEvent(receiver, new QEvent(QEvent::LocaleChange));
         QCoreApplication::processEvents();
-        QCOMPARE(decimalMark, '.');
+        QCOMPARE(Application->decimalMark(), '.');
         qputenv("LC_ALL", saved);
 
         typeEntries(QStringLiteral("5.6 10 0 10 15 30 3 20"));

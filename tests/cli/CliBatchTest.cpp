@@ -192,7 +192,6 @@ TEST(BatchStream, ManyLinesMatchTheCalculation)
         {"2", "5", "10", " 47 ", "0.25"},
     };
     resetFloatUnit();
-    decimalMark = '.';
     std::minstd_rand random(20240611);
     std::string input;
     std::string expected;
@@ -213,13 +212,13 @@ TEST(BatchStream, ManyLinesMatchTheCalculation)
             input += i + 1 < fields.size() ? '\t' : '\n';
             texts[i] = fields[i];
         }
+        // No reset after an error: calc/ leaves the unit ready for the next line.
         try {
-            const DesignTexts design = designFromTexts(texts);
+            const DesignTexts design = designFromTexts(texts, '.');
             expected += outcomeName(design.outcome);
             for (const std::string& text : design.results) expected += "\t" + text;
             expected += "\n";
         } catch (const Exception& error) {
-            resetFloatUnit();
             expected += "error\t" + errorBoxText(error.message()) + "\n";
         }
     }

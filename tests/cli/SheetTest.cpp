@@ -24,11 +24,7 @@ namespace {
 
 class SheetTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        resetFloatUnit();
-        decimalMark = '.';
-    }
+    void SetUp() override { resetFloatUnit(); }
 };
 
 RegulatorInputs inputsOf(float un, float loadMax, float loadMin, float lower, float upper, float zenerMax,
@@ -328,7 +324,7 @@ TEST_F(SheetTest, SwappedLoadsShowTheCornersOutsideTheLimits)
     EXPECT_EQ(s.loadLargest, 20);
     EXPECT_NEAR(s.lowInputSmallestLoad.zenerCurrent, 5, 1e-4);  // (lowest input, E2 = 5 mA)
     EXPECT_NEAR(s.lowInputLargestLoad.zenerCurrent, 5 - 15, 1e-4);
-    const std::string text = formatSheetText(s);
+    const std::string text = formatSheetText(s, '.');
     EXPECT_NE(text.find("WARNING: the diode leaves its limits of 5 mA to 60 mA at a corner: the minimum load current "
                         "(E3) is above the maximum (E2)\n"),
               std::string::npos)
@@ -442,10 +438,9 @@ TEST_F(SheetTest, QuantitiesWithFourSignificantDigits)
         {0, "0"}, {0.00099999, "0.001"}, {0.000999, "9.99e-04"}, {9099999.4, "9100000"}, {138461.5, "138500"},
         {9999.6, "10000"}, {1e7, "1e+07"}, {4.7e-5, "4.7e-05"}, {-2.5e-9, "-2.5e-09"},
     };
-    for (const Row& row : rows) EXPECT_EQ(formatQuantity(row.value), row.text) << row.value;
-    decimalMark = ',';
-    EXPECT_EQ(formatQuantity(13.846154), "13,85");
-    EXPECT_EQ(shortestEntryText(30.555555f), "30,555555");
+    for (const Row& row : rows) EXPECT_EQ(formatQuantity(row.value, '.'), row.text) << row.value;
+    EXPECT_EQ(formatQuantity(13.846154, ','), "13,85");
+    EXPECT_EQ(shortestEntryText(30.555555f, ','), "30,555555");
 }
 
 TEST_F(SheetTest, EntryTextOfTheNeededMaximumReadsBack)
@@ -454,8 +449,8 @@ TEST_F(SheetTest, EntryTextOfTheNeededMaximumReadsBack)
     std::uniform_real_distribution<float> value(1e-3f, 1e6f);
     for (int round = 0; round < 2000; ++round) {
         const float x = value(random);
-        const std::string text = shortestEntryText(x);
-        EXPECT_EQ(readEntry(text), x) << text;
+        const std::string text = shortestEntryText(x, '.');
+        EXPECT_EQ(readEntry(text, '.'), x) << text;
     }
 }
 
