@@ -1,9 +1,9 @@
 #include "Shell.h"
 
+#include "DecimalMark.h"
 #include "ErrorBox.h"
 #include "Exceptions.h"
 #include "FloatMode.h"
-#include "DecimalMark.h"
 #include "VoltiraUnit1.h"
 
 namespace {
