@@ -1,9 +1,9 @@
 #include "Shell.h"
 
+#include "DecimalMark.h"
 #include "ErrorBox.h"
 #include "Exceptions.h"
 #include "FloatMode.h"
-#include "Numbers.h"
 #include "VoltiraUnit1.h"
 
 namespace {
@@ -23,12 +23,14 @@ void showAnyError(std::exception_ptr error) {
 
 void prepareNumberSettings() {
     resetFloatUnit();
-    loadDecimalMark();
 }
 
 void showEscapedError(std::exception_ptr error) {
-    // The command that failed may have left faults pending or the conversion
-    // mode loaded; the next command must start clean.
+    // An error from calc/ leaves the unit ready (FloatMode.h), but the guard
+    // also sees errors from anywhere else (a control, the toolkit, an
+    // allocation in the middle of a formula), which may leave faults pending
+    // or another mode loaded: the next command must start clean whatever
+    // failed.
     resetFloatUnit();
     showAnyError(error);
 }
@@ -42,7 +44,8 @@ void startVoltira(TApplication& application, const std::function<void(TApplicati
     application.setHelpFile("Voltira");
     application.setTitle("Voltira");
     // New regional settings apply from the next Calculate on.
-    application.setOnSettingsChange(&loadDecimalMark);
+    application.setDecimalMark(loadDecimalMark());
+    application.setOnSettingsChange([&application] { application.setDecimalMark(loadDecimalMark()); });
 
     createMainForm(application);
 }

@@ -7,9 +7,8 @@
 #include <exception>
 #include <functional>
 
-// The floating-point unit emptied with the program's mode loaded, and the
-// decimal mark read from the user's locale. Runs once before the application
-// object and any window exist.
+// The floating-point unit emptied with the program's mode loaded. Runs once
+// before the application object and any window exist.
 void prepareNumberSettings();
 
 // The display of the guard around every message: an error that escaped a
@@ -19,8 +18,9 @@ void prepareNumberSettings();
 void showEscapedError(std::exception_ptr error);
 
 // Start-up steps 1 to 4: the application's error display, help file name and
-// title "Voltira", reading the decimal mark again whenever the regional
-// settings change, then the main window created
+// title "Voltira", the decimal mark read from the user's regional settings
+// into the application, and read again whenever they change, then the main
+// window created
 // by `createMainForm` (normally TVoltira into the reference `Voltira`).
 // Throws what creating the window throws.
 void startVoltira(TApplication& application, const std::function<void(TApplication&)>& createMainForm);

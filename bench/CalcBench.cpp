@@ -41,10 +41,12 @@ void setPerItem(benchmark::State& state, const char* name, std::size_t itemsPerI
                                                   benchmark::Counter::kInvert);
 }
 
+// The decimal mark of every text here.
+constexpr char kMark = '.';
+
 void prepareUnit()
 {
     resetFloatUnit();
-    decimalMark = '.';
 }
 
 // ---- Entry text to single ----
@@ -53,7 +55,7 @@ void ReadEntry(benchmark::State& state)
 {
     prepareUnit();
     for (auto _ : state) {
-        for (const char* text : kEntryTexts) benchmark::DoNotOptimize(readEntry(text));
+        for (const char* text : kEntryTexts) benchmark::DoNotOptimize(readEntry(text, kMark));
     }
     setPerItem(state, "ns_per_text", kEntryTexts.size());
 }
@@ -64,7 +66,7 @@ void ParseEntryText(benchmark::State& state)
 {
     prepareUnit();
     for (auto _ : state) {
-        for (const char* text : kEntryTexts) benchmark::DoNotOptimize(parseEntryText(text));
+        for (const char* text : kEntryTexts) benchmark::DoNotOptimize(parseEntryText(text, kMark));
     }
     setPerItem(state, "ns_per_text", kEntryTexts.size());
 }
@@ -108,7 +110,7 @@ void FormatResultText(benchmark::State& state)
     prepareUnit();
     const int decimals = static_cast<int>(state.range(0));
     for (auto _ : state) {
-        for (const float value : kResults) benchmark::DoNotOptimize(formatResultText(value, 7, decimals));
+        for (const float value : kResults) benchmark::DoNotOptimize(formatResultText(value, 7, decimals, kMark));
     }
     setPerItem(state, "ns_per_text", kResults.size());
 }
@@ -145,7 +147,7 @@ BENCHMARK(FmtFormat)->Arg(0)->Arg(2);
 void DesignFromTexts(benchmark::State& state)
 {
     prepareUnit();
-    for (auto _ : state) benchmark::DoNotOptimize(designFromTexts(kDesignTexts));
+    for (auto _ : state) benchmark::DoNotOptimize(designFromTexts(kDesignTexts, kMark));
     setPerItem(state, "ns_per_design", 1);
 }
 BENCHMARK(DesignFromTexts);
@@ -154,7 +156,7 @@ BENCHMARK(DesignFromTexts);
 void CalculateRegulator(benchmark::State& state)
 {
     prepareUnit();
-    const RegulatorInputs inputs = readInputs(kDesignTexts);
+    const RegulatorInputs inputs = readInputs(kDesignTexts, kMark);
     for (auto _ : state) {
         benchmark::DoNotOptimize(inputs);
         benchmark::DoNotOptimize(calculateRegulator(inputs));

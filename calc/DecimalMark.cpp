@@ -5,9 +5,7 @@
 #include <langinfo.h>
 #include <locale.h>
 
-char decimalMark = '.';
-
-void loadDecimalMark() {
+char loadDecimalMark() {
     // The same precedence as the C library: LC_ALL, then LC_NUMERIC, then LANG.
     const char* name = nullptr;
     for (const char* variable : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
@@ -26,5 +24,5 @@ void loadDecimalMark() {
             freelocale(locale);
         }
     }
-    decimalMark = mark;
+    return mark;
 }

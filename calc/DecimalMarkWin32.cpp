@@ -2,9 +2,7 @@
 
 #include <windows.h>
 
-char decimalMark = '.';
-
-void loadDecimalMark() {
+char loadDecimalMark() {
     // The user's decimal symbol, asked afresh each time so that a change in
     // the regional settings is seen without a restart. It must be one
     // character of the ANSI code page: a longer symbol, one the code page
@@ -19,5 +17,5 @@ void loadDecimalMark() {
                                               static_cast<int>(sizeof converted), nullptr, &lossy);
         if (bytes == 1 && !lossy && converted[0] != '\0') mark = converted[0];
     }
-    decimalMark = mark;
+    return mark;
 }

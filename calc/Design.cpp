@@ -1,5 +1,6 @@
 #include "Design.h"
 
+#include "Exceptions.h"
 #include "Numbers.h"
 #include "ResultText.h"
 
@@ -7,40 +8,58 @@ namespace {
 constexpr int kResultPrecision = 7;
 }
 
-RegulatorInputs readInputs(const EntryTexts& texts) {
+RegulatorInputs readInputs(const EntryTexts& texts, char decimalMark) {
     RegulatorInputs in{};
-    in.outputVoltage = readEntry(texts[0]);
-    in.loadCurrentMax = readEntry(texts[1]);
-    in.loadCurrentMin = readEntry(texts[2]);
-    in.inputDeviationLower = readEntry(texts[3]);
-    in.inputDeviationUpper = readEntry(texts[4]);
-    in.zenerCurrentMax = readEntry(texts[5]);
-    in.zenerCurrentMin = readEntry(texts[6]);
-    in.zenerDynamicResistance = readEntry(texts[7]);
+    in.outputVoltage = readEntry(texts[0], decimalMark);
+    in.loadCurrentMax = readEntry(texts[1], decimalMark);
+    in.loadCurrentMin = readEntry(texts[2], decimalMark);
+    in.inputDeviationLower = readEntry(texts[3], decimalMark);
+    in.inputDeviationUpper = readEntry(texts[4], decimalMark);
+    in.zenerCurrentMax = readEntry(texts[5], decimalMark);
+    in.zenerCurrentMin = readEntry(texts[6], decimalMark);
+    in.zenerDynamicResistance = readEntry(texts[7], decimalMark);
     return in;
 }
 
-ResultTexts formatResults(const RegulatorResults& results) {
-    return {formatSingleResultText(results.stabilizationFactor, kResultPrecision, 0),
-            formatSingleResultText(results.inputVoltage, kResultPrecision, 0),
-            formatSingleResultText(results.ballastResistance, kResultPrecision, 0),
-            formatSingleResultText(results.ballastPower, kResultPrecision, 2)};
+ResultTexts formatResults(const RegulatorResults& results, char decimalMark) {
+    return {formatSingleResultText(results.stabilizationFactor, kResultPrecision, 0, decimalMark),
+            formatSingleResultText(results.inputVoltage, kResultPrecision, 0, decimalMark),
+            formatSingleResultText(results.ballastResistance, kResultPrecision, 0, decimalMark),
+            formatSingleResultText(results.ballastPower, kResultPrecision, 2, decimalMark)};
 }
 
-void appendResults(const RegulatorResults& results, char separator, std::string& out) {
+void appendResults(const RegulatorResults& results, char separator, char decimalMark, std::string& out) {
     out += separator;
-    appendSingleResultText(results.stabilizationFactor, kResultPrecision, 0, out);
+    appendSingleResultText(results.stabilizationFactor, kResultPrecision, 0, decimalMark, out);
     out += separator;
-    appendSingleResultText(results.inputVoltage, kResultPrecision, 0, out);
+    appendSingleResultText(results.inputVoltage, kResultPrecision, 0, decimalMark, out);
     out += separator;
-    appendSingleResultText(results.ballastResistance, kResultPrecision, 0, out);
+    appendSingleResultText(results.ballastResistance, kResultPrecision, 0, decimalMark, out);
     out += separator;
-    appendSingleResultText(results.ballastPower, kResultPrecision, 2, out);
+    appendSingleResultText(results.ballastPower, kResultPrecision, 2, decimalMark, out);
 }
 
-DesignTexts designFromTexts(const EntryTexts& texts) {
-    const RegulatorDesign design = calculateRegulator(readInputs(texts));
-    return {design.outcome, formatResults(design.results)};
+Calculation calculate(const EntryTexts& texts, char decimalMark) {
+    Calculation calculation;
+    try {
+        calculation.inputs = readInputs(texts, decimalMark);
+        const RegulatorDesign design = calculateRegulator(calculation.inputs);
+        calculation.outcome = design.outcome;
+        calculation.values = design.results;
+        calculation.results = formatResults(design.results, decimalMark);
+    } catch (const Exception& error) {
+        // No reset of the unit here: the error was raised with the unit
+        // already restored (FloatMode.h).
+        calculation.error = error.message();
+        calculation.fault = std::current_exception();
+    }
+    return calculation;
+}
+
+DesignTexts designFromTexts(const EntryTexts& texts, char decimalMark) {
+    Calculation calculation = calculate(texts, decimalMark);
+    if (calculation.fault) std::rethrow_exception(calculation.fault);
+    return {calculation.outcome, std::move(calculation.results)};
 }
 
 const char* outcomeName(CalculationOutcome outcome) {

@@ -9,6 +9,18 @@
 // flags after each step, turning a raised flag whose fault is enabled into
 // EInvalidOp, EZeroDivide or EOverflow. The result is the same as a hardware
 // trap at that step, without signal handling.
+//
+// The unit after an error: every function of calc/ that throws an error of
+// the Exception family (readEntry, parseEntryText, calculateRegulator,
+// raiseEnabledFloatFaults; calculate returns it) first puts back the mode it
+// was called under and clears the fault flag it raised; the register stack
+// is empty between statements. Called under programFloatMode with no fault
+// pending, it leaves the same, so a caller may catch the error and compute
+// on without resetFloatUnit(). The reset is for the start, and for the
+// application's guard, which sees errors from anywhere.
+//   readEntry("1e39", '.') throws EOverflow -> programFloatMode, no fault flag pending
+//   readEntry("2e4932", '.') throws EConvertError -> the same (the overflow
+//   that the parser met under conversionFloatMode is cleared)
 
 #include "ExtendedFormat.h"
 
@@ -21,7 +33,8 @@ inline constexpr FloatControlWord programFloatMode = 0x1332;
 inline constexpr FloatControlWord conversionFloatMode = 0x133F;
 
 // Empties the unit (no pending flags, empty register stack) and loads
-// programFloatMode. Run at start-up and after an error has left a command.
+// programFloatMode. Run at start-up, and by the application's guard after an
+// error of any origin has left a command.
 void resetFloatUnit();
 
 // Makes `mode` the current mode: precision and rounding into the unit, the

@@ -51,8 +51,9 @@ namespace {
 // The exponent reading stops at the digit that brings it to this value, so
 // the largest exponent that can be written is 4999.
 constexpr int kExponentStop = 500;
-// From this many decimal places below the units the value is 0 whatever the digits.
-constexpr long long kNegligibleScale = 5120;
+// From this many decimal places below the units the value is 0 whatever the
+// digits: the tables' limit.
+constexpr long long kNegligibleScale = static_cast<long long>(kPowerOfTenLimit);
 
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -97,8 +98,6 @@ bool scanEntry(std::string_view text, char mark, EntrySyntax& syntax) {
     while (i < n && text[i] == ' ') ++i;
     return i == n;
 }
-
-constexpr Extended kTen = Extended::fromParts(10, 0);
 
 // Multiplies by ten and adds each digit, every step rounded to extended.
 Extended accumulate(Extended value, std::string_view digits) {
@@ -150,20 +149,11 @@ bool parseEntryValue(const EntrySyntax& syntax, Extended& result) {
     // Step 3: the decimal scale, applied by at most three table factors.
     const long long scale = static_cast<long long>(syntax.exponent) -
                             static_cast<long long>(syntax.fractionDigits.size());
+    // The exponent stops below 5000, so a positive scale is within the tables.
     if (scale > 0) {
-        const auto n = static_cast<std::size_t>(scale);
-        value = value * powersOfTenLow[n % 32];
-        if ((n / 32) % 16 != 0) value = value * powersOfTenMid[(n / 32) % 16];
-        if (n / 512 != 0) value = value * powersOfTenHigh[n / 512];
+        value = multiplyByPowerOfTen(value, static_cast<std::size_t>(scale));
     } else if (scale < 0) {
-        if (-scale >= kNegligibleScale) {
-            value = Extended();
-        } else {
-            const auto m = static_cast<std::size_t>(-scale);
-            value = value / powersOfTenLow[m % 32];
-            if ((m / 32) % 16 != 0) value = value / powersOfTenMid[(m / 32) % 16];
-            if (m / 512 != 0) value = value / powersOfTenHigh[m / 512];
-        }
+        value = -scale >= kNegligibleScale ? Extended() : divideByPowerOfTen(value, static_cast<std::size_t>(-scale));
     }
     overflow = overflow || value.isInfinite();
 
@@ -224,14 +214,14 @@ bool readPlainEntry(std::string_view text, char mark, float& single) {
 
 }  // namespace
 
-Extended parseEntryText(std::string_view text) {
+Extended parseEntryText(std::string_view text, char decimalMark) {
     EntrySyntax syntax;
     Extended value;
     if (!scanEntry(text, decimalMark, syntax) || !parseEntryValue(syntax, value)) throwConvertError(text);
     return value;
 }
 
-EntryProblem tryReadEntry(std::string_view text, float& single) {
+EntryProblem tryReadEntry(std::string_view text, char decimalMark, float& single) {
     const bool nearest = roundingOf(currentFloatMode()) == kRoundToNearest;
     if (nearest && readPlainEntry(text, decimalMark, single)) return EntryProblem::None;
     EntrySyntax syntax;
@@ -249,9 +239,9 @@ EntryProblem tryReadEntry(std::string_view text, float& single) {
     return EntryProblem::None;
 }
 
-float readEntry(std::string_view text) {
+float readEntry(std::string_view text, char decimalMark) {
     float single = 0;
-    switch (tryReadEntry(text, single)) {
+    switch (tryReadEntry(text, decimalMark, single)) {
         case EntryProblem::None: break;
         case EntryProblem::NotANumber: throwConvertError(text);
         case EntryProblem::Overflow: raiseEnabledFloatFaults(kFaultOverflow); break;

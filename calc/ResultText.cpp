@@ -19,7 +19,6 @@ constexpr Extended kImageLimit = Extended::fromParts(1000000000000000000u, 0);  
 constexpr Extended kImageFloor = Extended::fromParts(100000000000000000u, 0);   // 10^17
 constexpr std::uint64_t kImageLimitInteger = 1000000000000000000u;
 constexpr std::uint64_t kImageFloorInteger = 100000000000000000u;
-constexpr Extended kTen = Extended::fromParts(10, 0);
 constexpr int kImageDigits = 18;
 
 constexpr std::uint64_t kPowersOfTenInteger[kImageDigits + 1] = {
@@ -192,26 +191,9 @@ int decimalExponentOfNormal(ExtendedBits magnitude) {
     }
 }
 
-// value * 10^k, k >= 0, each factor applied with one extended rounding. Up to
-// 10^31 this is one multiplication by the table; beyond it the factor is
-// applied in parts as the entry parser scales.
-Extended scaleUp(Extended value, int k) {
-    value = value * powersOfTenLow[k % 32];
-    if ((k / 32) % 16 != 0) value = value * powersOfTenMid[(k / 32) % 16];
-    if (k / 512 != 0) value = value * powersOfTenHigh[k / 512];
-    return value;
-}
-
-Extended scaleDown(Extended value, int k) {
-    value = value / powersOfTenLow[k % 32];
-    if ((k / 32) % 16 != 0) value = value / powersOfTenMid[(k / 32) % 16];
-    if (k / 512 != 0) value = value / powersOfTenHigh[k / 512];
-    return value;
-}
-
 // value / 10^n for n = 0 .. 17, by a constant divisor each, which the
 // compiler turns into a multiplication.
-std::uint64_t divideByPowerOfTen(std::uint64_t value, int n) {
+std::uint64_t divideIntegerByPowerOfTen(std::uint64_t value, int n) {
     switch (n) {
         case 0: return value;
         case 1: return value / 10u;
@@ -244,7 +226,7 @@ void imageFromCandidates(std::uint64_t candidates, int e, bool negative, int pre
 
     // Step 6: round at the first digit dropped, halves away from zero. The
     // kept digits and the one after them, as one integer.
-    const std::uint64_t withNext = divideByPowerOfTen(candidates, kImageDigits - 1 - kept);
+    const std::uint64_t withNext = divideIntegerByPowerOfTen(candidates, kImageDigits - 1 - kept);
     // The candidates have eighteen digits, so `digits` has `kept` of them.
     std::uint64_t digits = withNext / 10;
     int length = kept;
@@ -357,7 +339,12 @@ DecimalImage makeDecimalImage(Extended value, int precision, int decimals) {
 
     // Step 4: eighteen candidate digits, by one scaling rounded to 64 bits
     // and one rounding to an integer, both to nearest even.
-    Extended scaled = (e <= 18 ? scaleUp(magnitude, 18 - e) : scaleDown(magnitude, e - 18)).roundToInteger();
+    // Up to 10^31 the scaling is one multiplication by the table; beyond it
+    // the factor is applied in parts, as the entry parser scales. The
+    // extended range keeps |18 - e| below 5000, within the tables.
+    Extended scaled = (e <= 18 ? multiplyByPowerOfTen(magnitude, static_cast<std::size_t>(18 - e))
+                               : divideByPowerOfTen(magnitude, static_cast<std::size_t>(e - 18)))
+                          .roundToInteger();
     if (isGreaterEqual(scaled, kImageLimit)) {
         scaled = (scaled / kTen).roundToInteger();
         ++e;
@@ -373,7 +360,7 @@ DecimalImage makeDecimalImage(Extended value, int precision, int decimals) {
     return image;
 }
 
-std::string formatResultText(Extended value, int precision, int decimals) {
+std::string formatResultText(Extended value, int precision, int decimals, char decimalMark) {
     precision = std::clamp(precision, 1, kMaxPrecision);
     decimals = std::clamp(decimals, 0, kMaxDecimals);
 
@@ -385,20 +372,20 @@ std::string formatResultText(Extended value, int precision, int decimals) {
     return textOfImage(makeDecimalImage(value, precision, decimals), precision, decimals, decimalMark);
 }
 
-std::string formatSingleResultText(float value, int precision, int decimals) {
+std::string formatSingleResultText(float value, int precision, int decimals, char decimalMark) {
     std::string text;
-    appendSingleResultText(value, precision, decimals, text);
+    appendSingleResultText(value, precision, decimals, decimalMark, text);
     return text;
 }
 
-void appendSingleResultText(float value, int precision, int decimals, std::string& out) {
+void appendSingleResultText(float value, int precision, int decimals, char decimalMark, std::string& out) {
     precision = std::clamp(precision, 1, kMaxPrecision);
     decimals = std::clamp(decimals, 0, kMaxDecimals);
     // The integer steps round as the unit does under programFloatMode.
     const FloatControlWord mode = currentFloatMode();
     if (precisionBits(mode) != 64 || roundingOf(mode) != kRoundToNearest || isNaNSingle(value) ||
         isInfiniteSingle(value)) {
-        out += formatResultText(Extended(value), precision, decimals);
+        out += formatResultText(Extended(value), precision, decimals, decimalMark);
         return;
     }
     DecimalImage image;

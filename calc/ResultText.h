@@ -1,7 +1,8 @@
 #pragma once
 // How a result becomes the text of its label: fixed-point with at most
 // `precision` significant digits, exactly `decimals` decimals, halves rounded
-// away from zero, decimalMark as separator, scientific form from ten million.
+// away from zero, the given decimal mark as separator, scientific form from
+// ten million.
 
 #include "Extended.h"
 
@@ -19,19 +20,20 @@ struct DecimalImage {
 // handle infinities and NaN first.
 DecimalImage makeDecimalImage(Extended value, int precision, int decimals);
 
-// The text of one result. `precision` is clamped to 1 .. 18, `decimals` to
-// 0 .. 18.
-//   (0.125, 7, 2) -> "0.13";   (123456.78f, 7, 2) -> "123456.80"
-//   (12345678, 7, 0) -> "1.234568E7";   (-0.004f, 7, 2) -> "0.00"
-//   with decimalMark ',': (2345.678f, 7, 2) -> "2345,68"
-std::string formatResultText(Extended value, int precision, int decimals);
+// The text of one result, with `decimalMark` between the units and the
+// decimals (and after the first digit of the scientific form). `precision`
+// is clamped to 1 .. 18, `decimals` to 0 .. 18.
+//   (0.125, 7, 2, '.') -> "0.13";   (123456.78f, 7, 2, '.') -> "123456.80"
+//   (12345678, 7, 0, '.') -> "1.234568E7";   (-0.004f, 7, 2, '.') -> "0.00"
+//   (2345.678f, 7, 2, ',') -> "2345,68"
+std::string formatResultText(Extended value, int precision, int decimals, char decimalMark);
 
-// formatResultText(Extended(value), precision, decimals), the same text,
-// found from the single's bits in integers where that is exact (results
-// between a billionth and 10^18 under programFloatMode, which is how the
-// calculation's results are formatted); otherwise by formatResultText.
-//   (8.999999f, 7, 0) -> "9";   (0.28038466f, 7, 2) -> "0.28";   (-0.0f, 7, 2) -> "0.00"
-std::string formatSingleResultText(float value, int precision, int decimals);
+// formatResultText(Extended(value), precision, decimals, decimalMark), the
+// same text, found from the single's bits in integers where that is exact
+// (results between a billionth and 10^18 under programFloatMode, which is how
+// the calculation's results are formatted); otherwise by formatResultText.
+//   (8.999999f, 7, 0, '.') -> "9";   (0.28038466f, 7, 2, '.') -> "0.28";   (-0.0f, 7, 2, '.') -> "0.00"
+std::string formatSingleResultText(float value, int precision, int decimals, char decimalMark);
 
 // formatSingleResultText's text appended to `out`.
-void appendSingleResultText(float value, int precision, int decimals, std::string& out);
+void appendSingleResultText(float value, int precision, int decimals, char decimalMark, std::string& out);

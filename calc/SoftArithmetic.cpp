@@ -123,6 +123,12 @@ Rounded roundSignificand(std::uint64_t high, std::uint64_t low, int drop, int ro
     return {next, next == 0, inexact};
 }
 
+// Whether a result too large for the format becomes infinity (or else the
+// largest finite value) in the given direction, for a value of the given sign.
+bool overflowsToInfinity(int rounding, bool negative) {
+    return rounding == kRoundToNearest || (rounding == kRoundUp && !negative) || (rounding == kRoundDown && negative);
+}
+
 // The largest finite magnitude that a precision can hold.
 ExtendedBits largestFinite(bool negative, int precision) {
     const std::uint64_t significand = precision == 64 ? ~std::uint64_t{0} : ~((std::uint64_t{1} << (64 - precision)) - 1);
@@ -147,9 +153,7 @@ ExtendedBits roundAndPack(bool negative, std::int32_t exponent, std::uint64_t hi
         }
         if (biased >= kMaxBiased) {
             flags |= kFaultOverflow | kFaultInexact;
-            const bool toInfinity = rounding == kRoundToNearest || (rounding == kRoundUp && !negative) ||
-                                    (rounding == kRoundDown && negative);
-            return toInfinity ? infinity(negative) : largestFinite(negative, precision);
+            return overflowsToInfinity(rounding, negative) ? infinity(negative) : largestFinite(negative, precision);
         }
         if (r.inexact) flags |= kFaultInexact;
         return pack(negative, biased, r.value);
@@ -329,32 +333,16 @@ ExtendedBits roundToInteger(ExtendedBits a, FloatControlWord control, StatusFlag
     if (ua.denormal) flags |= kFaultDenormal;
     if (ua.exponent >= 63) return a;  // no fraction bits
 
-    // The integer part and what lies below it: a half, and anything under the half.
-    std::uint64_t integer = 0;
-    bool half;
-    bool below;
-    if (ua.exponent >= 0) {
-        const int fractionBits = 63 - ua.exponent;
-        integer = ua.significand >> fractionBits;
-        half = ((ua.significand >> (fractionBits - 1)) & 1) != 0;
-        below = (ua.significand & ((std::uint64_t{1} << (fractionBits - 1)) - 1)) != 0;
-    } else if (ua.exponent == -1) {
-        half = true;
-        below = (ua.significand << 1) != 0;
-    } else {
-        half = false;
-        below = true;
-    }
-    const bool inexact = half || below;
-    bool up = false;
-    switch (roundingOf(control)) {
-        case kRoundToNearest: up = half && (below || (integer & 1) != 0); break;
-        case kRoundDown: up = ua.negative && inexact; break;
-        case kRoundUp: up = !ua.negative && inexact; break;
-        default: break;
-    }
-    if (inexact) flags |= kFaultInexact;
-    if (up) ++integer;  // at most 2^63: no carry out
+    // The value as a fixed-point number: the integer part in the high word,
+    // the fraction in the low one (a fraction below 2^-64 kept as its lowest
+    // bit), rounded at the point. The integer part is below 2^63, so rounding
+    // it up carries nothing out.
+    const UInt128 fixed = ua.exponent >= 0
+                              ? UInt128{ua.significand >> (63 - ua.exponent), ua.significand << (ua.exponent + 1)}
+                              : shiftRightJamming({0, ua.significand}, -1 - ua.exponent);
+    const Rounded r = roundSignificand(fixed.high, fixed.low, 0, roundingOf(control), ua.negative);
+    if (r.inexact) flags |= kFaultInexact;
+    const std::uint64_t integer = r.value;
     if (integer == 0) return zero(ua.negative);
     const int shift = wide::countLeadingZeros(integer);
     return pack(ua.negative, kExtendedBias + 63 - shift, integer << shift);
@@ -384,9 +372,7 @@ std::uint32_t toSingle(ExtendedBits a, FloatControlWord control, StatusFlags& fl
         }
         if (biased >= 255) {
             flags |= kFaultOverflow | kFaultInexact;
-            const bool toInfinity = rounding == kRoundToNearest || (rounding == kRoundUp && !ua.negative) ||
-                                    (rounding == kRoundDown && ua.negative);
-            return sign | (toInfinity ? 0x7F800000u : 0x7F7FFFFFu);
+            return sign | (overflowsToInfinity(rounding, ua.negative) ? 0x7F800000u : 0x7F7FFFFFu);
         }
         if (r.inexact) flags |= kFaultInexact;
         return sign | (static_cast<std::uint32_t>(biased) << 23) | static_cast<std::uint32_t>((r.value >> kDrop) & 0x7FFFFFu);

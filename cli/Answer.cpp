@@ -15,7 +15,7 @@
 
 namespace {
 
-// Result texts carry decimalMark, which --decimal-mark may set to any byte.
+// Result texts carry the decimal mark, which --decimal-mark may set to any byte.
 std::string safe(const std::string& text) { return isPlainText(text) ? text : escapeText(text); }
 
 void appendNumber(std::string& line, double value)
@@ -27,45 +27,28 @@ void appendNumber(std::string& line, double value)
 
 }  // namespace
 
-DesignAnswer answerDesign(const EntryTexts& texts, bool withSheet)
+DesignAnswer answerDesign(const EntryTexts& texts, bool withSheet, char decimalMark)
 {
-    DesignAnswer answer;
-    try {
-        const RegulatorInputs inputs = readInputs(texts);
-        const RegulatorDesign design = calculateRegulator(inputs);
-        answer.outcome = design.outcome;
-        answer.results = formatResults(design.results);
-        answer.values = design.results;
-        if (withSheet) {
-            answer.sheet = computeSheet(inputs, design);
-            answer.reason = sheetReason(*answer.sheet, decimalMark);
-        }
-    } catch (const Exception& error) {
-        resetFloatUnit();
-        answer.error = escapeText(errorBoxText(error.message()));
-    }
-    return answer;
+    return answerDesign(texts, withSheet, AnalysisOptions{}, false, decimalMark);
 }
 
 DesignAnswer answerDesign(const EntryTexts& texts, bool withSheet, const AnalysisOptions& options, bool detailed,
-                          char mark)
+                          char decimalMark)
 {
+    Calculation calculation = calculate(texts, decimalMark);
     DesignAnswer answer;
     answer.detailed = detailed;
-    try {
-        const RegulatorInputs inputs = readInputs(texts);
-        const RegulatorDesign design = calculateRegulator(inputs);
-        answer.outcome = design.outcome;
-        answer.results = formatResults(design.results);
-        answer.values = design.results;
-        if (withSheet || (detailed && design.outcome != CalculationOutcome::Computed)) {
-            DesignSheet sheet = computeSheet(inputs, design, options);
-            answer.reason = sheetReason(sheet, mark);
-            if (withSheet) answer.sheet = std::move(sheet);
-        }
-    } catch (const Exception& error) {
-        resetFloatUnit();
-        answer.error = escapeText(errorBoxText(error.message()));
+    if (calculation.error) {
+        answer.error = escapeText(errorBoxText(*calculation.error));
+        return answer;
+    }
+    answer.outcome = calculation.outcome;
+    answer.results = std::move(calculation.results);
+    answer.values = calculation.values;
+    if (withSheet || (detailed && calculation.outcome != CalculationOutcome::Computed)) {
+        DesignSheet sheet = computeSheet(calculation.inputs, {calculation.outcome, calculation.values}, options);
+        answer.reason = sheetReason(sheet, decimalMark);
+        if (withSheet) answer.sheet = std::move(sheet);
     }
     return answer;
 }

@@ -27,10 +27,10 @@ struct DesignAnswer {
     std::string reason;
 };
 
-// Reads the entries, designs, formats the results and, when asked, computes
-// the sheet. An error is caught and answered (and the float unit reset), as
-// after a failed Calculate.
-DesignAnswer answerDesign(const EntryTexts& texts, bool withSheet);
+// Calculate on the entries with `decimalMark` (Design.h) and, when asked and
+// there is no error, the sheet. An error is answered with the error box's
+// text, as after a failed Calculate.
+DesignAnswer answerDesign(const EntryTexts& texts, bool withSheet, char decimalMark);
 
 // The same with the parts' tolerances and test current for the sheet, and
 // with `detailed` (the reason is computed whether or not the sheet is asked

@@ -53,7 +53,7 @@ public:
         : options_(options),
           // Result texts are digits, '-', 'E', "INF", "NAN" and the decimal
           // mark: they need escaping only when the mark does.
-          escapeResults_(!isPlainText(std::string_view(&decimalMark, 1)))
+          escapeResults_(!isPlainText(std::string_view(&options.decimalMark, 1)))
     {
     }
 
@@ -172,7 +172,7 @@ void LineAnswerer::answerDesign(const EntryTexts& texts, std::string& out) const
         answerPlainDesign(texts, out);
         return;
     }
-    const DesignAnswer answer = ::answerDesign(texts, options_.sheet);
+    const DesignAnswer answer = ::answerDesign(texts, options_.sheet, options_.decimalMark);
     out += options_.json ? answerJson(answer) : answerTsv(answer);
     out += '\n';
 }
@@ -187,10 +187,8 @@ void LineAnswerer::answerPlainDesign(const EntryTexts& texts, std::string& out) 
                               &in.inputDeviationLower, &in.inputDeviationUpper, &in.zenerCurrentMax,
                               &in.zenerCurrentMin,     &in.zenerDynamicResistance};
     for (std::size_t i = 0; i < texts.size(); ++i) {
-        const EntryProblem problem = tryReadEntry(texts[i], *entries[i]);
+        const EntryProblem problem = tryReadEntry(texts[i], options_.decimalMark, *entries[i]);
         if (problem == EntryProblem::None) continue;
-        // As after a failed Calculate: the next line starts with a clean unit.
-        resetFloatUnit();
         answerError(problem == EntryProblem::NotANumber ? entryErrorMessage(texts[i]) : EOverflow().message(), out);
         return;
     }
@@ -198,16 +196,16 @@ void LineAnswerer::answerPlainDesign(const EntryTexts& texts, std::string& out) 
         const RegulatorDesign design = calculateRegulator(in);
         out += outcomeName(design.outcome);
         if (escapeResults_) {
-            for (const std::string& text : formatResults(design.results)) {
+            for (const std::string& text : formatResults(design.results, options_.decimalMark)) {
                 out += '\t';
                 appendSafe(text, out);
             }
         } else {
-            appendResults(design.results, '\t', out);
+            appendResults(design.results, '\t', options_.decimalMark, out);
         }
         out += '\n';
     } catch (const Exception& error) {
-        resetFloatUnit();
+        // calc/ has put the unit back before it threw: the next line starts clean.
         answerError(error.message(), out);
     }
 }

@@ -269,7 +269,7 @@ std::vector<std::string> unsuitableSentences(const UnsuitableDiodeSheet& s, char
         "The design condition (1 - lower) x (Izmax + load min) - (1 + upper) x (Izmin + load max) is " +
         formatQuantity(s.designCondition, mark) + " mA; a design needs it above 0."};
     if (s.zenerCurrentMaxNeeded) {
-        sentences.push_back("A maximum Zener current (E6) of at least " + shortestEntryText(*s.zenerCurrentMaxNeeded) +
+        sentences.push_back("A maximum Zener current (E6) of at least " + shortestEntryText(*s.zenerCurrentMaxNeeded, mark) +
                             " mA would suit, all else kept.");
     } else {
         sentences.push_back("No maximum Zener current (E6) would suit with the other entries kept.");
@@ -349,7 +349,6 @@ std::vector<SheetMember> circuitMembers(const RegulatorCircuit& c, const Circuit
     };
 }
 
-std::string formatQuantity(double value) { return formatQuantity(value, decimalMark); }
 
 std::string formatQuantity(double value, char mark, int significant)
 {
@@ -394,7 +393,7 @@ RangeTexts formatRange(double low, double high, char mark)
     return texts;
 }
 
-std::string shortestEntryText(float value)
+std::string shortestEntryText(float value, char decimalMark)
 {
     // The shortest digits that name the single; should the entry's own
     // reading round them elsewhere, nine significant digits always do.
@@ -403,9 +402,8 @@ std::string shortestEntryText(float value)
     std::string text(digits, converted.ptr);
     std::replace(text.begin(), text.end(), '.', decimalMark);
     try {
-        if (readEntry(text) == value) return text;
+        if (readEntry(text, decimalMark) == value) return text;
     } catch (const Exception&) {
-        resetFloatUnit();
     }
     converted = std::to_chars(digits, std::end(digits), value, std::chars_format::general, 9);
     text.assign(digits, converted.ptr);

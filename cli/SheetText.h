@@ -16,8 +16,6 @@
 //   13.846154 -> "13.85";  45 -> "45";  0.28038466 -> "0.2804";  4.7e-5 -> "4.7e-05"
 //   (13.846154, ',', 6) -> "13,8462"
 std::string formatQuantity(double value, char mark, int significant = 4);
-// The same with decimalMark as separator.
-std::string formatQuantity(double value);
 
 // The two ends of a range, each with the fewest digits (four at least, at
 // most twelve) that keep them apart when they differ.
@@ -31,7 +29,7 @@ RangeTexts formatRange(double low, double high, char mark);
 // The shortest text that readEntry reads back as exactly `value`, with
 // decimalMark: the text to type into an entry box.
 //   30.555557f -> "30.555557";  40 -> "40"
-std::string shortestEntryText(float value);
+std::string shortestEntryText(float value, char decimalMark);
 
 // The sheet as text lines of at most 80 columns, each ended by a line feed,
 // beginning with the line "Design sheet".

@@ -395,7 +395,7 @@ std::string readArguments(int argc, char** argv, CommandLine& line)
     return {};
 }
 
-std::string answerText(const DesignAnswer& answer, bool withSheet)
+std::string answerText(const DesignAnswer& answer, bool withSheet, char mark)
 {
     std::string text;
     if (answer.outcome == CalculationOutcome::InvalidInput) {
@@ -415,7 +415,7 @@ std::string answerText(const DesignAnswer& answer, bool withSheet)
     }
     if (withSheet && answer.sheet) {
         text += '\n';
-        text += fitToColumns(formatSheetText(*answer.sheet, decimalMark));
+        text += fitToColumns(formatSheetText(*answer.sheet, mark));
     }
     return text;
 }
@@ -429,16 +429,14 @@ struct RefusedEntry {
     bool notANumber;
 };
 
-std::optional<RefusedEntry> firstRefusedEntry(const EntryTexts& texts)
+std::optional<RefusedEntry> firstRefusedEntry(const EntryTexts& texts, char mark)
 {
     for (std::size_t i = 0; i < texts.size(); ++i) {
         try {
-            readEntry(texts[i]);
+            readEntry(texts[i], mark);
         } catch (const EConvertError&) {
-            resetFloatUnit();
             return RefusedEntry{i, true};
         } catch (const Exception&) {
-            resetFloatUnit();
             return RefusedEntry{i, false};
         }
     }
@@ -461,9 +459,8 @@ std::string otherMarkHint(std::string_view text, char mark)
         if (c == other) c = mark;
     }
     try {
-        readEntry(rewritten);
+        readEntry(rewritten, mark);
     } catch (const Exception&) {
-        resetFloatUnit();
         return {};
     }
     return std::string("  The decimal mark is '") + mark + "'; write " + rewritten + ", or use --decimal-mark '" +
@@ -476,7 +473,7 @@ std::string otherMarkHint(std::string_view text, char mark)
 //     'abc' is not a valid floating point value.
 std::string designErrorText(const EntryTexts& texts, const std::string& error, char mark)
 {
-    const std::optional<RefusedEntry> refused = firstRefusedEntry(texts);
+    const std::optional<RefusedEntry> refused = firstRefusedEntry(texts, mark);
     if (!refused) return error + "\n";
     std::string text = "voltira-calc: entry " + std::to_string(refused->index + 1) + " (" +
                        entryCaption(refused->index) + "):\n  " + error + "\n";
@@ -508,10 +505,10 @@ AnalysisOptions analysisOptions(const CommandLine& line)
 
 // The plot and the netlist of a circuit, when asked for.
 int writeFiles(const CommandLine& line, const RegulatorCircuit& circuit, const CircuitAnalysis& analysis,
-               const std::string& title)
+               const std::string& title, char mark)
 {
     if (line.hasPlot) {
-        const std::string problem = writeFileText(line.plotPath, plotSvg(circuit, analysis, decimalMark), "plot");
+        const std::string problem = writeFileText(line.plotPath, plotSvg(circuit, analysis, mark), "plot");
         if (!problem.empty()) {
             writeText(stderr, "voltira-calc: " + problem + "\n");
             return kExitInputOutput;
@@ -541,7 +538,7 @@ int designFromArguments(const CommandLine& line, char mark)
     }
     DesignAnswer shown = answer;
     if (!line.sheet) shown.sheet.reset();
-    const std::string text = line.json ? answerJson(shown) + "\n" : answerText(shown, line.sheet);
+    const std::string text = line.json ? answerJson(shown) + "\n" : answerText(shown, line.sheet, mark);
     if (!writeText(stdout, text) || std::fflush(stdout) != 0) {
         std::perror("voltira-calc: cannot write the results");
         return kExitInputOutput;
@@ -557,7 +554,7 @@ int designFromArguments(const CommandLine& line, char mark)
         }
         std::string title = "voltira-calc";
         for (const std::string_view& entry : texts) title += " " + std::string(entry);
-        return writeFiles(line, computed->circuit, computed->analysis, title);
+        return writeFiles(line, computed->circuit, computed->analysis, title, mark);
     }
     return kExitAnswered;
 }
@@ -618,13 +615,13 @@ std::string supplyRequest(const CommandLine& line, SupplyFirstRequest& request)
     return checkedRequest(request);
 }
 
-int designFromSupply(const CommandLine& line)
+int designFromSupply(const CommandLine& line, char mark)
 {
     SupplyFirstRequest request;
     const std::string problem = supplyRequest(line, request);
     if (!problem.empty()) return usageError(problem);
     const SupplyFirstDesign design = designFromSupply(request);
-    const std::string text = line.json ? supplyJson(design) + "\n" : formatSupplyText(design, decimalMark);
+    const std::string text = line.json ? supplyJson(design) + "\n" : formatSupplyText(design, mark);
     if (!writeText(stdout, text) || std::fflush(stdout) != 0) {
         std::perror("voltira-calc: cannot write the results");
         return kExitInputOutput;
@@ -635,7 +632,7 @@ int designFromSupply(const CommandLine& line)
                                   " written: no standard R1 fits\n");
             return kExitDesignError;
         }
-        return writeFiles(line, design.circuit, *design.analysis, "voltira-calc supply-first design");
+        return writeFiles(line, design.circuit, *design.analysis, "voltira-calc supply-first design", mark);
     }
     return kExitAnswered;
 }
@@ -696,7 +693,6 @@ int supplyFirstBatch(const CommandLine& line)
 int run(int argc, char** argv)
 {
     resetFloatUnit();
-    loadDecimalMark();
 
     CommandLine line;
     const std::string problem = readArguments(argc, argv, line);
@@ -709,7 +705,9 @@ int run(int argc, char** argv)
         if (!written || std::fflush(stdout) != 0) return kExitInputOutput;
         return kExitAnswered;
     }
-    if (line.hasDecimalMark) decimalMark = line.decimalMark;
+    // The decimal mark of every number read and written: --decimal-mark, or
+    // the one of the user's locale.
+    const char mark = line.hasDecimalMark ? line.decimalMark : loadDecimalMark();
 
     if (line.batch && line.supplyFirstBatch) {
         if (entryCount != 0 || line.supplyMode()) {
@@ -724,7 +722,7 @@ int run(int argc, char** argv)
             return usageError("--supply takes no entries, found " + std::to_string(entryCount) +
                               " on the command line");
         }
-        return designFromSupply(line);
+        return designFromSupply(line, mark);
     }
 
     if (line.batch) {
@@ -738,6 +736,7 @@ int run(int argc, char** argv)
         BatchOptions options;
         options.json = line.json;
         options.sheet = line.sheet;
+        options.decimalMark = mark;
         options.jobs = line.jobs != 0 ? line.jobs : defaultBatchJobs();
         runBatch(STDIN_FILENO, STDOUT_FILENO, options);
         return kExitAnswered;
@@ -746,7 +745,7 @@ int run(int argc, char** argv)
     if (entryCount != 8) {
         return usageError("expected 8 entry texts, found " + std::to_string(entryCount));
     }
-    return designFromArguments(line, decimalMark);
+    return designFromArguments(line, mark);
 }
 
 }  // namespace

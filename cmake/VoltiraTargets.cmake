@@ -1,13 +1,54 @@
+include(CheckCXXCompilerFlag)
+
+option(VOLTIRA_WERROR "Treat warnings in Voltira's own targets as errors" ON)
+
+# The warnings asked of Voltira's own code, each kept only where the compiler
+# takes it (GCC and Clang take all of them; another compiler gets those it
+# knows), and no contraction of a * b + c into one rounding anywhere.
+set(voltira_wanted_flags -Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow -ffp-contract=off)
+set(VOLTIRA_DEFAULT_FLAGS "")
+foreach(flag IN LISTS voltira_wanted_flags)
+  string(MAKE_C_IDENTIFIER "VOLTIRA_CXX_TAKES${flag}" takes)
+  check_cxx_compiler_flag(${flag} ${takes})
+  if(${takes})
+    list(APPEND VOLTIRA_DEFAULT_FLAGS ${flag})
+  endif()
+endforeach()
+if(VOLTIRA_WERROR)
+  check_cxx_compiler_flag(-Werror VOLTIRA_CXX_TAKES_WERROR)
+  if(VOLTIRA_CXX_TAKES_WERROR)
+    list(APPEND VOLTIRA_DEFAULT_FLAGS -Werror)
+  endif()
+endif()
+
 # Warnings and sanitizer settings for Voltira's own targets.
 function(voltira_target_defaults target)
-  target_compile_options(${target} PRIVATE
-    -Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow -Werror
-    -ffp-contract=off)
+  target_compile_options(${target} PRIVATE ${VOLTIRA_DEFAULT_FLAGS})
   if(VOLTIRA_SANITIZE)
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
   endif()
 endfunction()
+
+# The floating-point rules of every file that holds the extended arithmetic's
+# inline code (calc/'s headers, the x87 comparisons in the tests): the
+# compiler must follow the rounding mode the program loads and keep every
+# operation where the source puts it: no reassociation, no fast-math.
+# Linked PUBLIC by the arithmetic's libraries, so that it reaches every file
+# that includes their headers.
+add_library(voltira_float_rules INTERFACE)
+foreach(flag -frounding-math -fno-fast-math)
+  string(MAKE_C_IDENTIFIER "VOLTIRA_CXX_TAKES${flag}" takes)
+  check_cxx_compiler_flag(${flag} ${takes})
+  if(${takes})
+    target_compile_options(voltira_float_rules INTERFACE ${flag})
+  endif()
+endforeach()
+
+# The version of project(), as the programs print it (--version, the
+# window's application version).
+add_library(voltira_version INTERFACE)
+target_compile_definitions(voltira_version INTERFACE VOLTIRA_VERSION="${PROJECT_VERSION}")
 
 # Sets `out` to a command that starts the program `target` from a test or a
 # build step: the program itself, or, when cross-compiling, a script in the

@@ -136,7 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     BatchOptions options;
     options.json = mode & 1;
     options.sheet = mode & 2;
-    decimalMark = mode & 4 ? ',' : '.';
+    options.decimalMark = mode & 4 ? ',' : '.';
     // Small limits keep each run fast; the tests cover the real 1 MiB one.
     options.maxLineBytes = mode & 8 ? 48 : 4096;
     const std::size_t readSizes[] = {1, 7, 4096, 65536};
@@ -182,7 +182,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (line.size() > options.maxLineBytes || fields.size() != 8) continue;
         EntryTexts texts;
         for (std::size_t k = 0; k < 8; ++k) texts[k] = fields[k];
-        const DesignAnswer expected = answerDesign(texts, options.sheet);
+        const DesignAnswer expected = answerDesign(texts, options.sheet, options.decimalMark);
         const std::string expectedLine = options.json ? answerJson(expected) : answerTsv(expected);
         if (answers[i] != expectedLine) fail("answer differs from the calculation's: " + expectedLine, answers[i]);
     }

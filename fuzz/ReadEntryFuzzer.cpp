@@ -28,12 +28,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)unitReady;
 
     // The first byte picks the decimal mark; the rest is the entry text.
-    decimalMark = static_cast<char>(data[0]);
+    const char mark = static_cast<char>(data[0]);
     const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
     try {
-        const float value = readEntry(text);
+        const float value = readEntry(text, mark);
         if (!std::isfinite(value)) fail("returned a value that is not finite");
-        if (formatResultText(value, 7, 2).size() > 12) fail("result text longer than 12 characters");
+        if (formatResultText(value, 7, 2, mark).size() > 12) fail("result text longer than 12 characters");
     } catch (const EConvertError& error) {
         const std::string& message = error.message();
         if (message.size() != text.size() + 38 || message.compare(1, text.size(), text) != 0)

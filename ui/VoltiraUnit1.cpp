@@ -1,5 +1,6 @@
 #include "VoltiraUnit1.h"
 
+#include "Application.h"
 #include "Captions.h"
 #include "Design.h"
 #include "Pictures.h"
@@ -189,11 +190,12 @@ TVoltira::TVoltira() {
     setVisible(true);
 }
 
-// Calculate: reads E1 .. E8, designs the regulator, shows which message
-// applies and writes the four results. An entry that is not a number, or a
-// value beyond the floating-point range, ends the command where it is met:
-// the messages stay hidden, the results keep their captions, and the error
-// goes on to the application's guard, which shows it in the error box.
+// Calculate: reads E1 .. E8 with the application's decimal mark, designs the
+// regulator, shows which message applies and writes the four results. An
+// entry that is not a number, or a value beyond the floating-point range,
+// ends the command where it is met: the messages stay hidden, the results
+// keep their captions, and the error goes on to the application's guard,
+// which shows it in the error box.
 void TVoltira::Button1Click(TObject*) {
     L9->setVisible(false);
     L10->setVisible(false);
@@ -205,9 +207,10 @@ void TVoltira::Button1Click(TObject*) {
     for (std::size_t i = 0; i < entries.size(); ++i) {
         entries[i] = texts[i];
     }
-    const RegulatorDesign design = calculateRegulator(readInputs(entries));
+    const Calculation calculation = calculate(entries, Application->decimalMark());
+    if (calculation.fault) std::rethrow_exception(calculation.fault);
 
-    switch (design.outcome) {
+    switch (calculation.outcome) {
         case CalculationOutcome::InvalidInput:
             L9->setVisible(true);
             break;
@@ -219,11 +222,10 @@ void TVoltira::Button1Click(TObject*) {
             break;
     }
 
-    const ResultTexts results = formatResults(design.results);
-    L1->setCaption(results[0]);
-    L2->setCaption(results[1]);
-    L3->setCaption(results[2]);
-    L4->setCaption(results[3]);
+    L1->setCaption(calculation.results[0]);
+    L2->setCaption(calculation.results[1]);
+    L3->setCaption(calculation.results[2]);
+    L4->setCaption(calculation.results[3]);
 }
 
 // Close: closes the main window, which ends the program; nothing is asked.

@@ -87,6 +87,13 @@ public:
 
     void setExceptionDisplay(ExceptionDisplay display) { display_ = std::move(display); }
 
+    // The decimal mark of the user's regional settings, as the program last
+    // read them: '.' until the program sets it. The program's shell sets it
+    // at start-up and again on each change of the settings; a command reads
+    // it when it runs.
+    char decimalMark() const { return decimalMark_; }
+    void setDecimalMark(char mark) { decimalMark_ = mark; }
+
     // Runs `handler` each time the user's regional settings change (a new
     // decimal symbol, for one).
     void setOnSettingsChange(std::function<void()> handler) { onSettingsChange_ = std::move(handler); }
@@ -109,6 +116,7 @@ private:
     std::vector<std::unique_ptr<TForm>> forms_;
     ExceptionDisplay display_;
     std::function<void()> onSettingsChange_;
+    char decimalMark_ = '.';
 };
 
 // The one application object, or null before it is created and after it is

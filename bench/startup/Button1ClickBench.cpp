@@ -49,9 +49,9 @@ int main(int argc, char* argv[]) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     prepareNumberSettings();
-    decimalMark = '.';
     TApplication application(argc, argv);
     startVoltira(application, &createVoltiraForm);
+    application.setDecimalMark('.');
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

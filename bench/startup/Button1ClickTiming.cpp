@@ -54,9 +54,9 @@ double batch(const char* first, const char* second, int clicks) {
 int main(int argc, char* argv[]) {
     const int clicks = argc > 1 ? std::atoi(argv[1]) : 2000;
     prepareNumberSettings();
-    decimalMark = '.';
     TApplication application(argc, argv);
     startVoltira(application, &createVoltiraForm);
+    application.setDecimalMark('.');
     struct Pair {
         const char* name;
         const char* first;

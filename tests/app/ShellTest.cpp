@@ -145,7 +145,7 @@ class ShellTest : public QObject {
 
 private slots:
     void init() {
-        decimalMark = '.';
+        Application->setDecimalMark('.');
         QVERIFY(Voltira != nullptr);
         Voltira->show();
         window()->activateWindow();
@@ -360,6 +360,40 @@ private slots:
         QCOMPARE(results(), QStringLiteral("9|14|138|0.28"));
     }
 
+    // Calculate reads and writes numbers with the mark the application holds,
+    // whatever byte it is.
+    void calculateUsesTheApplicationsDecimalMark_data() {
+        QTest::addColumn<char>("mark");
+        QTest::addColumn<QString>("entries");
+        QTest::addColumn<QString>("results");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("mark , and 5,6 -> 4 8 116 0,10")
+            << ',' << "5,6 10 0 10 15 30 3 20" << "4|8|116|0,10" << "";
+        QTest::newRow("mark , and 5.6 -> conversion error")
+            << ',' << "5.6 10 0 10 15 30 3 20" << "9|14|138|0.28" << "'5.6' is not a valid floating point value.";
+        QTest::newRow("mark ; and 5;6 -> 4 8 116 0;10")
+            << ';' << "5;6 10 0 10 15 30 3 20" << "4|8|116|0;10" << "";
+    }
+
+    void calculateUsesTheApplicationsDecimalMark() {
+        QFETCH(char, mark);
+        QFETCH(QString, entries);
+        QFETCH(QString, results);
+        QFETCH(QString, box);
+
+        ErrorBoxWatch watch;
+        typeEntries(kComputed1);
+        pressCalculate();
+        QCOMPARE(::results(), QStringLiteral("9|14|138|0.28"));
+
+        Application->setDecimalMark(mark);
+        typeEntries(entries);
+        pressCalculate();
+        const QString seen = watch.seen().empty() ? QString() : watch.seen().front().text;
+        QCOMPARE(seen, box);
+        QCOMPARE(::results(), results);
+    }
+
     // The notice of new regional settings may come to the application object
     // or to the window; either way the next Calculate uses the new mark.
     void localeChangeReadsTheDecimalMarkAgain_data() {
@@ -372,14 +406,14 @@ private slots:
         QFETCH(bool, toWindow);
         const QByteArray saved = qgetenv("LC_ALL");
         qputenv("LC_ALL", "C");
-        decimalMark = ',';
+        Application->setDecimalMark(',');
         QCoreApplication::processEvents();
-        QCOMPARE(decimalMark, ',');  // nothing reads it without a notice
+        QCOMPARE(Application->decimalMark(), ',');  // nothing reads it without a notice
 
         QObject* receiver = toWindow ? static_cast<QObject*>(window()) : qApp;
         QCoreApplication::postEvent(receiver, new QEvent(QEvent::LocaleChange));
         QCoreApplication::processEvents();
-        QCOMPARE(decimalMark, '.');
+        QCOMPARE(Application->decimalMark(), '.');
         qputenv("LC_ALL", saved);
 
         typeEntries(QStringLiteral("5.6 10 0 10 15 30 3 20"));

@@ -145,7 +145,7 @@ Expected expectedFor(const QStringList& texts) {
     }
     Expected expected;
     try {
-        const DesignTexts design = designFromTexts(entries);
+        const DesignTexts design = designFromTexts(entries, '.');
         QStringList results;
         for (const std::string& text : design.results) results << QString::fromStdString(text);
         expected.results = results.join(QLatin1Char('|'));
@@ -153,7 +153,6 @@ Expected expectedFor(const QStringList& texts) {
                             : design.outcome == CalculationOutcome::DiodeUnsuitable ? QStringLiteral("L10 L11")
                                                                                     : QStringLiteral("none");
     } catch (const Exception& error) {
-        resetFloatUnit();
         expected.error = true;
         expected.boxText = QString::fromLocal8Bit(errorBoxText(error.message()));
     }
@@ -201,7 +200,7 @@ private slots:
     void cleanupTestCase() { qInstallMessageHandler(previousHandler); }
 
     void tenThousandCalculatesWithRandomEntries() {
-        decimalMark = '.';
+        Application->setDecimalMark('.');
         Voltira->show();
         QVERIFY(QTest::qWaitForWindowActive(qtWidget(*Voltira)));
         QList<QLineEdit*> entries;

@@ -1,5 +1,4 @@
-#include "Numbers.h"
-#include "TestSupport.h"
+#include "DecimalMark.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +20,6 @@ protected:
             saved_[index(name)] = value != nullptr ? std::optional<std::string>(value) : std::nullopt;
             unsetenv(name);
         }
-        savedMark_ = decimalMark;
     }
     void TearDown() override {
         for (const char* name : kNames) {
@@ -29,7 +27,6 @@ protected:
             if (value) setenv(name, value->c_str(), 1);
             else unsetenv(name);
         }
-        decimalMark = savedMark_;
     }
     // Builds a locale with a comma as decimal symbol in a private folder, or
     // returns an empty name when this machine cannot build locales.
@@ -54,35 +51,27 @@ private:
         return 0;
     }
     std::optional<std::string> saved_[std::size(kNames)];
-    char savedMark_ = '.';
 };
 
 TEST_F(LocaleEnvironment, NoLocaleGivesAFullStop) {
-    decimalMark = ',';
-    loadDecimalMark();
-    EXPECT_EQ(decimalMark, '.');
+    EXPECT_EQ(loadDecimalMark(), '.');
 }
 
 TEST_F(LocaleEnvironment, UnknownLocaleGivesAFullStop) {
     setenv("LC_ALL", "xx_NOWHERE.UTF-8", 1);
-    decimalMark = ',';
-    loadDecimalMark();
-    EXPECT_EQ(decimalMark, '.');
+    EXPECT_EQ(loadDecimalMark(), '.');
 }
 
 TEST_F(LocaleEnvironment, CommaLocaleGivesAComma) {
     const std::string name = commaLocale();
     if (name.empty()) GTEST_SKIP() << "localedef cannot build de_DE here";
     setenv("LANG", name.c_str(), 1);
-    loadDecimalMark();
-    EXPECT_EQ(decimalMark, ',');
+    EXPECT_EQ(loadDecimalMark(), ',');
     // LC_NUMERIC outranks LANG, and LC_ALL outranks both.
     setenv("LC_NUMERIC", "C", 1);
-    loadDecimalMark();
-    EXPECT_EQ(decimalMark, '.');
+    EXPECT_EQ(loadDecimalMark(), '.');
     setenv("LC_ALL", name.c_str(), 1);
-    loadDecimalMark();
-    EXPECT_EQ(decimalMark, ',');
+    EXPECT_EQ(loadDecimalMark(), ',');
     // The process's own C locale is left alone.
     EXPECT_STREQ(std::localeconv()->decimal_point, ".");
 }

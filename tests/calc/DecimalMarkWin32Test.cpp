@@ -2,8 +2,7 @@
 // test sets the user's decimal symbol (as Control Panel > Region does) and
 // restores it afterwards.
 
-#include "Numbers.h"
-#include "TestSupport.h"
+#include "DecimalMark.h"
 
 #include <gtest/gtest.h>
 
@@ -19,11 +18,9 @@ protected:
         wchar_t saved[16] = {};
         ASSERT_GT(GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, saved, 16), 0);
         saved_ = saved;
-        savedMark_ = decimalMark;
     }
     void TearDown() override {
         SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, saved_.c_str());
-        decimalMark = savedMark_;
     }
     static bool setSymbol(const wchar_t* symbol) {
         return SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, symbol) != FALSE;
@@ -31,7 +28,6 @@ protected:
 
 private:
     std::wstring saved_;
-    char savedMark_ = '.';
 };
 
 struct SymbolCase {
@@ -52,20 +48,15 @@ TEST_F(UserDecimalSymbol, OneCharacterOfTheCodePageIsTheMarkAnythingElseAFullSto
     };
     for (const SymbolCase& row : cases) {
         ASSERT_TRUE(setSymbol(row.symbol)) << row.describe;
-        decimalMark = '?';
-        loadDecimalMark();
-        EXPECT_EQ(decimalMark, row.expected) << "decimal symbol " << row.describe;
+        EXPECT_EQ(loadDecimalMark(), row.expected) << "decimal symbol " << row.describe;
     }
 }
 
 TEST_F(UserDecimalSymbol, ANewSymbolIsSeenOnTheNextReading) {
     ASSERT_TRUE(setSymbol(L","));
-    loadDecimalMark();
-    EXPECT_EQ(decimalMark, ',');
+    EXPECT_EQ(loadDecimalMark(), ',');
     ASSERT_TRUE(setSymbol(L"."));
-    EXPECT_EQ(decimalMark, ',');  // nothing changes it between readings
-    loadDecimalMark();
-    EXPECT_EQ(decimalMark, '.');
+    EXPECT_EQ(loadDecimalMark(), '.');
 }
 
 }  // namespace

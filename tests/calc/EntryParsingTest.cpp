@@ -96,10 +96,9 @@ const std::vector<EntryCase> kEntryCases = {
 TEST(ReadEntry, GivesTheSingleOrTheErrorOfEachText) {
     for (const EntryCase& row : kEntryCases) {
         for (const char* mark = row.marks; *mark != '\0'; ++mark) {
-            DecimalMarkScope scope(*mark);
             const std::string shown = "text \"" + row.text.substr(0, 60) + "\" with mark '" + *mark + "'";
             float result = 0;
-            const std::string error = errorRaisedBy([&] { result = readEntry(row.text); });
+            const std::string error = errorRaisedBy([&] { result = readEntry(row.text, *mark); });
             if (row.error.empty()) {
                 EXPECT_EQ(error, "") << shown;
                 EXPECT_EQ(hexBits(bitsOf(result)), hexBits(row.bits)) << shown;
@@ -114,42 +113,39 @@ TEST(ReadEntry, GivesTheSingleOrTheErrorOfEachText) {
 
 TEST(ReadEntry, QuotesTheWholeTextOfALongEntry) {
     const std::string text = std::string(100000, '9') + "x";
-    EXPECT_EQ(errorRaisedBy([&] { readEntry(text); }), convertError(text));
+    EXPECT_EQ(errorRaisedBy([&] { readEntry(text, '.'); }), convertError(text));
 }
 
 TEST(ParseEntryText, KeepsTheExtendedValue) {
-    DecimalMarkScope scope('.');
     // The extended value nearest to 0.1, not the single.
-    EXPECT_EQ(hexBits(parseEntryText("0.1")), "0x3FFB:CCCCCCCCCCCCCCCD");
+    EXPECT_EQ(hexBits(parseEntryText("0.1", '.')), "0x3FFB:CCCCCCCCCCCCCCCD");
     // Beyond a single's 24 bits, exact in 64.
-    EXPECT_EQ(hexBits(parseEntryText("123456789012345678")), hexBits(Extended::fromInteger(123456789012345678u)));
+    EXPECT_EQ(hexBits(parseEntryText("123456789012345678", '.')), hexBits(Extended::fromInteger(123456789012345678u)));
     // Far beyond the single range, still finite: about 2^16380.
-    const ExtendedBits huge = parseEntryText("1e4931").bits();
-    EXPECT_EQ(huge.signExponent, 0x7FFB) << hexBits(parseEntryText("1e4931"));
+    const ExtendedBits huge = parseEntryText("1e4931", '.').bits();
+    EXPECT_EQ(huge.signExponent, 0x7FFB) << hexBits(parseEntryText("1e4931", '.'));
     // Below the smallest normal extended: a denormal, not zero.
-    const ExtendedBits denormal = parseEntryText("1e-4940").bits();
-    EXPECT_EQ(denormal.signExponent, 0) << hexBits(parseEntryText("1e-4940"));
+    const ExtendedBits denormal = parseEntryText("1e-4940", '.').bits();
+    EXPECT_EQ(denormal.signExponent, 0) << hexBits(parseEntryText("1e-4940", '.'));
     EXPECT_NE(denormal.significand, 0u);
 }
 
 TEST(ParseEntryText, LeavesTheFloatModeAsItFoundIt) {
     resetFloatUnit();
-    DecimalMarkScope scope('.');
     for (const char* text : {"12", "abc", "2e4932", "1e-4999"}) {
-        errorRaisedBy([&] { parseEntryText(text); });
+        errorRaisedBy([&] { parseEntryText(text, '.'); });
         EXPECT_EQ(currentFloatMode(), programFloatMode) << text;
         EXPECT_EQ(floatFlags() & (kFaultOverflow | kFaultInvalid), 0) << text;
     }
     loadFloatMode(conversionFloatMode);
-    parseEntryText("1");
+    parseEntryText("1", '.');
     EXPECT_EQ(currentFloatMode(), conversionFloatMode);
     resetFloatUnit();
 }
 
 TEST(ReadEntry, OverflowIsSilentUnderAModeThatMasksIt) {
     loadFloatMode(conversionFloatMode);
-    DecimalMarkScope scope('.');
-    EXPECT_EQ(hexBits(bitsOf(readEntry("1e39"))), hexBits(0x7F800000));
+    EXPECT_EQ(hexBits(bitsOf(readEntry("1e39", '.'))), hexBits(0x7F800000));
     resetFloatUnit();
 }
 

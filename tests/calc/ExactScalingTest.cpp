@@ -28,11 +28,11 @@ protected:
 
 // readEntry's single against the unit's: the text's extended value rounded
 // to a single by the arithmetic itself.
-void expectEntryAsUnit(const std::string& text)
+void expectEntryAsUnit(const std::string& text, char mark = '.')
 {
-    const float unit = parseEntryText(text).toSingle();
-    const float read = readEntry(text);
-    EXPECT_EQ(hexBits(bitsOf(read)), hexBits(bitsOf(unit))) << "entry '" << text << "'";
+    const float unit = parseEntryText(text, mark).toSingle();
+    const float read = readEntry(text, mark);
+    EXPECT_EQ(hexBits(bitsOf(read)), hexBits(bitsOf(unit))) << "entry '" << text << "' with mark '" << mark << "'";
 }
 
 struct EntryCase {
@@ -71,9 +71,9 @@ class EntryAsUnit : public UnderProgramMode, public testing::WithParamInterface<
 TEST_P(EntryAsUnit, SameSingle)
 {
     const std::string text = GetParam().text;
-    const float unit = parseEntryText(text).toSingle();
+    const float unit = parseEntryText(text, '.').toSingle();
     if (std::isinf(unit)) {
-        EXPECT_EQ(errorRaisedBy([&] { readEntry(text); }), "EOverflow: Floating point overflow") << text;
+        EXPECT_EQ(errorRaisedBy([&] { readEntry(text, '.'); }), "EOverflow: Floating point overflow") << text;
         resetFloatUnit();
         return;
     }
@@ -99,7 +99,7 @@ TEST_F(UnderProgramMode, RandomShortEntriesGiveTheUnitsSingle)
             text += static_cast<char>('0' + random() % 10);
         }
         if (random() % 2 == 0) text += "e" + std::to_string(static_cast<int>(random() % 71) - 35);
-        const float unit = parseEntryText(text).toSingle();
+        const float unit = parseEntryText(text, '.').toSingle();
         if (std::isinf(unit)) {
             resetFloatUnit();
             continue;
@@ -117,12 +117,11 @@ TEST_F(UnderProgramMode, PlainEntriesUnderAnyMarkGiveTheUnitsSingle)
                                  "5+6", "+5+6", "5e6", "5E6", "5e", "1,2e3", "12", "0,0000001", "-0", "5.6",
                                  "1234567890123456789", "12345678901234567890", "1,234567890123456789"};
     for (const char mark : {',', ' ', '+', 'e', '5', '.'}) {
-        DecimalMarkScope scope(mark);
         for (const char* text : texts) {
-            const std::string unit = errorRaisedBy([&] { parseEntryText(text); });
-            const std::string read = errorRaisedBy([&] { readEntry(text); });
+            const std::string unit = errorRaisedBy([&] { parseEntryText(text, mark); });
+            const std::string read = errorRaisedBy([&] { readEntry(text, mark); });
             EXPECT_EQ(read, unit) << "entry '" << text << "' with mark '" << mark << "'";
-            if (unit.empty() && read.empty()) expectEntryAsUnit(text);
+            if (unit.empty() && read.empty()) expectEntryAsUnit(text, mark);
         }
     }
 }
@@ -179,8 +178,8 @@ TEST(ScaledInteger, DeclinesWhatItDoesNotCover)
 // formatSingleResultText against formatResultText on the widened single.
 bool sameTextAsUnit(float value, int precision, int decimals)
 {
-    const std::string unit = formatResultText(Extended(value), precision, decimals);
-    const std::string single = formatSingleResultText(value, precision, decimals);
+    const std::string unit = formatResultText(Extended(value), precision, decimals, '.');
+    const std::string single = formatSingleResultText(value, precision, decimals, '.');
     if (single == unit) return true;
     ADD_FAILURE() << hexBits(bitsOf(value)) << " (" << value << "), precision " << precision << ", decimals "
                   << decimals << ": \"" << single << "\", the unit's \"" << unit << "\"";

@@ -66,20 +66,18 @@ const std::vector<TextCase> kTextCases = {
 };
 
 TEST(FormatResultText, WritesEachValueWithZeroAndTwoDecimals) {
-    DecimalMarkScope scope('.');
     for (const TextCase& row : kTextCases) {
         const std::string shown = hexBits(bitsOf(row.value));
-        EXPECT_EQ(formatResultText(row.value, 7, 0), row.noDecimals) << shown;
-        EXPECT_EQ(formatResultText(row.value, 7, 2), row.twoDecimals) << shown;
+        EXPECT_EQ(formatResultText(row.value, 7, 0, '.'), row.noDecimals) << shown;
+        EXPECT_EQ(formatResultText(row.value, 7, 2, '.'), row.twoDecimals) << shown;
     }
 }
 
 TEST(FormatResultText, UsesTheDecimalMarkAndNoThousandsSeparator) {
-    DecimalMarkScope scope(',');
-    EXPECT_EQ(formatResultText(2345.678f, 7, 2), "2345,68");
-    EXPECT_EQ(formatResultText(12345678.0f, 7, 0), "1,234568E7");
-    EXPECT_EQ(formatResultText(1234567.8f, 7, 2), "1234568,00");
-    EXPECT_EQ(formatResultText(138.46153f, 7, 0), "138");
+    EXPECT_EQ(formatResultText(2345.678f, 7, 2, ','), "2345,68");
+    EXPECT_EQ(formatResultText(12345678.0f, 7, 0, ','), "1,234568E7");
+    EXPECT_EQ(formatResultText(1234567.8f, 7, 2, ','), "1234568,00");
+    EXPECT_EQ(formatResultText(138.46153f, 7, 0, ','), "138");
 }
 
 struct PrecisionCase {
@@ -90,7 +88,6 @@ struct PrecisionCase {
 };
 
 TEST(FormatResultText, FollowsOtherPrecisionsAndDecimals) {
-    DecimalMarkScope scope('.');
     const std::vector<PrecisionCase> rows = {
         {"3.14159265358979323846", 3, 4, "3.1400"},
         {"3.14159265358979323846", 18, 4, "3.1416"},
@@ -108,16 +105,15 @@ TEST(FormatResultText, FollowsOtherPrecisionsAndDecimals) {
         {"0.000123456", 99, 99, "0.000123456000000000"},  // clamped to 18 and 18
     };
     for (const PrecisionCase& row : rows)
-        EXPECT_EQ(formatResultText(parseEntryText(row.value), row.precision, row.decimals), row.text)
+        EXPECT_EQ(formatResultText(parseEntryText(row.value, '.'), row.precision, row.decimals, '.'), row.text)
             << row.value << " P" << row.precision << " D" << row.decimals;
     // The largest extended value.
-    EXPECT_EQ(formatResultText(Extended::fromBits({0xFFFFFFFFFFFFFFFFu, 0x7FFE}), 7, 0), "1.189731E4932");
+    EXPECT_EQ(formatResultText(Extended::fromBits({0xFFFFFFFFFFFFFFFFu, 0x7FFE}), 7, 0, '.'), "1.189731E4932");
 }
 
 // Values that are no number in the extended format show as NAN, whether a
 // NaN or an encoding that the float unit refuses to compute with.
 TEST(FormatResultText, ShowsNanForEveryEncodingThatIsNoNumber) {
-    DecimalMarkScope scope('.');
     const ExtendedBits noNumbers[] = {
         {0xC000000000000000u, 0xFFFF},  // the default NaN
         {0xC000000000000001u, 0x7FFF},  // a quiet NaN
@@ -128,21 +124,20 @@ TEST(FormatResultText, ShowsNanForEveryEncodingThatIsNoNumber) {
         {0x0000000000000000u, 0x3FFF},  // unnormal zero
     };
     for (const ExtendedBits& bits : noNumbers)
-        EXPECT_EQ(formatResultText(Extended::fromBits(bits), 7, 2), "NAN") << hexBits(Extended::fromBits(bits));
-    EXPECT_EQ(formatResultText(Extended::fromBits({0x8000000000000000u, 0xFFFF}), 7, 2), "-INF");
+        EXPECT_EQ(formatResultText(Extended::fromBits(bits), 7, 2, '.'), "NAN") << hexBits(Extended::fromBits(bits));
+    EXPECT_EQ(formatResultText(Extended::fromBits({0x8000000000000000u, 0xFFFF}), 7, 2, '.'), "-INF");
 }
 
 TEST(MakeDecimalImage, KeepsNoLeadingOrTrailingZeros) {
-    DecimalMarkScope scope('.');
     const DecimalImage image = makeDecimalImage(120.5f, 7, 0);
     EXPECT_STREQ(image.digits, "121");
     EXPECT_EQ(image.exponent, 3);
     EXPECT_FALSE(image.negative);
-    const DecimalImage carried = makeDecimalImage(parseEntryText("-9.96"), 7, 1);
+    const DecimalImage carried = makeDecimalImage(parseEntryText("-9.96", '.'), 7, 1);
     EXPECT_STREQ(carried.digits, "1");
     EXPECT_EQ(carried.exponent, 2);
     EXPECT_TRUE(carried.negative);
-    const DecimalImage zero = makeDecimalImage(parseEntryText("-0.004"), 7, 2);
+    const DecimalImage zero = makeDecimalImage(parseEntryText("-0.004", '.'), 7, 2);
     EXPECT_STREQ(zero.digits, "");
     EXPECT_FALSE(zero.negative);
 }

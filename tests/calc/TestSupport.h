@@ -50,15 +50,3 @@ inline std::string errorRaisedBy(const std::function<void()>& action) {
     }
     return "";
 }
-
-// Sets decimalMark for the life of one test and restores it after.
-class DecimalMarkScope {
-public:
-    explicit DecimalMarkScope(char mark) : saved_(decimalMark) { decimalMark = mark; }
-    ~DecimalMarkScope() { decimalMark = saved_; }
-    DecimalMarkScope(const DecimalMarkScope&) = delete;
-    DecimalMarkScope& operator=(const DecimalMarkScope&) = delete;
-
-private:
-    char saved_;
-};

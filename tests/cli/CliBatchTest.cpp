@@ -212,7 +212,6 @@ GeneratedBatch generateBatch(std::size_t lineCount)
         {"2", "5", "10", " 47 ", "0.25"},
     };
     resetFloatUnit();
-    decimalMark = '.';
     std::minstd_rand random(20240611);
     GeneratedBatch batch;
     batch.lineCount = lineCount;
@@ -234,13 +233,13 @@ GeneratedBatch generateBatch(std::size_t lineCount)
             input += i + 1 < fields.size() ? '\t' : '\n';
             texts[i] = fields[i];
         }
+        // No reset after an error: calc/ leaves the unit ready for the next line.
         try {
-            const DesignTexts design = designFromTexts(texts);
+            const DesignTexts design = designFromTexts(texts, '.');
             expected += outcomeName(design.outcome);
             for (const std::string& text : design.results) expected += "\t" + text;
             expected += "\n";
         } catch (const Exception& error) {
-            resetFloatUnit();
             expected += "error\t" + errorBoxText(error.message()) + "\n";
         }
     }

@@ -27,7 +27,6 @@ protected:
     void SetUp() override
     {
         resetFloatUnit();
-        decimalMark = '.';
     }
 };
 
@@ -492,11 +491,10 @@ TEST_F(SheetTest, QuantitiesWithFourSignificantDigits)
         {0, "0"}, {0.00099999, "0.001"}, {0.000999, "9.99e-04"}, {9099999.4, "9100000"}, {138461.5, "138500"},
         {9999.6, "10000"}, {1e7, "1e+07"}, {4.7e-5, "4.7e-05"}, {-2.5e-9, "-2.5e-09"},
     };
-    for (const Row& row : rows) EXPECT_EQ(formatQuantity(row.value), row.text) << row.value;
+    for (const Row& row : rows) EXPECT_EQ(formatQuantity(row.value, '.'), row.text) << row.value;
     EXPECT_EQ(formatQuantity(13.846154, '.', 6), "13.8462");
-    decimalMark = ',';
-    EXPECT_EQ(formatQuantity(13.846154), "13,85");
-    EXPECT_EQ(shortestEntryText(30.555555f), "30,555555");
+    EXPECT_EQ(formatQuantity(13.846154, ','), "13,85");
+    EXPECT_EQ(shortestEntryText(30.555555f, ','), "30,555555");
 }
 
 // The ends of a range print alike at four digits: more until they differ.
@@ -527,8 +525,8 @@ TEST_F(SheetTest, EntryTextOfTheNeededMaximumReadsBack)
     std::uniform_real_distribution<float> value(1e-3f, 1e6f);
     for (int round = 0; round < 2000; ++round) {
         const float x = value(random);
-        const std::string text = shortestEntryText(x);
-        EXPECT_EQ(readEntry(text), x) << text;
+        const std::string text = shortestEntryText(x, '.');
+        EXPECT_EQ(readEntry(text, '.'), x) << text;
     }
 }
 

@@ -72,14 +72,7 @@ std::string describeTexts(const std::array<std::string_view, 8>& texts, char mar
 
 class OracleAgreement : public ::testing::Test {
 protected:
-    void SetUp() override {
-        savedMark_ = decimalMark;
-        resetFloatUnit();
-    }
-    void TearDown() override { decimalMark = savedMark_; }
-
-private:
-    char savedMark_ = '.';
+    void SetUp() override { resetFloatUnit(); }
 };
 
 // The documented readings, held by the oracle and the library alike.
@@ -152,14 +145,13 @@ TEST_F(OracleAgreement, DocumentedEntryReadings) {
     };
     for (const EntryRow& row : rows) {
         for (const char* mark = row.marks; *mark != '\0'; ++mark) {
-            decimalMark = *mark;
             Answer expected = row.kind == AnswerKind::Value ? valueAnswer(row.value)
                               : row.kind == AnswerKind::EOverflow
                                   ? oracle::errorAnswer(AnswerKind::EOverflow, oracle::kOverflowMessage)
                                   : oracle::errorAnswer(AnswerKind::EConvertError, oracle::conversionErrorMessage(row.text));
             SCOPED_TRACE(oracle::printableText(row.text) + " with decimal mark '" + *mark + "'");
             EXPECT_PRED_FORMAT2(sameAnswer, expected, oracle::readEntryOracle(row.text, *mark).answer);
-            EXPECT_PRED_FORMAT2(sameAnswer, expected, oracle::libraryReadAnswer(row.text));
+            EXPECT_PRED_FORMAT2(sameAnswer, expected, oracle::libraryReadAnswer(row.text, *mark));
         }
     }
 }
@@ -172,11 +164,10 @@ TEST_F(OracleAgreement, RandomEntryTextsParseAndNarrowAlike) {
     for (int i = 0; i < kRandomTexts; ++i) {
         const char mark = (i % 2 == 0) ? '.' : ',';
         const std::string text = generator.any(mark);
-        decimalMark = mark;
         const Answer expectedParse = oracle::parseAnswerOracle(text, mark);
-        const Answer actualParse = oracle::libraryParseAnswer(text);
+        const Answer actualParse = oracle::libraryParseAnswer(text, mark);
         const Answer expectedRead = oracle::readEntryOracle(text, mark).answer;
-        const Answer actualRead = oracle::libraryReadAnswer(text);
+        const Answer actualRead = oracle::libraryReadAnswer(text, mark);
         ++seen[expectedRead.kind];
         if (expectedParse != actualParse || expectedRead != actualRead) {
             if (++mismatches <= kMismatchesShown) {
@@ -229,7 +220,6 @@ TEST_F(OracleAgreement, DesignsWhoseIntermediatesFault) {
         {"an entry beyond the single range comes before a failing range check",
          {"0", "20", "5", "10", "10", "40", "5", "1e0500"}, AnswerKind::EOverflow},
     };
-    decimalMark = '.';
     for (const FaultRow& row : rows) {
         std::array<std::string_view, 8> texts;
         for (std::size_t i = 0; i < texts.size(); ++i) {
@@ -239,7 +229,7 @@ TEST_F(OracleAgreement, DesignsWhoseIntermediatesFault) {
         const Answer expected = oracle::designOracle(texts, '.');
         EXPECT_EQ(oracle::answerKindName(expected.kind), std::string(oracle::answerKindName(row.expected)))
             << "the oracle does not reach the fault this row is built for";
-        EXPECT_PRED_FORMAT2(sameAnswer, expected, oracle::libraryDesignAnswer(texts));
+        EXPECT_PRED_FORMAT2(sameAnswer, expected, oracle::libraryDesignAnswer(texts, '.'));
     }
 }
 
@@ -264,7 +254,6 @@ TEST_F(OracleAgreement, DocumentedDesigns) {
         {{"9", "20", "5", "10", "10", "40", "-1", "10"}, AnswerKind::InvalidInput, {0, 0, 0, 0}},
         {{"9", "20", "5", "10", "10", "40", "5", "0"}, AnswerKind::InvalidInput, {0, 0, 0, 0}},
     };
-    decimalMark = '.';
     for (const DesignRow& row : rows) {
         std::array<std::string_view, 8> texts;
         for (std::size_t i = 0; i < texts.size(); ++i) {
@@ -273,7 +262,7 @@ TEST_F(OracleAgreement, DocumentedDesigns) {
         SCOPED_TRACE(describeTexts(texts, '.'));
         const Answer expected = designAnswer(row.outcome, row.results);
         EXPECT_PRED_FORMAT2(sameAnswer, expected, oracle::designOracle(texts, '.'));
-        EXPECT_PRED_FORMAT2(sameAnswer, expected, oracle::libraryDesignAnswer(texts));
+        EXPECT_PRED_FORMAT2(sameAnswer, expected, oracle::libraryDesignAnswer(texts, '.'));
     }
 }
 
@@ -285,9 +274,8 @@ TEST_F(OracleAgreement, RandomDesignsGiveTheSameOutcomeBitsAndErrors) {
     for (int i = 0; i < kRandomDesigns; ++i) {
         const oracle::DesignCase design = oracle::randomDesign(random);
         const std::array<std::string_view, 8> texts = views(design.texts);
-        decimalMark = design.mark;
         const Answer expected = oracle::designOracle(texts, design.mark);
-        const Answer actual = oracle::libraryDesignAnswer(texts);
+        const Answer actual = oracle::libraryDesignAnswer(texts, design.mark);
         ++seen[expected.kind];
         ++seenByFamily[design.family][expected.kind];
         if (expected != actual && ++mismatches <= kMismatchesShown) {

@@ -35,7 +35,6 @@ TEST(FullFormatSweep, EveryNonNegativeSingleBelow1e18MatchesExactRounding) {
     const oracle::FastResultText exact;
     const std::uint64_t last = exact.lastBelowLimit();
     const std::uint64_t blocks = last / kBlock + 1;
-    decimalMark = '.';
 
     std::atomic<std::uint64_t> nextBlock{0};
     std::atomic<std::uint64_t> blocksDone{0};
@@ -55,7 +54,7 @@ TEST(FullFormatSweep, EveryNonNegativeSingleBelow1e18MatchesExactRounding) {
                 float value = 0;
                 std::memcpy(&value, &bits, sizeof value);
                 for (int decimals : {0, 2}) {
-                    const std::string library = formatResultText(value, 7, decimals);
+                    const std::string library = formatResultText(value, 7, decimals, '.');
                     const std::size_t length = exact.format(bits, decimals, '.', text);
                     if (library.size() != length || std::memcmp(library.data(), text, length) != 0) {
                         ++mismatchCount;

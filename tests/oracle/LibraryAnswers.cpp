@@ -1,5 +1,6 @@
 #include "LibraryAnswers.h"
 
+#include "Design.h"
 #include "Exceptions.h"
 #include "FloatMode.h"
 #include "Numbers.h"
@@ -40,43 +41,37 @@ Answer answerOf(Call call) {
 
 }  // namespace
 
-Answer libraryParseAnswer(std::string_view text) {
+Answer libraryParseAnswer(std::string_view text, char mark) {
     return answerOf([&] {
         Answer answer;
         answer.kind = AnswerKind::Value;
-        const ::ExtendedBits bits = parseEntryText(text).bits();
+        const ::ExtendedBits bits = parseEntryText(text, mark).bits();
         answer.values.push_back(describeExtended(ExtendedBits{bits.significand, bits.signExponent}));
         return answer;
     });
 }
 
-Answer libraryReadAnswer(std::string_view text) {
+Answer libraryReadAnswer(std::string_view text, char mark) {
     return answerOf([&] {
         Answer answer;
         answer.kind = AnswerKind::Value;
-        answer.values.push_back(describeSingle(bitsOf(readEntry(text))));
+        answer.values.push_back(describeSingle(bitsOf(readEntry(text, mark))));
         return answer;
     });
 }
 
-Answer libraryDesignAnswer(const std::array<std::string_view, 8>& texts) {
+Answer libraryDesignAnswer(const std::array<std::string_view, 8>& texts, char mark) {
     return answerOf([&] {
-        RegulatorInputs inputs{};
-        float* fields[8] = {&inputs.outputVoltage,       &inputs.loadCurrentMax,  &inputs.loadCurrentMin,
-                            &inputs.inputDeviationLower, &inputs.inputDeviationUpper, &inputs.zenerCurrentMax,
-                            &inputs.zenerCurrentMin,     &inputs.zenerDynamicResistance};
-        for (std::size_t i = 0; i < texts.size(); ++i) {
-            *fields[i] = readEntry(texts[i]);
-        }
-        const RegulatorDesign design = calculateRegulator(inputs);
+        const Calculation design = calculate(texts, mark);
+        if (design.fault) std::rethrow_exception(design.fault);
         Answer answer;
         switch (design.outcome) {
             case CalculationOutcome::Computed: answer.kind = AnswerKind::Computed; break;
             case CalculationOutcome::InvalidInput: answer.kind = AnswerKind::InvalidInput; break;
             case CalculationOutcome::DiodeUnsuitable: answer.kind = AnswerKind::DiodeUnsuitable; break;
         }
-        for (float result : {design.results.stabilizationFactor, design.results.inputVoltage,
-                             design.results.ballastResistance, design.results.ballastPower}) {
+        for (float result : {design.values.stabilizationFactor, design.values.inputVoltage,
+                             design.values.ballastResistance, design.values.ballastPower}) {
             answer.values.push_back(describeSingle(bitsOf(result)));
         }
         return answer;

@@ -10,9 +10,10 @@
 
 namespace oracle {
 
-Answer libraryParseAnswer(std::string_view text);                      // parseEntryText
-Answer libraryReadAnswer(std::string_view text);                       // readEntry
-Answer libraryDesignAnswer(const std::array<std::string_view, 8>& texts);  // readEntry x 8, calculateRegulator
+Answer libraryParseAnswer(std::string_view text, char mark);  // parseEntryText
+Answer libraryReadAnswer(std::string_view text, char mark);   // readEntry
+// calculate: readEntry x 8, calculateRegulator
+Answer libraryDesignAnswer(const std::array<std::string_view, 8>& texts, char mark);
 
 // A text fit for a failure message: control and non-ASCII bytes as \xNN,
 // thousands of characters cut short.

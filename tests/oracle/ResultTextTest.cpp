@@ -45,17 +45,12 @@ std::string replaceMark(std::string text, char mark) {
 
 class ResultTextOracle : public ::testing::Test {
 protected:
-    void SetUp() override {
-        savedMark_ = decimalMark;
-        resetFloatUnit();
-    }
-    void TearDown() override { decimalMark = savedMark_; }
+    void SetUp() override { resetFloatUnit(); }
 
     // Compares the library, the exact oracle and the fast oracle on one value;
     // returns false on a difference, reporting the first few.
     bool check(std::uint32_t bits, int decimals, char mark) {
-        decimalMark = mark;
-        const std::string library = formatResultText(singleOf(bits), 7, decimals);
+        const std::string library = formatResultText(singleOf(bits), 7, decimals, mark);
         const std::string exact = oracle::exactResultText(bits, decimals, mark);
         char fast[32];
         const std::string fastText(fast, fastOracle_.format(bits, decimals, mark, fast));
@@ -72,9 +67,6 @@ protected:
 
     int mismatches_ = 0;
     oracle::FastResultText fastOracle_;
-
-private:
-    char savedMark_ = '.';
 };
 
 struct WorkedExample {
@@ -125,14 +117,13 @@ TEST_F(ResultTextOracle, WorkedExamplesWithBothDecimalMarks) {
         {"NaN with the sign bit set", -NAN, "NAN", "NAN"},
     };
     for (char mark : {'.', ','}) {
-        decimalMark = mark;
         for (const WorkedExample& row : rows) {
             const std::string expected[2] = {replaceMark(row.noDecimals, mark), replaceMark(row.twoDecimals, mark)};
             for (int i = 0; i < 2; ++i) {
                 const int decimals = 2 * i;
                 SCOPED_TRACE(std::string(row.decimal) + " = " + describeValue(bitsOf(row.value)) + ", " +
                              std::to_string(decimals) + " decimals, mark '" + mark + "'");
-                EXPECT_EQ(formatResultText(row.value, 7, decimals), expected[i]);
+                EXPECT_EQ(formatResultText(row.value, 7, decimals, mark), expected[i]);
                 if (std::isfinite(row.value) && std::fabs(row.value) < 1e18f) {
                     EXPECT_EQ(oracle::exactResultText(bitsOf(row.value), decimals, mark), expected[i])
                         << "the exact-rounding oracle disagrees with the worked example";
