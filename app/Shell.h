@@ -18,9 +18,10 @@ void prepareNumberSettings();
 // Exception family is shown as a box with no text.
 void showEscapedError(std::exception_ptr error);
 
-// Start-up steps 1 to 4: the application's error display, help file name and
-// title "Voltira", reading the decimal mark again whenever the regional
-// settings change, then the main window created
+// Start-up: the program's identity for the desktop (its desktop entry
+// "org.voltira.voltira", its version and icon), the application's error
+// display, help file name and title "Voltira", reading the decimal mark
+// again whenever the regional settings change, then the main window created
 // by `createMainForm` (normally TVoltira into the reference `Voltira`).
 // Throws what creating the window throws.
 void startVoltira(TApplication& application, const std::function<void(TApplication&)>& createMainForm);

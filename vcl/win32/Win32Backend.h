@@ -110,7 +110,7 @@ public:
     void setColor(TColor color) override;
     void setFont(const TFont& font) override;
     void setIcon(const TBitmap& icon) override;
-    void setTabOrder(const std::vector<TWinControl*>& chain) override;
+    void tabOrderChanged() override;
     void setVisible(bool visible) override;
     bool visible() const override;
     void close() override;
@@ -128,7 +128,6 @@ public:
 
 private:
     void arrangeControls();
-    void focusFirstControl();
     Win32ControlPeer* peerOf(HWND child) const;
 
     TForm& form_;
@@ -136,9 +135,7 @@ private:
     HWND tooltip_ = nullptr;
     HICON bigIcon_ = nullptr;
     TColor color_ = clBtnFace;
-    std::vector<TWinControl*> tabOrder_;
     HWND savedFocus_ = nullptr;
-    bool activatedOnce_ = false;
     bool shownOnce_ = false;
     bool firstShowing_ = true;
     bool needsArrange_ = true;
@@ -221,6 +218,10 @@ Win32FormPeer* formPeerOf(HWND hwnd);
 
 // The text of a window, as GetWindowText gives it.
 std::wstring windowText(HWND hwnd);
+
+// The application object the backend was started for, or null while no
+// application peer lives.
+TApplication* application();
 
 // Hands an error that escaped the handling of a message to the application's
 // guard.
