@@ -207,12 +207,26 @@ public:
     }
 
     int runWhileTheSessionEnds(TApplication& application) override {
-        const HWND main = hwndOf(*application.mainForm());
-        EXPECT_EQ(SendMessageW(main, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), TRUE) << "the window agrees at once";
-        SendMessageW(main, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
-        // The quit is posted: the loop ends.
-        return application.Run();
+        sessionWindow = hwndOf(*application.mainForm());
+        queryAnswer = FALSE;
+        // The system asks the window first, then tells it the session ends,
+        // while the message loop runs.
+        const UINT_PTR timer = SetTimer(nullptr, 0, 0, &endTheSession);
+        const int code = application.Run();
+        KillTimer(nullptr, timer);
+        EXPECT_EQ(queryAnswer, TRUE) << "the window agrees at once that the session may end";
+        return code;
     }
+
+private:
+    static void CALLBACK endTheSession(HWND, UINT, UINT_PTR timer, DWORD) {
+        KillTimer(nullptr, timer);
+        queryAnswer = SendMessageW(sessionWindow, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF);
+        SendMessageW(sessionWindow, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+    }
+
+    static inline HWND sessionWindow = nullptr;
+    static inline LRESULT queryAnswer = FALSE;
 };
 
 // The window as designed, in its Win32 form: the fonts asked for by name
