@@ -354,7 +354,10 @@ TEST_F(Contract, FirstActivationFocusesTheFirstControlOfTheTabOrderThatCanTakeIt
     auto* firstThatCan = new TEdit(form.get());
     firstThatCan->setBounds(10, 70, 80, 21);
     firstThatCan->setText("12.5");
-    form->setTabOrderChain({hidden, banner, firstThatCan, createdFirst});
+    auto* deleted = new TEdit(form.get());
+    form->setTabOrderChain({deleted, hidden, banner, firstThatCan, createdFirst});
+    delete deleted;  // leaves the chain with the form
+    ASSERT_EQ(form->tabOrderChain().size(), 4u);
     ASSERT_TRUE(driver().showAndActivate(*form));
 
     EXPECT_TRUE(driver().hasKeyboardFocus(*firstThatCan));

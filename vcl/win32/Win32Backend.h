@@ -1,7 +1,7 @@
 #pragma once
 // The Win32 backend of vcl/: native windows and controls of user32 and
 // comctl32, fonts by name through GDI, the system's message box. Only
-// vcl/win32/ includes this.
+// vcl/win32/ and the tests (target voltira_vcl_win32_testing) include this.
 
 #include "Application.h"
 #include "Backend.h"
