@@ -29,10 +29,12 @@
 //     picture painted in creation order under all windowed controls; entry
 //     boxes that select their whole text when entered other than by a click;
 //     buttons that click on Space and on Enter while focused (never a default
-//     or cancel button) and call TButton::clicked; edges drawn as the lines
-//     the control gives, in their colours (system colours as the user's
-//     scheme has them); the picture button's glyph and caption where TBitBtn
-//     lays them out; hints as tooltips; pointers.
+//     or cancel button) and call TButton::clicked; the banner's border and
+//     bevel drawn as the lines TStaticText::edgeLines gives, and an entry
+//     box's sunken border as TEdit::borderLines gives it unless the
+//     platform's own is the same, each line in its colour (system colours as
+//     the user's scheme has them); the picture button's glyph and caption
+//     where TBitBtn lays them out; hints as tooltips; pointers.
 //  5. Measure a text in a control's font (textExtent): the advance width and
 //     the line height (designLineHeight for the design face, else the
 //     face's ascent plus descent, each rounded up).
