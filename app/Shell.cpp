@@ -4,6 +4,8 @@
 #include "ErrorBox.h"
 #include "Exceptions.h"
 #include "FloatMode.h"
+#include "Numbers.h"
+#include "Pictures.h"
 #include "VoltiraUnit1.h"
 
 namespace {
@@ -40,6 +42,7 @@ void createVoltiraForm(TApplication& application) {
 }
 
 void startVoltira(TApplication& application, const std::function<void(TApplication&)>& createMainForm) {
+    application.setIdentity(TApplicationIdentity{"org.voltira.voltira", VOLTIRA_VERSION, iconPicture()});
     application.setExceptionDisplay(&showEscapedError);
     application.setHelpFile("Voltira");
     application.setTitle("Voltira");

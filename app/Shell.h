@@ -17,10 +17,11 @@ void prepareNumberSettings();
 // Exception family is shown as a box with no text.
 void showEscapedError(std::exception_ptr error);
 
-// Start-up steps 1 to 4: the application's error display, help file name and
-// title "Voltira", the decimal mark read from the user's regional settings
-// into the application, and read again whenever they change, then the main
-// window created
+// Start-up: the program's identity for the desktop (its desktop entry
+// "org.voltira.voltira", its version and icon), the application's error
+// display, help file name and title "Voltira", the decimal mark read from the
+// user's regional settings into the application, and read again whenever they
+// change, then the main window created
 // by `createMainForm` (normally TVoltira into the reference `Voltira`).
 // Throws what creating the window throws.
 void startVoltira(TApplication& application, const std::function<void(TApplication&)>& createMainForm);

@@ -1,13 +1,17 @@
 """A private X desktop for the scripts that drive or time the real window:
-an X server, a window manager, real key and mouse events, and bounded waits.
+an X server, a window manager, real key and mouse events, and bounded waits;
+and the scenario every real-window test runs on its backend: the entries
+typed, the keys pressed and the results and messages expected.
 
-Used by the real-window tests (tests/app, tests/win) and the start-up
-measurements (bench/startup); each puts this folder on its import path.
+Used by the real-window tests (tests/app on Qt, tests/win on Wine) and the
+start-up measurements (bench/startup); each puts this folder on its import
+path.
 """
 
 import os
 import subprocess
 import time
+from typing import List, NamedTuple
 
 BOUND = 20.0  # seconds for any one condition
 
@@ -95,3 +99,94 @@ def start_openbox():
         return "window id" in out
     wait_until("openbox managing the screen", managing)
     return openbox
+
+
+def press_keys(*keys):
+    """Real key presses, as xdotool names them ("Tab", "space", "Return")."""
+    xdotool("key", "--clearmodifiers", *keys)
+
+
+def type_text(text):
+    if text:
+        xdotool("type", "--clearmodifiers", "--delay", "5", "--", text)
+
+
+# --- the scenario ---------------------------------------------------------------
+#
+# What a screen reader announces for E1 .. E8: the caption beside each entry,
+# and for the two deviations also the heading they stand under.
+ENTRY_NAMES = [
+    "Stabilized voltage Uctab = Un, V",
+    "Maximum current of the load (passport), mA",
+    "Minimum current of the load (passport), mA",
+    "Deflection Uinput from nominal importance, %, lower",
+    "Deflection Uinput from nominal importance, %, upper",
+    "Maximum current to stabilizations through VD1, mA",
+    "Minimum current to stabilizations through VD1, mA",
+    "The dynamic resistance of the diode Zener VD1, Rd, Om",
+]
+# The description of the result labels L1 .. L4: the caption beside each.
+RESULT_CAPTIONS = [
+    "Factor to stabilizations, Kstab., units",
+    "Input voltage Uinput, V",
+    "Resistance R1, Om",
+    "Power, standing out in R1, W",
+]
+# The message labels and their texts.
+MESSAGES = {
+    "L9": "Please, check the input data!",
+    "L10": "Please, change selected diode Zener",
+    "L11": "more powerful or reduce the current through it!  ",
+}
+
+# The keyboard: from E1, eight Tabs reach Calculate and nine Close; from
+# Calculate, two Tabs (Close, then E1) come back to E1 with its text selected.
+TABS_FROM_E1_TO_CALCULATE = 8
+TABS_FROM_E1_TO_CLOSE = 9
+TABS_FROM_CALCULATE_TO_E1 = 2
+
+
+class Road(NamedTuple):
+    """One Calculate: the texts typed into E1 .. E8, the results L1 .. L4 and
+    the message labels shown afterwards."""
+    entries: List[str]
+    results: List[str]
+    messages: List[str]
+
+
+# The window as it opens, calculated at once: every entry "0".
+ALL_ZERO = Road(["0"] * 8, ["0", "0", "0", "0.00"], ["L9"])
+COMPUTED = Road(["9", "20", "5", "10", "10", "40", "5", "10"], ["9", "14", "138", "0.28"], [])
+DIODE_UNSUITABLE = Road(["9", "20", "0", "10", "10", "20", "5", "10"], ["0", "0", "0", "0.00"], ["L10", "L11"])
+# Corrected entries after DIODE_UNSUITABLE clear its messages.
+CORRECTED = Road(["5.6", "10", "0", "10", "15", "30", "3", "20"], ["4", "8", "116", "0.10"], [])
+# The Calculates both real-window tests take in turn, with the key that
+# presses Calculate: Enter once, Space otherwise.
+CALCULATE_ROADS = [(COMPUTED, "Return"), (DIODE_UNSUITABLE, "space"), (CORRECTED, "space")]
+
+# An entry that is no number: the error box instead of results.
+CONVERSION_ERROR_ENTRIES = ["9", "20", "abc", "10", "10", "40", "5", "10"]
+CONVERSION_ERROR_TEXT = "'abc' is not a valid floating point value."
+ERROR_BOX_CAPTION = "Voltira"
+
+
+def calculate_row(window, entries, press="space"):
+    """From the focus on Calculate: Tab round to E1, type the eight entries,
+    Tab on to Calculate and press it with the keyboard. `window` tells its
+    focused control (`focused()`, compared with `window.CALCULATE`) and its
+    entry texts (`entry_texts()`)."""
+    expect("focus before typing", window.focused(), window.CALCULATE)
+    press_keys(*["Tab"] * TABS_FROM_CALCULATE_TO_E1)
+    for text in entries:
+        type_text(text)
+        press_keys("Tab")
+    wait_for("entries typed", window.entry_texts, list(entries))
+    press_keys(press)
+
+
+def road(window, row, press="space"):
+    """One Calculate of `row` from the focus on Calculate: the results and
+    messages it leaves (`results()`, `messages()`)."""
+    calculate_row(window, row.entries, press)
+    wait_for(f"{' '.join(row.entries)} -> results", window.results, row.results)
+    expect(f"{' '.join(row.entries)}: visible messages", window.messages(), row.messages)

@@ -23,6 +23,10 @@ void TApplication::setTitle(const AnsiString& title) {
     peer_->setTitle(title);
 }
 
+void TApplication::setIdentity(const TApplicationIdentity& identity) {
+    peer_->setIdentity(identity);
+}
+
 int TApplication::Run() {
     if (mainForm_ != nullptr && !mainForm_->visible()) {
         mainForm_->show();

@@ -28,6 +28,16 @@
 
 class ApplicationPeer;
 
+// How the desktop knows the program: the name of its desktop entry, its
+// version and its icon. A platform that reads them from the executable's own
+// resources (Windows) has them there already.
+//   {"org.voltira.voltira", "2.3.0.0", iconPicture()}
+struct TApplicationIdentity {
+    AnsiString desktopName;
+    AnsiString version;
+    TBitmap icon;
+};
+
 // Flags of messageBox, with the values Windows gives them.
 inline constexpr unsigned mbOK = 0x0;
 inline constexpr unsigned mbIconError = 0x10;
@@ -48,6 +58,10 @@ public:
     // The program's name for the desktop (taskbar entry, error boxes).
     void setTitle(const AnsiString& title);
     const AnsiString& title() const { return title_; }
+
+    // Tells the desktop the program's identity: its windows show the icon
+    // unless they have their own, and the desktop finds the program's entry.
+    void setIdentity(const TApplicationIdentity& identity);
 
     // The name of the default help file; the application supplies no help
     // content, so it is only kept.

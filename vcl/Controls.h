@@ -145,8 +145,16 @@ public:
     // Gives the control the keyboard focus as the program does, not as a
     // click does (an entry box selects its text).
     void setFocus();
+    // Whether the control has the keyboard focus of its form: the one that
+    // has it while the form's window is active.
     bool focused() const;
+
+    // Whether the control can take the focus now: it is shown and of a kind
+    // that takes it.
+    bool canFocus() const { return visible() && takesFocus(); }
 
 protected:
     using TControl::TControl;
+    // Whether controls of this kind ever take the focus.
+    virtual bool takesFocus() const { return true; }
 };

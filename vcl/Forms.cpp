@@ -19,6 +19,9 @@ TForm::~TForm() {
 
 void TForm::release(TControl* control) {
     controls_.erase(std::remove(controls_.begin(), controls_.end(), control), controls_.end());
+    tabOrder_.erase(std::remove_if(tabOrder_.begin(), tabOrder_.end(),
+                                   [control](const TWinControl* member) { return member == control; }),
+                    tabOrder_.end());
 }
 
 void TForm::setName(const AnsiString& name) {
@@ -61,7 +64,7 @@ void TForm::setIcon(const TBitmap& icon) {
 
 void TForm::setTabOrderChain(std::initializer_list<TWinControl*> controls) {
     tabOrder_.assign(controls);
-    peer_->setTabOrder(tabOrder_);
+    peer_->tabOrderChanged();
 }
 
 void TForm::setVisible(bool visible) {
@@ -86,5 +89,19 @@ TControl* TForm::findControl(const AnsiString& name) const {
 void TForm::closeRequested() {
     if (Application != nullptr && Application->mainForm() == this) {
         Application->terminate();
+    }
+}
+
+void TForm::activated() {
+    if (activatedOnce_) return;
+    activatedOnce_ = true;
+    for (const TWinControl* control : tabOrder_) {
+        if (control->focused()) return;
+    }
+    for (TWinControl* control : tabOrder_) {
+        if (control->canFocus()) {
+            control->setFocus();
+            return;
+        }
     }
 }

@@ -15,8 +15,9 @@ class FormPeer;
 // button. Controls that set no font of their own take the form's font.
 //
 // The form owns its controls and destroys them with itself. The first time
-// the window becomes active the focus goes to the first control of the tab
-// order, as a keyboard move would bring it there (an entry box selects its
+// the window becomes active, unless one of its controls has the focus
+// already, the focus goes to the first control of the tab order that can
+// take it, as a keyboard move would bring it there (an entry box selects its
 // text). Closing the application's main form ends the application.
 class TForm : public TObject {
 public:
@@ -72,6 +73,11 @@ public:
     // hides; closing the main form ends the application. Nothing is asked.
     void closeRequested();
 
+    // Called by the backend each time the window becomes active; the first
+    // time, the focus goes to the first control of the tab order that can
+    // take it, unless a control of the form has it already.
+    void activated();
+
 private:
     friend class TControl;
     void adopt(TControl* control) { controls_.push_back(control); }
@@ -84,6 +90,7 @@ private:
     TFont font_{"MS Sans Serif", 11, 0, clWindowText, DEFAULT_CHARSET};
     TBitmap icon_;
     std::vector<TWinControl*> tabOrder_;
+    bool activatedOnce_ = false;
     std::vector<TControl*> controls_;
     std::unique_ptr<FormPeer> peer_;
 };

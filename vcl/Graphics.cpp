@@ -97,3 +97,12 @@ TBitmap dragCursorPicture() {
     }
     return picture;
 }
+
+void appendEdgeLines(std::vector<TEdgeLine>& lines, const TRect& rect, TColor topLeft, TColor bottomRight) {
+    const int right = rect.left + rect.width - 1;
+    const int bottom = rect.top + rect.height - 1;
+    lines.push_back(TEdgeLine{TRect{rect.left, rect.top, rect.width - 1, 1}, topLeft});
+    lines.push_back(TEdgeLine{TRect{rect.left, rect.top, 1, rect.height - 1}, topLeft});
+    lines.push_back(TEdgeLine{TRect{rect.left, bottom, rect.width, 1}, bottomRight});
+    lines.push_back(TEdgeLine{TRect{right, rect.top, 1, rect.height}, bottomRight});
+}

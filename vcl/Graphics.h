@@ -59,6 +59,10 @@ public:
         InfoBk,               // tooltip background
         InactiveCaptionText,  // text of an inactive window's title bar
         BtnFace,              // face of push buttons
+        BtnHighlight,         // lit outer edge of raised 3-D elements
+        Light3D,              // lit inner edge of raised 3-D elements
+        BtnShadow,            // shaded inner edge of raised 3-D elements
+        DarkShadow3D,         // shaded outer edge of raised 3-D elements
     };
 
     constexpr TColor(std::uint8_t red, std::uint8_t green, std::uint8_t blue)
@@ -99,6 +103,27 @@ inline constexpr TColor clWindowText = TColor::system(TColor::System::WindowText
 inline constexpr TColor clInfoBk = TColor::system(TColor::System::InfoBk);
 inline constexpr TColor clInactiveCaptionText = TColor::system(TColor::System::InactiveCaptionText);
 inline constexpr TColor clBtnFace = TColor::system(TColor::System::BtnFace);
+inline constexpr TColor clBtnHighlight = TColor::system(TColor::System::BtnHighlight);
+inline constexpr TColor cl3DLight = TColor::system(TColor::System::Light3D);
+inline constexpr TColor clBtnShadow = TColor::system(TColor::System::BtnShadow);
+inline constexpr TColor cl3DDkShadow = TColor::system(TColor::System::DarkShadow3D);
+
+// One line of a drawn edge: a rectangle one pixel thick, filled in a colour.
+struct TEdgeLine {
+    TRect rect;
+    TColor color;
+    friend bool operator==(const TEdgeLine& a, const TEdgeLine& b) { return a.rect == b.rect && a.color == b.color; }
+    friend bool operator!=(const TEdgeLine& a, const TEdgeLine& b) { return !(a == b); }
+};
+
+// A one-pixel edge just inside `rect`: the top row and left column in
+// `topLeft`, the bottom row and right column in `bottomRight`, which own the
+// two corners they share with the others. Two of them, one inside the other,
+// make the sunken or raised 3-D edges of boxes; one in a single colour is a
+// plain frame.
+//   ({0, 0, 4, 3}, A, B) -> top {0, 0, 3, 1} A, left {0, 0, 1, 2} A,
+//                           bottom {0, 2, 4, 1} B, right {3, 0, 1, 3} B
+void appendEdgeLines(std::vector<TEdgeLine>& lines, const TRect& rect, TColor topLeft, TColor bottomRight);
 
 // The character set a design asks of a font, with the values Windows gives
 // them. Windows picks the face's code page by it; toolkits that pick faces by

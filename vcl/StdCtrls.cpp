@@ -62,6 +62,26 @@ void TEdit::setColor(TColor color) {
     peer().setColor(color);
 }
 
+std::vector<TEdgeLine> TEdit::borderLines() const {
+    std::vector<TEdgeLine> lines;
+    appendSoftBevelLines(lines, TRect{0, 0, width(), height()}, bvLowered, bvLowered);
+    return lines;
+}
+
+void appendSoftBevelLines(std::vector<TEdgeLine>& lines, const TRect& rect, TBevelCut outer, TBevelCut inner) {
+    if (outer == bvRaised) {
+        appendEdgeLines(lines, rect, clBtnHighlight, cl3DDkShadow);
+    } else {
+        appendEdgeLines(lines, rect, clBtnShadow, clBtnHighlight);
+    }
+    const TRect inside{rect.left + 1, rect.top + 1, rect.width - 2, rect.height - 2};
+    if (inner == bvRaised) {
+        appendEdgeLines(lines, inside, cl3DLight, clBtnShadow);
+    } else {
+        appendEdgeLines(lines, inside, cl3DDkShadow, cl3DLight);
+    }
+}
+
 TButton::TButton(TForm* parent) : TButton(parent, ControlKind::Button) {}
 
 TButton::TButton(TForm* parent, ControlKind kind) : TWinControl(parent, kind) {}
@@ -106,4 +126,17 @@ void TStaticText::setBevel(TBevelKind kind, TBevelCut inner, TBevelCut outer) {
 
 int TStaticText::edgeWidth() const {
     return (borderStyle_ == sbsSingle ? 1 : 0) + (bevelKind_ == bkSoft ? 2 : 0);
+}
+
+std::vector<TEdgeLine> TStaticText::edgeLines() const {
+    std::vector<TEdgeLine> lines;
+    TRect edge{0, 0, width(), height()};
+    if (borderStyle_ == sbsSingle) {
+        appendEdgeLines(lines, edge, clBlack, clBlack);
+        edge = TRect{edge.left + 1, edge.top + 1, edge.width - 2, edge.height - 2};
+    }
+    if (bevelKind_ == bkSoft) {
+        appendSoftBevelLines(lines, edge, bevelOuter_, bevelInner_);
+    }
+    return lines;
 }

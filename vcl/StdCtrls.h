@@ -4,6 +4,7 @@
 #include "Controls.h"
 
 #include <optional>
+#include <vector>
 
 // A caption painted on its form. With AutoSize on (the default) it is exactly
 // as large as its text: width the text's advance, height the font's line
@@ -64,6 +65,12 @@ public:
     void setColor(TColor color);
     std::optional<TColor> color() const { return color_; }
 
+    // The sunken two-pixel border, from the box's own top-left corner, for
+    // a backend that draws it itself: a soft bevel lowered outside and
+    // inside.
+    //   80 x 21 box -> {0, 0, 79, 1} clBtnShadow ... {1, 19, 78, 1} cl3DLight
+    std::vector<TEdgeLine> borderLines() const;
+
 private:
     bool autoSelect_ = true;
     std::optional<TColor> color_;
@@ -99,6 +106,14 @@ enum TStaticBorderStyle : std::uint8_t { sbsNone, sbsSingle };
 enum TBevelKind : std::uint8_t { bkNone, bkSoft };
 enum TBevelCut : std::uint8_t { bvLowered, bvRaised };
 
+// The two one-pixel edges of a soft bevel just inside `rect`, outer first. A
+// raised edge is lit at the top and left and shaded at the bottom and right:
+// outside clBtnHighlight over cl3DDkShadow, inside cl3DLight over
+// clBtnShadow. A lowered edge the other way: outside clBtnShadow over
+// clBtnHighlight, inside cl3DDkShadow over cl3DLight. The colours are the
+// system's, as the user's colour scheme has them.
+void appendSoftBevelLines(std::vector<TEdgeLine>& lines, const TRect& rect, TBevelCut outer, TBevelCut inner);
+
 // A fixed-size box of text with its own window: the text drawn inside the
 // border and bevel, at the top, aligned as set. Never takes the focus.
 //
@@ -130,6 +145,16 @@ public:
     // The width of the border and bevel on each side, inside which the text
     // stands: 1 for the single border, 2 for the soft bevel.
     int edgeWidth() const;
+
+    // The lines of the border and bevel, from the control's own top-left
+    // corner, outermost first; a backend fills each rectangle in its colour
+    // over the control's background.
+    //   200 x 33, sbsSingle, soft raised -> 4 black lines framing {0, 0, 200, 33},
+    //   then appendSoftBevelLines of {1, 1, 198, 31}
+    std::vector<TEdgeLine> edgeLines() const;
+
+protected:
+    bool takesFocus() const override { return false; }
 
 private:
     AnsiString caption_;

@@ -34,34 +34,14 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from xdesktop import (BOUND, Failure, expect, run, start_openbox, start_xvfb,  # noqa: E402
+from xdesktop import (ALL_ZERO, BOUND, CALCULATE_ROADS, COMPUTED, CONVERSION_ERROR_ENTRIES,  # noqa: E402
+                      CONVERSION_ERROR_TEXT, DIODE_UNSUITABLE, ENTRY_NAMES, ERROR_BOX_CAPTION, MESSAGES,
+                      RESULT_CAPTIONS, TABS_FROM_E1_TO_CALCULATE, TABS_FROM_E1_TO_CLOSE, Failure,
+                      calculate_row, expect, press_keys, road, run, start_openbox, start_xvfb, type_text,
                       wait_for, wait_until, xdotool)
 
 SIGNAL_BOUND = 1.0  # seconds from a termination signal to the end of the process
 
-# What a screen reader announces for E1 .. E8: the caption beside each entry,
-# and for the two deviations also the heading they stand under.
-ENTRY_NAMES = [
-    "Stabilized voltage Uctab = Un, V",
-    "Maximum current of the load (passport), mA",
-    "Minimum current of the load (passport), mA",
-    "Deflection Uinput from nominal importance, %, lower",
-    "Deflection Uinput from nominal importance, %, upper",
-    "Maximum current to stabilizations through VD1, mA",
-    "Minimum current to stabilizations through VD1, mA",
-    "The dynamic resistance of the diode Zener VD1, Rd, Om",
-]
-RESULT_CAPTIONS = [
-    "Factor to stabilizations, Kstab., units",
-    "Input voltage Uinput, V",
-    "Resistance R1, Om",
-    "Power, standing out in R1, W",
-]
-MESSAGES = {
-    "L9": "Please, check the input data!",
-    "L10": "Please, change selected diode Zener",
-    "L11": "more powerful or reduce the current through it!  ",
-}
 # Client coordinates of control centres, from the window's design.
 E1_CENTRE = (374, 61)
 BUTTON1_CENTRE = (344, 280)
@@ -72,6 +52,9 @@ BITBTN1_CENTRE = (556, 244)
 
 class Voltira:
     """One running Voltira process, its main window and its AT-SPI tree."""
+
+    # The accessible name of the Calculate button.
+    CALCULATE = "Calculate Kstab., resistance R1, his power and input voltage Uinput"
 
     def __init__(self, executable):
         env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
@@ -107,11 +90,10 @@ class Voltira:
         return result.stdout.strip() if result.returncode == 0 else None
 
     def key(self, *keys):
-        xdotool("key", "--clearmodifiers", *keys)
+        press_keys(*keys)
 
     def type(self, text):
-        if text:
-            xdotool("type", "--clearmodifiers", "--delay", "5", "--", text)
+        type_text(text)
 
     def click(self, centre):
         xdotool("mousemove", "--window", self.window, str(centre[0]), str(centre[1]), "click", "1")
@@ -197,7 +179,7 @@ class Voltira:
                         shown.append(name)
         return shown
 
-    def focused_control(self):
+    def focused(self):
         import pyatspi
         for node in self._controls():
             if node.getState().contains(pyatspi.STATE_FOCUSED):
@@ -218,61 +200,41 @@ class Voltira:
 
 # --- the checks ---------------------------------------------------------------
 
-def calculate_row(voltira, row, press="space"):
-    """From the focus on Calculate: Tab round to E1, type the eight entries,
-    Tab on to Calculate and press it with the keyboard."""
-    expect("focus before typing", voltira.focused_control(),
-           "Calculate Kstab., resistance R1, his power and input voltage Uinput")
-    voltira.key("Tab", "Tab")  # Close, then E1 with its text selected
-    for i, text in enumerate(row):
-        voltira.type(text)
-        voltira.key("Tab")
-    wait_for("entries typed", voltira.entry_texts, row)
-    voltira.key(press)
-
-
-def road(voltira, row, results, messages, press="space"):
-    calculate_row(voltira, row, press)
-    wait_for(f"{' '.join(row)} -> results", voltira.results, results)
-    expect(f"{' '.join(row)}: visible messages", voltira.messages(), messages)
-
-
 def check_calculate_and_error_box(executable, screenshot):
     voltira = Voltira(executable)
     try:
         # A fresh window: the focus is in E1; Tab eight times reaches Calculate.
-        expect("focus in a fresh window", voltira.focused_control(), ENTRY_NAMES[0])
-        expect("entries of a fresh window", voltira.entry_texts(), ["0"] * 8)
+        expect("focus in a fresh window", voltira.focused(), ENTRY_NAMES[0])
+        expect("entries of a fresh window", voltira.entry_texts(), ALL_ZERO.entries)
         expect("accessible names of the entries", voltira.entry_names(), ENTRY_NAMES)
-        voltira.key(*["Tab"] * 8)
-        wait_for("focus after 8 Tabs", voltira.focused_control,
-                 "Calculate Kstab., resistance R1, his power and input voltage Uinput")
+        voltira.key(*["Tab"] * TABS_FROM_E1_TO_CALCULATE)
+        wait_for("focus after 8 Tabs", voltira.focused, Voltira.CALCULATE)
         voltira.key("space")
-        wait_for("all 0 -> results", voltira.results, ["0", "0", "0", "0.00"])
-        expect("all 0: visible messages", voltira.messages(), ["L9"])
+        wait_for("all 0 -> results", voltira.results, ALL_ZERO.results)
+        expect("all 0: visible messages", voltira.messages(), ALL_ZERO.messages)
 
-        road(voltira, ["9", "20", "5", "10", "10", "40", "5", "10"], ["9", "14", "138", "0.28"], [], press="Return")
-        expect("accessible names and descriptions of the results", sorted(voltira.result_labels()),
-               sorted(zip(["9", "14", "138", "0.28"], RESULT_CAPTIONS)))
-        if screenshot:
-            run("import", "-window", voltira.window, screenshot)
-        road(voltira, ["9", "20", "0", "10", "10", "20", "5", "10"], ["0", "0", "0", "0.00"], ["L10", "L11"])
-        road(voltira, ["5.6", "10", "0", "10", "15", "30", "3", "20"], ["4", "8", "116", "0.10"], [])
+        for row, press in CALCULATE_ROADS:
+            road(voltira, row, press)
+            if row is COMPUTED:
+                expect("accessible names and descriptions of the results", sorted(voltira.result_labels()),
+                       sorted(zip(COMPUTED.results, RESULT_CAPTIONS)))
+                if screenshot:
+                    run("import", "-window", voltira.window, screenshot)
 
         # Esc changes nothing: the Calculate after it still runs in an open window.
         voltira.key("Escape")
-        road(voltira, ["9", "20", "5", "10", "10", "40", "5", "10"], ["9", "14", "138", "0.28"], [])
+        road(voltira, COMPUTED)
         expect("process after Esc", voltira.process.poll(), None)
 
         # A conversion error in E3, after a DiodeUnsuitable run.
-        road(voltira, ["9", "20", "0", "10", "10", "20", "5", "10"], ["0", "0", "0", "0.00"], ["L10", "L11"])
-        calculate_row(voltira, ["9", "20", "abc", "10", "10", "40", "5", "10"])
+        road(voltira, DIODE_UNSUITABLE)
+        calculate_row(voltira, CONVERSION_ERROR_ENTRIES)
         box = wait_until("the error box", voltira.error_box)
         boxes = wait_until("the error box's window", voltira.other_windows)
         expect("error box windows", len(boxes), 1)
-        expect("error box caption (X)", xdotool("getwindowname", boxes[0]).strip(), "Voltira")
-        expect("error box caption (accessible)", box[0], "Voltira")
-        expect("error box text", box[1], ["'abc' is not a valid floating point value."])
+        expect("error box caption (X)", xdotool("getwindowname", boxes[0]).strip(), ERROR_BOX_CAPTION)
+        expect("error box caption (accessible)", box[0], ERROR_BOX_CAPTION)
+        expect("error box text", box[1], [CONVERSION_ERROR_TEXT])
         expect("error box buttons", box[2], ["OK"])
         wait_for("active window (the error box is %s)" % boxes[0], voltira.active_window, boxes[0])
 
@@ -289,11 +251,11 @@ def check_calculate_and_error_box(executable, screenshot):
         wait_until("the error box gone", lambda: not voltira.other_windows() and voltira.error_box() is None)
         wait_for("active window after the box (the main window is %s)" % voltira.window,
                  voltira.active_window, voltira.window)
-        expect("results kept after the error", voltira.results(), ["0", "0", "0", "0.00"])
+        expect("results kept after the error", voltira.results(), DIODE_UNSUITABLE.results)
         expect("messages after the error", voltira.messages(), [])
 
         # The window works on: correct the entry and calculate again.
-        road(voltira, ["9", "20", "5", "10", "10", "40", "5", "10"], ["9", "14", "138", "0.28"], [])
+        road(voltira, COMPUTED)
 
         # Close with the mouse on the Close button.
         voltira.click(BITBTN1_CENTRE)
@@ -330,8 +292,8 @@ def check_close(executable, how):
         elif how == "Alt+F4":
             voltira.key("alt+F4")
         elif how == "Enter on the Close button":
-            voltira.key(*["Tab"] * 9)
-            wait_for("focus after 9 Tabs", voltira.focused_control, "Close")
+            voltira.key(*["Tab"] * TABS_FROM_E1_TO_CLOSE)
+            wait_for("focus after 9 Tabs", voltira.focused, "Close")
             voltira.key("Return")
         voltira.ended(f"closing by {how}")
     finally:
@@ -343,9 +305,8 @@ def check_signal(executable, number, while_error_box=False):
     name = signal.Signals(number).name
     try:
         if while_error_box:
-            voltira.key(*["Tab"] * 8)
-            wait_for("focus after 8 Tabs", voltira.focused_control,
-                     "Calculate Kstab., resistance R1, his power and input voltage Uinput")
+            voltira.key(*["Tab"] * TABS_FROM_E1_TO_CALCULATE)
+            wait_for("focus after 8 Tabs", voltira.focused, Voltira.CALCULATE)
             calculate_row(voltira, ["abc", "20", "5", "10", "10", "40", "5", "10"])
             wait_until("the error box", voltira.error_box)
             name += " while the error box is up"

@@ -5,15 +5,12 @@
 #include "Application.h"
 #include "Pictures.h"
 #include "VoltiraUnit1.h"
-#include "qt/QtAccess.h"
-
-#include <QIcon>
 
 int main(int argc, char** argv) {
     TApplication application(argc, argv);
+    application.setIdentity(TApplicationIdentity{"org.voltira.voltira", "", iconPicture()});
     application.setHelpFile("Voltira");
     application.setTitle("Voltira");
-    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(toQImage(iconPicture()))));
     application.createForm(Voltira);
     return application.Run();
 }

@@ -39,7 +39,10 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from xdesktop import (BOUND, Failure, expect, run, start_openbox, start_xvfb,  # noqa: E402
+from xdesktop import (ALL_ZERO, BOUND, CALCULATE_ROADS, COMPUTED, CONVERSION_ERROR_ENTRIES,  # noqa: E402
+                      CONVERSION_ERROR_TEXT, CORRECTED, DIODE_UNSUITABLE, ENTRY_NAMES, ERROR_BOX_CAPTION,
+                      MESSAGES, RESULT_CAPTIONS, TABS_FROM_E1_TO_CALCULATE, TABS_FROM_E1_TO_CLOSE, Failure,
+                      calculate_row, expect, press_keys, road, run, start_openbox, start_xvfb, type_text,
                       wait_for, wait_until, xdotool)
 
 TIMES = "Times New Roman"
@@ -93,22 +96,7 @@ CONTROLS = [
 ENTRIES = ["E1", "E2", "E3", "E4", "E5", "E6", "E7", "E8"]
 TAB_CHAIN = ENTRIES + ["Button1", "BitBtn1"]
 WINDOWED = TAB_CHAIN + ["StaticText1"]
-ENTRY_NAMES = [
-    "Stabilized voltage Uctab = Un, V",
-    "Maximum current of the load (passport), mA",
-    "Minimum current of the load (passport), mA",
-    "Deflection Uinput from nominal importance, %, lower",
-    "Deflection Uinput from nominal importance, %, upper",
-    "Maximum current to stabilizations through VD1, mA",
-    "Minimum current to stabilizations through VD1, mA",
-    "The dynamic resistance of the diode Zener VD1, Rd, Om",
-]
-RESULT_CAPTIONS = {
-    "L1": "Factor to stabilizations, Kstab., units",
-    "L2": "Input voltage Uinput, V",
-    "L3": "Resistance R1, Om",
-    "L4": "Power, standing out in R1, W",
-}
+RESULTS = ["L1", "L2", "L3", "L4"]
 
 WS_CAPTION = 0x00C00000
 WS_SYSMENU = 0x00080000
@@ -139,6 +127,9 @@ class Wine:
 
 class Voltira:
     """One running Voltira.exe, its X window and its Win32 window."""
+
+    # The design name of the Calculate button.
+    CALCULATE = "Button1"
 
     def __init__(self, wine, executable):
         self.wine = wine
@@ -191,20 +182,19 @@ class Voltira:
 
     def results(self):
         controls = self.by_name()
-        return [controls[name]["text"] for name in ("L1", "L2", "L3", "L4")]
+        return [controls[name]["text"] for name in RESULTS]
 
     def messages(self):
         controls = self.by_name()
-        return [name for name in ("L9", "L10", "L11") if controls[name]["visible"]]
+        return [name for name in MESSAGES if controls[name]["visible"]]
 
     # X side
 
     def key(self, *keys):
-        xdotool("key", "--clearmodifiers", *keys)
+        press_keys(*keys)
 
     def type(self, text):
-        if text:
-            xdotool("type", "--clearmodifiers", "--delay", "5", "--", text)
+        type_text(text)
 
     def click(self, name):
         control = next(c for c in CONTROLS if c[0] == name)
@@ -263,11 +253,11 @@ def check_window_and_controls(voltira, wine):
         wanted_width = width if width else widths[name]
         expect(f"{name} place and size", control["bounds"], [left, top, wanted_width, height])
         expect(f"{name} text", control["text"], text)
-        expect(f"{name} shown", control["visible"], 0 if name in ("L9", "L10", "L11") else 1)
+        expect(f"{name} shown", control["visible"], 0 if name in MESSAGES else 1)
         expect(f"{name} tab stop", control["tabstop"], 1 if name in TAB_CHAIN else 0)
     for name, caption in zip(ENTRIES, ENTRY_NAMES):
         expect(f"{name} accessible name", found[name]["name"], caption)
-    for name, caption in RESULT_CAPTIONS.items():
+    for name, caption in zip(RESULTS, RESULT_CAPTIONS):
         expect(f"{name} accessible description", found[name]["description"], caption)
     # Z order, top first: the windowed controls in tab order, then the labels
     # and the picture, the one created last on top.
@@ -325,24 +315,6 @@ def check_tab_order(voltira):
     wait_for("focus after a third Shift+Tab", voltira.focused, "E8")
 
 
-def calculate_row(voltira, row, press="space"):
-    """From the focus on Calculate: Tab round to E1, type the eight entries,
-    Tab on to Calculate and press it with the keyboard."""
-    expect("focus before typing", voltira.focused(), "Button1")
-    voltira.key("Tab", "Tab")  # Close, then E1 with its text selected
-    for text in row:
-        voltira.type(text)
-        voltira.key("Tab")
-    wait_for("entries typed", voltira.entry_texts, row)
-    voltira.key(press)
-
-
-def road(voltira, row, results, messages, press="space"):
-    calculate_row(voltira, row, press)
-    wait_for(f"{' '.join(row)} -> results", voltira.results, results)
-    expect(f"{' '.join(row)}: visible messages", voltira.messages(), messages)
-
-
 def check_calculate_and_error_box(wine, executable, screenshot):
     voltira = Voltira(wine, executable)
     try:
@@ -353,25 +325,26 @@ def check_calculate_and_error_box(wine, executable, screenshot):
 
         # Fresh entries, all "0": Tab to Calculate and press Space.
         voltira.key("Tab")  # from E8: Calculate
-        wait_for("focus on Calculate", voltira.focused, "Button1")
+        wait_for("focus on Calculate", voltira.focused, Voltira.CALCULATE)
         voltira.key("space")
-        wait_for("all 0 -> results", voltira.results, ["0", "0", "0", "0.00"])
-        expect("all 0: visible messages", voltira.messages(), ["L9"])
+        wait_for("all 0 -> results", voltira.results, ALL_ZERO.results)
+        expect("all 0: visible messages", voltira.messages(), ALL_ZERO.messages)
 
-        road(voltira, ["9", "20", "5", "10", "10", "40", "5", "10"], ["9", "14", "138", "0.28"], [], press="Return")
-        # The results widened to the right, their left edges kept.
-        widths = wine.probe("measure", *map(str, RESULT_VALUE), "9", "14", "138", "0.28")["extents"]
-        controls = voltira.by_name()
-        for name, width in zip(("L1", "L2", "L3", "L4"), widths):
-            design = next(c for c in CONTROLS if c[0] == name)
-            expect(f"{name} after a result", controls[name]["bounds"], [design[2], design[3], width, 17])
-            expect(f"{name} accessible name after a result", controls[name]["name"], controls[name]["text"])
-        if screenshot:
-            run("import", "-window", voltira.window, screenshot)
-            check_pictures(wine, screenshot)
-            print("PASS  schematic, banner bevel, Close glyph", flush=True)
-        road(voltira, ["9", "20", "0", "10", "10", "20", "5", "10"], ["0", "0", "0", "0.00"], ["L10", "L11"])
-        road(voltira, ["5.6", "10", "0", "10", "15", "30", "3", "20"], ["4", "8", "116", "0.10"], [])
+        for row, press in CALCULATE_ROADS:
+            road(voltira, row, press)
+            if row is not COMPUTED:
+                continue
+            # The results widened to the right, their left edges kept.
+            widths = wine.probe("measure", *map(str, RESULT_VALUE), *COMPUTED.results)["extents"]
+            controls = voltira.by_name()
+            for name, width in zip(RESULTS, widths):
+                design = next(c for c in CONTROLS if c[0] == name)
+                expect(f"{name} after a result", controls[name]["bounds"], [design[2], design[3], width, 17])
+                expect(f"{name} accessible name after a result", controls[name]["name"], controls[name]["text"])
+            if screenshot:
+                run("import", "-window", voltira.window, screenshot)
+                check_pictures(wine, screenshot)
+                print("PASS  schematic, banner bevel, Close glyph", flush=True)
         print("PASS  Calculate: InvalidInput, Computed, DiodeUnsuitable, corrected entries", flush=True)
 
         # Esc anywhere and Enter in an entry run no command.
@@ -380,11 +353,11 @@ def check_calculate_and_error_box(wine, executable, screenshot):
         wait_for("focus on E1", voltira.focused, "E1")
         voltira.type("0")
         voltira.key("Return", "Escape")
-        expect("results after Enter and Esc in an entry", voltira.results(), ["4", "8", "116", "0.10"])
+        expect("results after Enter and Esc in an entry", voltira.results(), CORRECTED.results)
         expect("messages after Enter and Esc in an entry", voltira.messages(), [])
         expect("program after Esc", voltira.process.poll(), None)
-        voltira.key(*["Tab"] * 8)
-        wait_for("focus back on Calculate", voltira.focused, "Button1")
+        voltira.key(*["Tab"] * TABS_FROM_E1_TO_CALCULATE)
+        wait_for("focus back on Calculate", voltira.focused, Voltira.CALCULATE)
         print("PASS  Esc and Enter in an entry change nothing", flush=True)
 
         # A hint shows as a tooltip while the pointer rests on the control.
@@ -394,11 +367,11 @@ def check_calculate_and_error_box(wine, executable, screenshot):
         print("PASS  hint as a tooltip", flush=True)
 
         # A conversion error in E3, after a DiodeUnsuitable run.
-        road(voltira, ["9", "20", "0", "10", "10", "20", "5", "10"], ["0", "0", "0", "0.00"], ["L10", "L11"])
-        calculate_row(voltira, ["9", "20", "abc", "10", "10", "40", "5", "10"])
+        road(voltira, DIODE_UNSUITABLE)
+        calculate_row(voltira, CONVERSION_ERROR_ENTRIES)
         box = wait_until("the error box", lambda: wine.probe("box"))
-        expect("error box caption", box["caption"], "Voltira")
-        expect("error box text", box["text"], "'abc' is not a valid floating point value.")
+        expect("error box caption", box["caption"], ERROR_BOX_CAPTION)
+        expect("error box text", box["text"], CONVERSION_ERROR_TEXT)
         expect("error box buttons", box["buttons"], ["OK"])
         expect("error box icon", box["icon"], 1)
         expect("error box owned by the main window", box["owner_is_main"], 1)
@@ -413,9 +386,9 @@ def check_calculate_and_error_box(wine, executable, screenshot):
         wait_until("the error box gone", lambda: wine.probe("box") is None)
         wait_until("the main window enabled and in front again",
                    lambda: voltira.state()["enabled"] == 1 and voltira.state()["foreground"] == 1)
-        expect("results kept after the error", voltira.results(), ["0", "0", "0", "0.00"])
+        expect("results kept after the error", voltira.results(), DIODE_UNSUITABLE.results)
         expect("messages after the error", voltira.messages(), [])
-        road(voltira, ["9", "20", "5", "10", "10", "40", "5", "10"], ["9", "14", "138", "0.28"], [])
+        road(voltira, COMPUTED)
         print("PASS  error box: text, icon, OK, modal, Enter, window usable after", flush=True)
 
         voltira.click("BitBtn1")
@@ -434,10 +407,11 @@ def check_decimal_comma(wine, executable):
     try:
         voltira = Voltira(wine, executable)
         try:
-            voltira.key(*["Tab"] * 8)
-            wait_for("focus on Calculate", voltira.focused, "Button1")
-            road(voltira, ["5,6", "10", "0", "10", "15", "30", "3", "20"], ["4", "8", "116", "0,10"], [])
-            calculate_row(voltira, ["5.6", "10", "0", "10", "15", "30", "3", "20"])
+            voltira.key(*["Tab"] * TABS_FROM_E1_TO_CALCULATE)
+            wait_for("focus on Calculate", voltira.focused, Voltira.CALCULATE)
+            road(voltira, CORRECTED._replace(entries=[e.replace(".", ",") for e in CORRECTED.entries],
+                                             results=[r.replace(".", ",") for r in CORRECTED.results]))
+            calculate_row(voltira, CORRECTED.entries)
             box = wait_until("the error box for a full stop", lambda: wine.probe("box"))
             expect("error box text", box["text"], "'5.6' is not a valid floating point value.")
             voltira.key("Return")
@@ -459,7 +433,7 @@ def check_close(wine, executable, how):
         elif how == "the window manager's close request (the close box)":
             run("wmctrl", "-i", "-c", voltira.window)
         elif how == "Enter on the Close button":
-            voltira.key(*["Tab"] * 9)
+            voltira.key(*["Tab"] * TABS_FROM_E1_TO_CLOSE)
             wait_for("focus after 9 Tabs", voltira.focused, "BitBtn1")
             voltira.key("Return")
         voltira.ended(f"closing by {how}")

@@ -1,7 +1,9 @@
 #pragma once
-// For the Linux entry, tools and tests: the Qt widgets behind the window's
-// forms and controls, and the Qt values of our own graphics types. The
-// window (ui/) and the shell (app/) never include this.
+// For the Linux tools and tests (target voltira_vcl_qt_testing): the Qt
+// widgets behind the window's forms and controls, and the Qt values of our
+// own graphics types. The window (ui/), the shell and the entry (app/) never
+// include this; without that target Qt's headers are not even on their
+// include path.
 
 #include "QtBackend.h"
 

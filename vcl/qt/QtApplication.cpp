@@ -1,7 +1,10 @@
 #include "QtBackend.h"
 
 #include <QFontDatabase>
+#include <QGuiApplication>
+#include <QIcon>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QPointer>
 #include <QSessionManager>
 #include <QSocketNotifier>
@@ -11,6 +14,8 @@
 #include <cerrno>
 #include <condition_variable>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <iterator>
 #include <memory>
@@ -162,6 +167,34 @@ private:
     std::thread worker_;
 };
 
+// For as long as it lives, a fatal message of Qt ends the process with exit
+// code 0 after the message is written to stderr. Qt ends the process with
+// abort() when it cannot start at all, typically when there is no display to
+// connect to; the program's exit code is 0 on every path.
+class FatalStartUpWatch {
+public:
+    FatalStartUpWatch() { platformHandler = qInstallMessageHandler(&endQuietlyOnFatal); }
+    ~FatalStartUpWatch() { qInstallMessageHandler(platformHandler); }
+
+    FatalStartUpWatch(const FatalStartUpWatch&) = delete;
+    FatalStartUpWatch& operator=(const FatalStartUpWatch&) = delete;
+
+private:
+    static void endQuietlyOnFatal(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+        if (type != QtFatalMsg && platformHandler != nullptr) {
+            platformHandler(type, context, message);
+            return;
+        }
+        std::fprintf(stderr, "%s\n", qFormatLogMessage(type, context, message).toLocal8Bit().constData());
+        if (type == QtFatalMsg) {
+            std::fflush(stderr);
+            std::_Exit(0);
+        }
+    }
+
+    static inline QtMessageHandler platformHandler = nullptr;
+};
+
 // Qt's application object with the guard around the handling of every event.
 class GuardedApplication : public QApplication {
 public:
@@ -211,12 +244,19 @@ QMessageBox::Icon boxIcon(unsigned flags) {
 
 class QtApplicationPeer final : public ApplicationPeer {
 public:
-    QtApplicationPeer(TApplication& owner, int& argc, char** argv) : owner_(owner), application_(owner, argc, argv) {
+    QtApplicationPeer(TApplication& owner, int& argc, char** argv)
+        : owner_(owner), application_(startUpWatch_, owner, argc, argv) {
         // Everything after this point measures and draws text.
         fontWarmUp_.finish();
     }
 
     void setTitle(const AnsiString& title) override { application_.setApplicationDisplayName(toQString(title)); }
+
+    void setIdentity(const TApplicationIdentity& identity) override {
+        QCoreApplication::setApplicationVersion(toQString(identity.version));
+        QGuiApplication::setDesktopFileName(toQString(identity.desktopName));
+        QApplication::setWindowIcon(QIcon(QPixmap::fromImage(toQImage(identity.icon))));
+    }
 
     int run() override {
         const TerminationSignalWatch terminationSignals(owner_);
@@ -243,10 +283,21 @@ public:
     }
 
 private:
+    // The application object, started while a fatal message of Qt ends the
+    // process quietly.
+    class StartedApplication : public GuardedApplication {
+    public:
+        StartedApplication(std::unique_ptr<FatalStartUpWatch>& watch, TApplication& owner, int& argc, char** argv)
+            : GuardedApplication(owner, argc, argv) {
+            watch.reset();
+        }
+    };
+
     // Started first, so that it runs while the application object starts.
     FontWarmUp fontWarmUp_;
     TApplication& owner_;
-    GuardedApplication application_;
+    std::unique_ptr<FatalStartUpWatch> startUpWatch_ = std::make_unique<FatalStartUpWatch>();
+    StartedApplication application_;
 };
 
 }  // namespace

@@ -24,6 +24,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <vector>
+
 namespace vclqt {
 
 // --- Conversions -------------------------------------------------------------
@@ -74,10 +76,9 @@ QCursor toQCursor(TCursor cursor);
 // The crDrag pointer's picture as an ARGB image.
 QImage dragCursorImage();
 
-// Draws a one-pixel edge just inside `rect`: the top row and left column in
-// `topLeft`, the bottom row and right column in `bottomRight`. Two of them,
-// one inside the other, make the sunken or raised 3-D edges of boxes.
-void drawEdgeLines(QPainter& painter, const QRect& rect, const QColor& topLeft, const QColor& bottomRight);
+// Fills each line of an edge in its colour: a fixed colour as it is, a
+// system colour from `widget`'s palette as the widget now shows it.
+void drawEdgeLines(QPainter& painter, const QWidget& widget, const std::vector<TEdgeLine>& lines);
 
 // --- Widgets -------------------------------------------------------------------
 //
@@ -93,7 +94,6 @@ public:
     explicit FormWidget(TForm& owner);
 
     TForm& owner() const { return owner_; }
-    void setTabOrderChain(const std::vector<QWidget*>& chain);
 
 protected:
     bool event(QEvent* event) override;
@@ -101,8 +101,6 @@ protected:
 
 private:
     TForm& owner_;
-    std::vector<QWidget*> tabOrder_;
-    bool activatedOnce_ = false;
 };
 
 // A label: painted on the form's surface, stacked above the labels created

@@ -96,24 +96,9 @@ FormWidget::FormWidget(TForm& owner) : QWidget(nullptr), owner_(owner) {
     setFocusPolicy(Qt::NoFocus);
 }
 
-void FormWidget::setTabOrderChain(const std::vector<QWidget*>& chain) {
-    tabOrder_ = chain;
-    for (std::size_t i = 1; i < tabOrder_.size(); ++i) {
-        QWidget::setTabOrder(tabOrder_[i - 1], tabOrder_[i]);
-    }
-}
-
 bool FormWidget::event(QEvent* event) {
-    if (event->type() == QEvent::WindowActivate && !activatedOnce_) {
-        activatedOnce_ = true;
-        if (focusWidget() == nullptr) {
-            for (QWidget* control : tabOrder_) {
-                if (control->isVisible() && control->isEnabled() && (control->focusPolicy() & Qt::TabFocus) != 0) {
-                    control->setFocus(Qt::TabFocusReason);
-                    break;
-                }
-            }
-        }
+    if (event->type() == QEvent::WindowActivate) {
+        owner_.activated();
     }
     return QWidget::event(event);
 }
@@ -182,11 +167,7 @@ void EditWidget::focusInEvent(QFocusEvent* event) {
 void EditWidget::paintEvent(QPaintEvent* event) {
     QLineEdit::paintEvent(event);
     QPainter painter(this);
-    const QPalette& colors = palette();
-    const QRect outer = rect();
-    drawEdgeLines(painter, outer, colors.color(QPalette::Dark), colors.color(QPalette::Light));
-    drawEdgeLines(painter, outer.adjusted(1, 1, -1, -1), colors.color(QPalette::Shadow),
-                  colors.color(QPalette::Midlight));
+    drawEdgeLines(painter, *this, static_cast<const TEdit&>(owner_).borderLines());
 }
 
 ButtonWidget::ButtonWidget(TControl& owner, QWidget* parent) : QPushButton(parent) {
@@ -269,30 +250,7 @@ void StaticTextWidget::paintEvent(QPaintEvent* event) {
     const auto& owner = static_cast<const TStaticText&>(owner_);
     QLabel::paintEvent(event);
     QPainter painter(this);
-    QRect edge = rect();
-    if (owner.borderStyle() == sbsSingle) {
-        painter.setPen(QColor(0, 0, 0));
-        painter.drawRect(edge.adjusted(0, 0, -1, -1));
-        edge.adjust(1, 1, -1, -1);
-    }
-    if (owner.bevelKind() == bkSoft) {
-        const QPalette& colors = palette();
-        const QColor light = colors.color(QPalette::Light);
-        const QColor midlight = colors.color(QPalette::Midlight);
-        const QColor dark = colors.color(QPalette::Dark);
-        const QColor shadow = colors.color(QPalette::Shadow);
-        if (owner.bevelOuter() == bvRaised) {
-            drawEdgeLines(painter, edge, light, shadow);
-        } else {
-            drawEdgeLines(painter, edge, dark, light);
-        }
-        edge.adjust(1, 1, -1, -1);
-        if (owner.bevelInner() == bvRaised) {
-            drawEdgeLines(painter, edge, midlight, dark);
-        } else {
-            drawEdgeLines(painter, edge, shadow, midlight);
-        }
-    }
+    drawEdgeLines(painter, *this, owner.edgeLines());
 }
 
 namespace {
@@ -322,12 +280,13 @@ public:
     void setIcon(const TBitmap& icon) override {
         widget_->setWindowIcon(QIcon(QPixmap::fromImage(toQImage(icon))));
     }
-    void setTabOrder(const std::vector<TWinControl*>& chain) override {
-        std::vector<QWidget*> widgets;
-        for (TWinControl* control : chain) {
-            widgets.push_back(dynamic_cast<WidgetPeer&>(control->peer()).widget());
+    void tabOrderChanged() override {
+        QWidget* previous = nullptr;
+        for (const TWinControl* control : widget_->owner().tabOrderChain()) {
+            QWidget* widget = dynamic_cast<WidgetPeer&>(control->peer()).widget();
+            if (previous != nullptr) QWidget::setTabOrder(previous, widget);
+            previous = widget;
         }
-        widget_->setTabOrderChain(widgets);
     }
     void setVisible(bool visible) override { widget_->setVisible(visible); }
     bool visible() const override { return widget_->isVisible(); }
@@ -392,7 +351,7 @@ public:
     }
 
     void setFocus() override { widget_->setFocus(Qt::OtherFocusReason); }
-    bool focused() const override { return widget_->hasFocus(); }
+    bool focused() const override { return widget_->window()->focusWidget() == widget_; }
 
     void lookChanged() override {
         if (auto* image = qobject_cast<ImageWidget*>(widget_)) {

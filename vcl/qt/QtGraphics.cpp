@@ -24,6 +24,14 @@ QColor toQColor(TColor color) {
         return QColor::fromRgb(kInactiveCaptionTextRgb);
     case TColor::System::BtnFace:
         return palette.color(QPalette::Active, QPalette::Button);
+    case TColor::System::BtnHighlight:
+        return palette.color(QPalette::Active, QPalette::Light);
+    case TColor::System::Light3D:
+        return palette.color(QPalette::Active, QPalette::Midlight);
+    case TColor::System::BtnShadow:
+        return palette.color(QPalette::Active, QPalette::Dark);
+    case TColor::System::DarkShadow3D:
+        return palette.color(QPalette::Active, QPalette::Shadow);
     }
     return QColor::fromRgb(color.rgb());
 }
@@ -105,13 +113,29 @@ QCursor toQCursor(TCursor cursor) {
     return QCursor(Qt::ArrowCursor);
 }
 
-void drawEdgeLines(QPainter& painter, const QRect& rect, const QColor& topLeft, const QColor& bottomRight) {
-    painter.setPen(topLeft);
-    painter.drawLine(rect.left(), rect.top(), rect.right() - 1, rect.top());
-    painter.drawLine(rect.left(), rect.top(), rect.left(), rect.bottom() - 1);
-    painter.setPen(bottomRight);
-    painter.drawLine(rect.left(), rect.bottom(), rect.right(), rect.bottom());
-    painter.drawLine(rect.right(), rect.top(), rect.right(), rect.bottom());
+namespace {
+
+// The palette role that stands for a system colour of 3-D edges, or
+// NColorRoles for any other colour.
+QPalette::ColorRole edgeRole(TColor color) {
+    switch (color.systemColor()) {
+    case TColor::System::BtnHighlight: return QPalette::Light;
+    case TColor::System::Light3D: return QPalette::Midlight;
+    case TColor::System::BtnShadow: return QPalette::Dark;
+    case TColor::System::DarkShadow3D: return QPalette::Shadow;
+    default: return QPalette::NColorRoles;
+    }
+}
+
+}  // namespace
+
+void drawEdgeLines(QPainter& painter, const QWidget& widget, const std::vector<TEdgeLine>& lines) {
+    const QPalette& colors = widget.palette();
+    for (const TEdgeLine& line : lines) {
+        const QPalette::ColorRole role = edgeRole(line.color);
+        const QColor color = role != QPalette::NColorRoles ? colors.color(role) : toQColor(line.color);
+        painter.fillRect(QRect(line.rect.left, line.rect.top, line.rect.width, line.rect.height), color);
+    }
 }
 
 }  // namespace vclqt

@@ -28,9 +28,15 @@ bool clickFocusedButtonOnEnter(const MSG& message) {
     return false;
 }
 
+// The application object of the one application peer, while it lives.
+TApplication* startedFor = nullptr;
+
 class Win32ApplicationPeer final : public ApplicationPeer {
 public:
-    Win32ApplicationPeer() = default;
+    explicit Win32ApplicationPeer(TApplication& owner) : owner_(owner) { startedFor = &owner_; }
+    ~Win32ApplicationPeer() override {
+        if (startedFor == &owner_) startedFor = nullptr;
+    }
 
     Win32ApplicationPeer(const Win32ApplicationPeer&) = delete;
     Win32ApplicationPeer& operator=(const Win32ApplicationPeer&) = delete;
@@ -38,6 +44,10 @@ public:
     // The program stands on the taskbar through its main window, whose caption
     // carries the same text; nothing else shows the title.
     void setTitle(const AnsiString&) override {}
+
+    // The executable's resources carry the icon and the version, and the
+    // taskbar knows the program by its executable.
+    void setIdentity(const TApplicationIdentity&) override {}
 
     int run() override {
         MSG message;
@@ -51,7 +61,7 @@ public:
                 TranslateMessage(&message);
                 DispatchMessageW(&message);
             } catch (...) {
-                handleMessageException();
+                owner_.handleException(std::current_exception());
             }
         }
         return static_cast<int>(message.wParam);
@@ -66,19 +76,26 @@ public:
         HWND owner = GetActiveWindow();
         if (owner == nullptr || formPeerOf(owner) == nullptr) {
             owner = nullptr;
-            if (Application != nullptr && Application->mainForm() != nullptr) {
-                const HWND main = static_cast<Win32FormPeer&>(Application->mainForm()->peer()).hwnd();
+            if (owner_.mainForm() != nullptr) {
+                const HWND main = static_cast<Win32FormPeer&>(owner_.mainForm()->peer()).hwnd();
                 if (IsWindowVisible(main)) owner = main;
             }
         }
         return MessageBoxW(owner, toWide(text).c_str(), toWide(caption).c_str(), flags);
     }
+
+private:
+    TApplication& owner_;
 };
 
 }  // namespace
 
+TApplication* application() {
+    return startedFor;
+}
+
 }  // namespace vclwin
 
-std::unique_ptr<ApplicationPeer> createApplicationPeer(TApplication&, int&, char**) {
-    return std::make_unique<vclwin::Win32ApplicationPeer>();
+std::unique_ptr<ApplicationPeer> createApplicationPeer(TApplication& application, int&, char**) {
+    return std::make_unique<vclwin::Win32ApplicationPeer>(application);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The Win32 backend of vcl/: native windows and controls of user32 and
 // comctl32, fonts by name through GDI, the system's message box. Only
-// vcl/win32/ includes this.
+// vcl/win32/ and the tests (target voltira_vcl_win32_testing) include this.
 
 #include "Application.h"
 #include "Backend.h"
@@ -110,7 +110,7 @@ public:
     void setColor(TColor color) override;
     void setFont(const TFont& font) override;
     void setIcon(const TBitmap& icon) override;
-    void setTabOrder(const std::vector<TWinControl*>& chain) override;
+    void tabOrderChanged() override;
     void setVisible(bool visible) override;
     bool visible() const override;
     void close() override;
@@ -128,7 +128,6 @@ public:
 
 private:
     void arrangeControls();
-    void focusFirstControl();
     Win32ControlPeer* peerOf(HWND child) const;
 
     TForm& form_;
@@ -136,9 +135,7 @@ private:
     HWND tooltip_ = nullptr;
     HICON bigIcon_ = nullptr;
     TColor color_ = clBtnFace;
-    std::vector<TWinControl*> tabOrder_;
     HWND savedFocus_ = nullptr;
-    bool activatedOnce_ = false;
     bool shownOnce_ = false;
     bool firstShowing_ = true;
     bool needsArrange_ = true;
@@ -221,6 +218,10 @@ Win32FormPeer* formPeerOf(HWND hwnd);
 
 // The text of a window, as GetWindowText gives it.
 std::wstring windowText(HWND hwnd);
+
+// The application object the backend was started for, or null while no
+// application peer lives.
+TApplication* application();
 
 // Hands an error that escaped the handling of a message to the application's
 // guard.

@@ -220,19 +220,13 @@ private:
     std::wstring description_;
 };
 
-// Draws a one-pixel edge just inside `rect`: the top row and left column in
-// `topLeft`, the bottom row and right column in `bottomRight`. Two of them,
-// one inside the other, make the sunken or raised 3-D edges of boxes.
-void drawEdgeLines(HDC dc, const RECT& rect, COLORREF topLeft, COLORREF bottomRight) {
-    const auto fill = [dc](LONG left, LONG top, LONG right, LONG bottom, COLORREF colour) {
-        SetDCBrushColor(dc, colour);
-        const RECT part{left, top, right, bottom};
-        FillRect(dc, &part, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
-    };
-    fill(rect.left, rect.top, rect.right - 1, rect.top + 1, topLeft);
-    fill(rect.left, rect.top, rect.left + 1, rect.bottom - 1, topLeft);
-    fill(rect.left, rect.bottom - 1, rect.right, rect.bottom, bottomRight);
-    fill(rect.right - 1, rect.top, rect.right, rect.bottom, bottomRight);
+// Fills each line of an edge in its colour.
+void drawEdgeLines(HDC dc, const std::vector<TEdgeLine>& lines) {
+    for (const TEdgeLine& line : lines) {
+        const RECT part{line.rect.left, line.rect.top, line.rect.left + line.rect.width,
+                        line.rect.top + line.rect.height};
+        FillRect(dc, &part, brushOf(line.color));
+    }
 }
 
 UINT drawTextAlignment(TAlignment alignment) {
@@ -264,7 +258,11 @@ std::wstring windowText(HWND hwnd) {
 }
 
 void handleMessageException() noexcept {
-    handleEventException(std::current_exception());
+    if (TApplication* owner = application()) {
+        owner->handleException(std::current_exception());
+    } else {
+        handleEventException(std::current_exception());
+    }
 }
 
 Win32FormPeer* formPeerOf(HWND hwnd) {
@@ -339,8 +337,7 @@ void Win32FormPeer::setIcon(const TBitmap& icon) {
     SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(bigIcon_));
 }
 
-void Win32FormPeer::setTabOrder(const std::vector<TWinControl*>& chain) {
-    tabOrder_ = chain;
+void Win32FormPeer::tabOrderChanged() {
     controlsChanged();
 }
 
@@ -358,7 +355,7 @@ void Win32FormPeer::controlsChanged() {
 // one batch: each change of a window costs a trip to the window system.
 void Win32FormPeer::arrangeControls() {
     std::vector<HWND> order;
-    for (TWinControl* control : tabOrder_) {
+    for (const TWinControl* control : form_.tabOrderChain()) {
         order.push_back(static_cast<Win32ControlPeer&>(control->peer()).hwnd());
     }
     const std::vector<TControl*>& controls = form_.controls();
@@ -417,18 +414,6 @@ Win32ControlPeer* Win32FormPeer::peerOf(HWND child) const {
     return reinterpret_cast<Win32ControlPeer*>(GetWindowLongPtrW(child, GWLP_USERDATA));
 }
 
-// The first control of the tab order that can take the focus gets it, as
-// Tab would bring it there (an entry box selects its text).
-void Win32FormPeer::focusFirstControl() {
-    for (TWinControl* control : tabOrder_) {
-        const HWND hwnd = static_cast<Win32ControlPeer&>(control->peer()).hwnd();
-        if (IsWindowVisible(hwnd) && IsWindowEnabled(hwnd)) {
-            control->setFocus();
-            return;
-        }
-    }
-}
-
 LRESULT Win32FormPeer::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_ERASEBKGND: {
@@ -481,12 +466,10 @@ LRESULT Win32FormPeer::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             const HWND focus = GetFocus();
             if (focus != nullptr && IsChild(hwnd_, focus)) savedFocus_ = focus;
         } else if (HIWORD(wParam) == 0) {  // not minimised
-            if (!activatedOnce_) {
-                activatedOnce_ = true;
-                focusFirstControl();
-            } else if (savedFocus_ != nullptr && IsWindow(savedFocus_)) {
+            if (savedFocus_ != nullptr && IsWindow(savedFocus_)) {
                 SetFocus(savedFocus_);
             }
+            form_.activated();
         }
         return 0;
     case WM_SETFOCUS:
@@ -503,11 +486,11 @@ LRESULT Win32FormPeer::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_QUERYENDSESSION:
         return TRUE;  // nothing to save: the session may end at once
     case WM_ENDSESSION:
-        if (wParam != 0 && Application != nullptr) Application->endSession();
+        if (wParam != 0 && application() != nullptr) application()->endSession();
         return 0;
     case WM_SETTINGCHANGE:
-        if (lParam != 0 && lstrcmpiW(reinterpret_cast<LPCWSTR>(lParam), L"intl") == 0 && Application != nullptr) {
-            Application->settingsChanged();
+        if (lParam != 0 && lstrcmpiW(reinterpret_cast<LPCWSTR>(lParam), L"intl") == 0 && application() != nullptr) {
+            application()->settingsChanged();
         }
         break;
     case WM_HELP:
@@ -843,29 +826,7 @@ void Win32ControlPeer::drawStaticText(const DRAWITEMSTRUCT& item) const {
     HDC dc = item.hDC;
     const RECT box = item.rcItem;
     FillRect(dc, &box, brushOf(hasColor_ ? color_ : clBtnFace));
-
-    RECT edge = box;
-    if (banner.borderStyle() == sbsSingle) {
-        FrameRect(dc, &edge, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-        InflateRect(&edge, -1, -1);
-    }
-    if (banner.bevelKind() == bkSoft) {
-        const COLORREF light = GetSysColor(COLOR_3DHILIGHT);
-        const COLORREF midlight = GetSysColor(COLOR_3DLIGHT);
-        const COLORREF dark = GetSysColor(COLOR_3DSHADOW);
-        const COLORREF shadow = GetSysColor(COLOR_3DDKSHADOW);
-        if (banner.bevelOuter() == bvRaised) {
-            drawEdgeLines(dc, edge, light, shadow);
-        } else {
-            drawEdgeLines(dc, edge, dark, light);
-        }
-        InflateRect(&edge, -1, -1);
-        if (banner.bevelInner() == bvRaised) {
-            drawEdgeLines(dc, edge, midlight, dark);
-        } else {
-            drawEdgeLines(dc, edge, shadow, midlight);
-        }
-    }
+    drawEdgeLines(dc, banner.edgeLines());
 
     RECT textRect = box;
     InflateRect(&textRect, -banner.edgeWidth(), -banner.edgeWidth());

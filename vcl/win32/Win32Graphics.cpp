@@ -33,6 +33,10 @@ int systemColorIndex(TColor::System which) {
     case TColor::System::InfoBk: return COLOR_INFOBK;
     case TColor::System::InactiveCaptionText: return COLOR_INACTIVECAPTIONTEXT;
     case TColor::System::BtnFace: return COLOR_BTNFACE;
+    case TColor::System::BtnHighlight: return COLOR_3DHILIGHT;
+    case TColor::System::Light3D: return COLOR_3DLIGHT;
+    case TColor::System::BtnShadow: return COLOR_3DSHADOW;
+    case TColor::System::DarkShadow3D: return COLOR_3DDKSHADOW;
     case TColor::System::None: break;
     }
     return COLOR_WINDOW;
