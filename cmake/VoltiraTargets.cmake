@@ -7,6 +7,11 @@ function(voltira_target_defaults target)
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
   endif()
+  # Every Windows program loads DLLs from the system folder only.
+  get_target_property(type ${target} TYPE)
+  if(WIN32 AND type STREQUAL "EXECUTABLE")
+    target_link_libraries(${target} PRIVATE voltira_system_dll_search)
+  endif()
 endfunction()
 
 # Sets `out` to a command that starts the program `target` from a test or a

@@ -86,16 +86,38 @@ protected:
     std::vector<std::string> errors_;
 };
 
-TEST_F(Guarded, RegionalSettingsNoticeRunsTheHandlerOnlyForIntl) {
+// The notices after which the regional settings are read again: every
+// settings broadcast, whatever it names (Control Panel names "intl"; other
+// senders name nothing or another section), and the shell's "TaskbarCreated".
+struct SettingsNotice {
+    const char* name;
+    UINT message;
+    WPARAM wParam;
+    const wchar_t* section;  // lParam; nullptr for none
+    int notices;             // times the handler runs
+};
+
+const SettingsNotice kSettingsNotices[] = {
+    {"WM_SETTINGCHANGE \"intl\"", WM_SETTINGCHANGE, 0, L"intl", 1},
+    {"WM_SETTINGCHANGE \"Intl\" (any case)", WM_SETTINGCHANGE, 0, L"Intl", 1},
+    {"WM_SETTINGCHANGE with no lParam", WM_SETTINGCHANGE, 0, nullptr, 1},
+    {"WM_SETTINGCHANGE SPI_SETWORKAREA, no lParam", WM_SETTINGCHANGE, SPI_SETWORKAREA, nullptr, 1},
+    {"WM_SETTINGCHANGE \"Environment\"", WM_SETTINGCHANGE, 0, L"Environment", 1},
+    {"TaskbarCreated", RegisterWindowMessageW(L"TaskbarCreated"), 0, nullptr, 1},
+    {"TaskbarButtonCreated (another shell message)", RegisterWindowMessageW(L"TaskbarButtonCreated"), 0, nullptr, 0},
+    {"WM_SYSCOLORCHANGE", WM_SYSCOLORCHANGE, 0, nullptr, 0},
+};
+
+TEST_F(Guarded, SettingsBroadcastsAndTaskbarCreatedRunTheRegionalSettingsHandler) {
     TForm form;
     int notices = 0;
     Application->setOnSettingsChange([&notices] { ++notices; });
     const HWND window = hwndOf(form);
-    SendMessageW(window, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"intl"));
-    EXPECT_EQ(notices, 1) << "after \"intl\"";
-    SendMessageW(window, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"Environment"));
-    SendMessageW(window, WM_SETTINGCHANGE, SPI_SETWORKAREA, 0);
-    EXPECT_EQ(notices, 1) << "after other settings";
+    for (const SettingsNotice& notice : kSettingsNotices) {
+        notices = 0;
+        SendMessageW(window, notice.message, notice.wParam, reinterpret_cast<LPARAM>(notice.section));
+        EXPECT_EQ(notices, notice.notices) << notice.name;
+    }
 }
 
 TEST_F(Guarded, AnErrorWhileAMessageIsHandledReachesTheGuardAndTheWindowGoesOn) {

@@ -430,6 +430,14 @@ void Win32FormPeer::focusFirstControl() {
 }
 
 LRESULT Win32FormPeer::handle(UINT message, WPARAM wParam, LPARAM lParam) {
+    // The shell sends "TaskbarCreated" to every top-level window when it
+    // starts again (after a logon, or a restart of Explorer); the regional
+    // settings may have changed while no broadcast reached the program.
+    static const UINT taskbarCreated = RegisterWindowMessageW(L"TaskbarCreated");
+    if (message == taskbarCreated && taskbarCreated != 0) {
+        if (Application != nullptr) Application->settingsChanged();
+        return 0;
+    }
     switch (message) {
     case WM_ERASEBKGND: {
         RECT client;
@@ -506,9 +514,10 @@ LRESULT Win32FormPeer::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         if (wParam != 0 && Application != nullptr) Application->endSession();
         return 0;
     case WM_SETTINGCHANGE:
-        if (lParam != 0 && lstrcmpiW(reinterpret_cast<LPCWSTR>(lParam), L"intl") == 0 && Application != nullptr) {
-            Application->settingsChanged();
-        }
+        // Every settings broadcast, whatever it names: Control Panel names
+        // "intl", but other senders of a new decimal symbol name nothing
+        // (lParam 0) or something else.
+        if (Application != nullptr) Application->settingsChanged();
         break;
     case WM_HELP:
         return TRUE;  // the program supplies no help
