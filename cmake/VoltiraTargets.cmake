@@ -1,8 +1,9 @@
-# Warnings and sanitizer settings for Voltira's own targets.
+# Warnings, hardening and sanitizer settings for Voltira's own targets.
 function(voltira_target_defaults target)
   target_compile_options(${target} PRIVATE
     -Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow -Werror
     -ffp-contract=off)
+  target_link_libraries(${target} PRIVATE voltira_hardening)
   if(VOLTIRA_SANITIZE)
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)

@@ -1,0 +1,83 @@
+# The hardening that Debian builds every package with, for the Linux programs:
+# the interface target voltira_hardening, which voltira_target_defaults links
+# into every target of the project.
+#
+#   -fstack-protector-strong      a canary before the return address of every
+#                                 function with an array or an address taken
+#   -D_FORTIFY_SOURCE=2           glibc's checked string and memory functions
+#                                 where the buffer's size is known (needs
+#                                 optimisation: Release, RelWithDebInfo,
+#                                 MinSizeRel only)
+#   -fstack-clash-protection      large stack frames are touched page by page
+#   -fcf-protection               indirect branch targets marked (x86 CET);
+#   -mbranch-protection=standard  the same on aarch64 (return addresses signed)
+#   -Werror=format-security       no printf with a non-literal format and no
+#                                 arguments
+#   -fPIE, -pie                   position-independent programs (GCC on
+#                                 Debian does this already; Clang 14 does not)
+#   -Wl,-z,relro -Wl,-z,now       relocations read-only after start-up, every
+#                                 symbol bound at start-up
+#
+# Each flag is used where the compiler and linker take it (asked once, at
+# configure time), so that Clang and the aarch64 cross-compiler get what they
+# have. None of them changes how a number is computed: the arithmetic's own
+# flags (-frounding-math, -ffp-contract=off) stay as they are and the batch
+# answers stay the same bit for bit.
+#
+# Under the sanitizers (VOLTIRA_SANITIZE, and the fuzzers' AddressSanitizer)
+# _FORTIFY_SOURCE is left out: AddressSanitizer checks every access of those
+# functions itself, and glibc's checked variants would take the calls away
+# from its interceptors. Windows programs get none of
+# this: their executables carry ASLR, high-entropy ASLR and DEP already, and
+# -z relro/now are ELF's.
+option(VOLTIRA_HARDEN "Build the Linux programs with the hardening flags of Debian's packages" ON)
+
+add_library(voltira_hardening INTERFACE)
+
+if(VOLTIRA_HARDEN AND NOT WIN32 AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+  include(CheckCXXCompilerFlag)
+  include(CheckLinkerFlag)
+
+  function(_voltira_hardening_compile_flag flag variable)
+    check_cxx_compiler_flag(${flag} ${variable})
+    if(${variable})
+      target_compile_options(voltira_hardening INTERFACE ${flag})
+    endif()
+  endfunction()
+
+  _voltira_hardening_compile_flag(-fstack-protector-strong VOLTIRA_HAS_STACK_PROTECTOR_STRONG)
+  _voltira_hardening_compile_flag(-fstack-clash-protection VOLTIRA_HAS_STACK_CLASH_PROTECTION)
+  if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64|i.86)$")
+    _voltira_hardening_compile_flag(-fcf-protection VOLTIRA_HAS_CF_PROTECTION)
+  elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64)$")
+    _voltira_hardening_compile_flag(-mbranch-protection=standard VOLTIRA_HAS_BRANCH_PROTECTION)
+  endif()
+  # GCC takes -Wformat-security only together with -Wformat.
+  set(CMAKE_REQUIRED_FLAGS -Wformat)
+  check_cxx_compiler_flag(-Werror=format-security VOLTIRA_HAS_FORMAT_SECURITY)
+  unset(CMAKE_REQUIRED_FLAGS)
+  if(VOLTIRA_HAS_FORMAT_SECURITY)
+    target_compile_options(voltira_hardening INTERFACE -Wformat -Werror=format-security)
+  endif()
+  _voltira_hardening_compile_flag(-fPIE VOLTIRA_HAS_PIE_CODE)
+
+  if(NOT VOLTIRA_SANITIZE AND NOT VOLTIRA_FUZZ)
+    # A compiler that defines _FORTIFY_SOURCE itself (Ubuntu's, at another
+    # level) would otherwise see it defined twice.
+    target_compile_options(voltira_hardening INTERFACE
+      "$<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>")
+  endif()
+
+  check_linker_flag(CXX "LINKER:-z,relro" VOLTIRA_HAS_RELRO)
+  check_linker_flag(CXX "LINKER:-z,now" VOLTIRA_HAS_BIND_NOW)
+  check_linker_flag(CXX "-pie" VOLTIRA_HAS_PIE_LINK)
+  if(VOLTIRA_HAS_RELRO)
+    target_link_options(voltira_hardening INTERFACE "LINKER:-z,relro")
+  endif()
+  if(VOLTIRA_HAS_BIND_NOW)
+    target_link_options(voltira_hardening INTERFACE "LINKER:-z,now")
+  endif()
+  if(VOLTIRA_HAS_PIE_CODE AND VOLTIRA_HAS_PIE_LINK)
+    target_link_options(voltira_hardening INTERFACE "$<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-pie>")
+  endif()
+endif()
