@@ -7,7 +7,11 @@
 #   -D_FORTIFY_SOURCE=2           glibc's checked string and memory functions
 #                                 where the buffer's size is known (needs
 #                                 optimisation: Release, RelWithDebInfo,
-#                                 MinSizeRel only)
+#                                 MinSizeRel only). With Clang, glibc 2.36
+#                                 checks fewer calls (not snprintf, whose
+#                                 checked form needs GCC's __va_arg_pack):
+#                                 voltira-calc built by Clang 14 has no call
+#                                 left to check, and hardening-check says so
 #   -fstack-clash-protection      large stack frames are touched page by page
 #   -fcf-protection               indirect branch targets marked (x86 CET);
 #   -mbranch-protection=standard  the same on aarch64 (return addresses signed)
