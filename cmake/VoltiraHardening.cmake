@@ -17,10 +17,14 @@
 #   -mbranch-protection=standard  the same on aarch64 (return addresses signed)
 #   -Werror=format-security       no printf with a non-literal format and no
 #                                 arguments
-#   -fPIE, -pie                   position-independent programs (GCC on
-#                                 Debian does this already; Clang 14 does not)
 #   -Wl,-z,relro -Wl,-z,now       relocations read-only after start-up, every
 #                                 symbol bound at start-up
+#
+# Position-independent programs are not asked for here: GCC and Clang on
+# Debian build them by default (dpkg-buildflags adds nothing for them either),
+# and a -fPIE of our own would come after the -fPIC that Qt's targets ask for
+# and override it, which breaks Qt's signals in the window (the programs
+# crash at start). hardening-check in CI sees that they are PIE.
 #
 # Each flag is used where the compiler and linker take it (asked once, at
 # configure time), so that Clang and the aarch64 cross-compiler get what they
@@ -63,7 +67,6 @@ if(VOLTIRA_HARDEN AND NOT WIN32 AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   if(VOLTIRA_HAS_FORMAT_SECURITY)
     target_compile_options(voltira_hardening INTERFACE -Wformat -Werror=format-security)
   endif()
-  _voltira_hardening_compile_flag(-fPIE VOLTIRA_HAS_PIE_CODE)
 
   if(NOT VOLTIRA_SANITIZE AND NOT VOLTIRA_FUZZ)
     # A compiler that defines _FORTIFY_SOURCE itself (Ubuntu's, at another
@@ -74,14 +77,10 @@ if(VOLTIRA_HARDEN AND NOT WIN32 AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
 
   check_linker_flag(CXX "LINKER:-z,relro" VOLTIRA_HAS_RELRO)
   check_linker_flag(CXX "LINKER:-z,now" VOLTIRA_HAS_BIND_NOW)
-  check_linker_flag(CXX "-pie" VOLTIRA_HAS_PIE_LINK)
   if(VOLTIRA_HAS_RELRO)
     target_link_options(voltira_hardening INTERFACE "LINKER:-z,relro")
   endif()
   if(VOLTIRA_HAS_BIND_NOW)
     target_link_options(voltira_hardening INTERFACE "LINKER:-z,now")
-  endif()
-  if(VOLTIRA_HAS_PIE_CODE AND VOLTIRA_HAS_PIE_LINK)
-    target_link_options(voltira_hardening INTERFACE "$<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-pie>")
   endif()
 endif()
