@@ -21,12 +21,18 @@ if(VOLTIRA_WERROR)
   endif()
 endif()
 
-# Warnings and sanitizer settings for Voltira's own targets.
+# Warnings, hardening and sanitizer settings for Voltira's own targets.
 function(voltira_target_defaults target)
   target_compile_options(${target} PRIVATE ${VOLTIRA_DEFAULT_FLAGS})
+  target_link_libraries(${target} PRIVATE voltira_hardening)
   if(VOLTIRA_SANITIZE)
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+  endif()
+  # Every Windows program loads DLLs from the system folder only.
+  get_target_property(type ${target} TYPE)
+  if(WIN32 AND type STREQUAL "EXECUTABLE")
+    target_link_libraries(${target} PRIVATE voltira_system_dll_search)
   endif()
 endfunction()
 

@@ -25,7 +25,7 @@ packages=(
   xvfb xauth xdotool wmctrl x11-utils imagemagick openbox
   dbus dbus-x11 at-spi2-core python3-pyatspi python3-gi
   desktop-file-utils appstream binutils-mingw-w64-x86-64
-  nlohmann-json3-dev dpkg-dev file lintian
+  nlohmann-json3-dev dpkg-dev file lintian devscripts
   g++-mingw-w64-x86-64-posix wine wine64
   ngspice
 )
@@ -51,6 +51,13 @@ xdpyinfo >/dev/null 2>&1 || { echo "Xvfb did not start on $DISPLAY" >&2; exit 1;
 echo "== normal build"
 cmake -S "$root" -B "$root/build-ci" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOLTIRA_TESTS=ON -DVOLTIRA_BENCH=ON
 cmake --build "$root/build-ci" -j "$jobs"
+# The hardening of Debian's packages: stack protector, fortified functions,
+# PIE, read-only relocations, immediate binding. (Control-flow protection is
+# not asked of the programs: Debian 12's C start files, crt1.o, crti.o and
+# crtn.o, carry no IBT/SHSTK mark, so no program linked with them is marked,
+# whatever its own objects say; ours are compiled with -fcf-protection.)
+hardening="hardening-check --nocfprotection"
+$hardening "$root/build-ci/cli/voltira-calc" "$root/build-ci/app/Voltira"
 ctest --test-dir "$root/build-ci" --output-on-failure --timeout 900 -LE arithmetics
 
 echo "== software arithmetic: calc, oracle and cli tests on it; against the x87 unit operation by operation; batch answers of both byte for byte"
@@ -62,6 +69,7 @@ echo "== Debian package"
 deb="$root/build-ci/voltira_2.3.0.0_amd64.deb"
 lintian --fail-on error --tag-display-limit 0 "$deb"
 apt-get install -y -qq "$deb"
+$hardening /usr/bin/voltira-calc /usr/bin/Voltira
 example=$(/usr/bin/voltira-calc 9 20 5 10 10 40 5 10)
 expected=$'Factor to stabilizations, Kstab., units: 9\nInput voltage Uinput, V: 14\nResistance R1, Om: 138\nPower, standing out in R1, W: 0.28'
 [ "$example" = "$expected" ] || { echo "installed voltira-calc answered:"; echo "$example"; exit 1; }

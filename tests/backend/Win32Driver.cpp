@@ -201,8 +201,10 @@ public:
         if (notice == SettingsNotice::Regional) {
             SendMessageW(window, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"intl"));
         } else {
-            SendMessageW(window, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"Environment"));
-            SendMessageW(window, WM_SETTINGCHANGE, SPI_SETWORKAREA, 0);
+            // Notices that say nothing of the settings: new system colours,
+            // and a shell message other than "TaskbarCreated".
+            SendMessageW(window, WM_SYSCOLORCHANGE, 0, 0);
+            SendMessageW(window, RegisterWindowMessageW(L"TaskbarButtonCreated"), 0, 0);
         }
     }
 
@@ -299,6 +301,40 @@ TEST(Win32Backend, ControlsPaintInTheDesignsColours) {
         EXPECT_EQ(GetTextColor(dc), row.text) << row.control;
     }
     ReleaseDC(hwndOf(window), dc);
+}
+
+// The notices after which the regional settings are read again: every
+// settings broadcast, whatever it names (Control Panel names "intl"; other
+// senders name nothing or another section), and the shell's "TaskbarCreated".
+struct SettingsNoticeRow {
+    const char* name;
+    UINT message;
+    WPARAM wParam;
+    const wchar_t* section;  // lParam; nullptr for none
+    int notices;             // times the handler runs
+};
+
+TEST(Win32Backend, SettingsBroadcastsAndTaskbarCreatedReadTheRegionalSettingsAgain) {
+    const SettingsNoticeRow rows[] = {
+        {"WM_SETTINGCHANGE \"intl\"", WM_SETTINGCHANGE, 0, L"intl", 1},
+        {"WM_SETTINGCHANGE \"Intl\" (any case)", WM_SETTINGCHANGE, 0, L"Intl", 1},
+        {"WM_SETTINGCHANGE with no lParam", WM_SETTINGCHANGE, 0, nullptr, 1},
+        {"WM_SETTINGCHANGE SPI_SETWORKAREA, no lParam", WM_SETTINGCHANGE, SPI_SETWORKAREA, nullptr, 1},
+        {"WM_SETTINGCHANGE \"Environment\"", WM_SETTINGCHANGE, 0, L"Environment", 1},
+        {"TaskbarCreated", RegisterWindowMessageW(L"TaskbarCreated"), 0, nullptr, 1},
+        {"TaskbarButtonCreated (another shell message)", RegisterWindowMessageW(L"TaskbarButtonCreated"), 0, nullptr, 0},
+        {"WM_SYSCOLORCHANGE", WM_SYSCOLORCHANGE, 0, nullptr, 0},
+    };
+    TForm form;
+    int notices = 0;
+    Application->setOnSettingsChange([&notices] { ++notices; });
+    const HWND window = hwndOf(form);
+    for (const SettingsNoticeRow& row : rows) {
+        notices = 0;
+        SendMessageW(window, row.message, row.wParam, reinterpret_cast<LPARAM>(row.section));
+        EXPECT_EQ(notices, row.notices) << row.name;
+    }
+    Application->setOnSettingsChange(nullptr);
 }
 
 }  // namespace

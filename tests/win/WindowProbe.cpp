@@ -13,10 +13,18 @@
 //                                   up: caption, text, buttons, icon
 //   voltira-probe tooltip           the text of the tooltip showing, if any
 //   voltira-probe colours           the system colours of 3-D edges and boxes
+//   voltira-probe modules           the full path of every module (the
+//                                   executable and its DLLs) loaded in the
+//                                   window's process
 //   voltira-probe wait-box-gone     waits (at most 10 s) until no box is up
-//   voltira-probe decimal SYMBOL    sets the user's decimal symbol and tells the
+//   voltira-probe decimal SYMBOL [NOTICE]
+//                                   sets the user's decimal symbol and tells the
 //                                   window, if one is up, that the regional
-//                                   settings changed
+//                                   settings changed; NOTICE is how: intl (the
+//                                   default: WM_SETTINGCHANGE naming "intl", as
+//                                   Control Panel sends it), bare
+//                                   (WM_SETTINGCHANGE naming nothing) or
+//                                   taskbar (the shell's TaskbarCreated)
 //   voltira-probe exe-version FILE  the version record of an executable
 //   voltira-probe measure FACE PX WEIGHT UNDERLINE CHARSET TEXT...
 //                                   the advance of each text in that font and
@@ -31,7 +39,9 @@
 // The interface identifiers of oleacc.h are defined here, in this program.
 #include <initguid.h>
 #include <oleacc.h>
+#include <psapi.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -291,14 +301,22 @@ int waitBoxGone() {
 }
 
 // Sets the user's decimal symbol, as Control Panel > Region does, and tells
-// the running program's window, if there is one.
-int setDecimal(const wchar_t* symbol) {
+// the running program's window, if there is one, with the notice named.
+int setDecimal(const wchar_t* symbol, const std::wstring& notice) {
+    UINT message = WM_SETTINGCHANGE;
+    LPARAM section = 0;
+    if (notice == L"intl") {
+        section = reinterpret_cast<LPARAM>(L"intl");
+    } else if (notice == L"taskbar") {
+        message = RegisterWindowMessageW(L"TaskbarCreated");
+    } else if (notice != L"bare") {
+        return 2;
+    }
     if (!SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, symbol)) return 2;
     const HWND window = mainWindow();
     if (window != nullptr) {
         DWORD_PTR result = 0;
-        SendMessageTimeoutW(window, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"intl"), SMTO_ABORTIFHUNG, 5000,
-                            &result);
+        SendMessageTimeoutW(window, message, 0, section, SMTO_ABORTIFHUNG, 5000, &result);
     }
     std::printf("{\"decimal\": %s, \"window_told\": %d}\n", quoted(symbol).c_str(), window != nullptr ? 1 : 0);
     return 0;
@@ -329,6 +347,37 @@ int printMeasures(int argc, wchar_t* argv[]) {
     SelectObject(dc, previous);
     ReleaseDC(nullptr, dc);
     DeleteObject(font);
+    return 0;
+}
+
+// Every module loaded in the window's process, as a tool like Process
+// Explorer lists them: which file each DLL was really loaded from.
+int printModules() {
+    const HWND window = mainWindow();
+    if (window == nullptr) {
+        std::printf("null\n");
+        return 1;
+    }
+    const HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, processOf(window));
+    if (process == nullptr) return 2;
+    std::vector<HMODULE> modules(1024);
+    DWORD needed = 0;
+    if (!EnumProcessModulesEx(process, modules.data(), static_cast<DWORD>(modules.size() * sizeof(HMODULE)), &needed,
+                              LIST_MODULES_ALL)) {
+        CloseHandle(process);
+        return 2;
+    }
+    modules.resize(std::min<std::size_t>(modules.size(), needed / sizeof(HMODULE)));
+    std::printf("[");
+    bool first = true;
+    for (const HMODULE module : modules) {
+        wchar_t path[MAX_PATH] = {};
+        if (GetModuleFileNameExW(process, module, path, MAX_PATH) == 0) continue;
+        std::printf("%s%s", first ? "" : ", ", quoted(path).c_str());
+        first = false;
+    }
+    std::printf("]\n");
+    CloseHandle(process);
     return 0;
 }
 
@@ -414,11 +463,12 @@ int wmain(int argc, wchar_t* argv[]) {
     if (command == L"box") return printBox();
     if (command == L"tooltip") return printTooltip();
     if (command == L"colours") return printColours();
+    if (command == L"modules") return printModules();
     if (command == L"wait-box-gone") return waitBoxGone();
-    if (command == L"decimal" && argc == 3) return setDecimal(argv[2]);
+    if (command == L"decimal" && (argc == 3 || argc == 4)) return setDecimal(argv[2], argc == 4 ? argv[3] : L"intl");
     if (command == L"exe-version" && argc == 3) return printVersion(argv[2]);
     if (command == L"measure" && argc >= 7) return printMeasures(argc, argv);
-    std::fprintf(stderr, "usage: voltira-probe window|controls|box|tooltip|colours|wait-box-gone|decimal SYMBOL|exe-version FILE|"
+    std::fprintf(stderr, "usage: voltira-probe window|controls|box|tooltip|colours|modules|wait-box-gone|decimal SYMBOL [intl|bare|taskbar]|exe-version FILE|"
                          "measure FACE PX WEIGHT UNDERLINE CHARSET TEXT...\n");
     return 2;
 }

@@ -402,7 +402,8 @@ def check_decimal_comma(wine, executable):
     """The decimal symbol of the user's regional settings, read at start-up:
     entries are read and results written with it. (Wine keeps each process's
     own copy of the regional settings, so a change while the program runs
-    is not seen there; the Win32 backend test covers the notice.)"""
+    is not seen there; the Win32 backend test covers which notices run the
+    handler.)"""
     wine.probe("decimal", ",")
     try:
         voltira = Voltira(wine, executable)
@@ -411,6 +412,13 @@ def check_decimal_comma(wine, executable):
             wait_for("focus on Calculate", voltira.focused, Voltira.CALCULATE)
             road(voltira, CORRECTED._replace(entries=[e.replace(".", ",") for e in CORRECTED.entries],
                                              results=[r.replace(".", ",") for r in CORRECTED.results]))
+            # A settings broadcast naming nothing and the shell's
+            # TaskbarCreated each make the program read the symbol again: it
+            # stays a comma, and no error box comes up.
+            for notice in ("bare", "taskbar"):
+                expect(f"the window told of the symbol ({notice})",
+                       wine.probe("decimal", ",", notice)["window_told"], 1)
+                expect(f"no error box after the notice ({notice})", wine.probe("box"), None)
             calculate_row(voltira, CORRECTED.entries)
             box = wait_until("the error box for a full stop", lambda: wine.probe("box"))
             expect("error box text", box["text"], "'5.6' is not a valid floating point value.")

@@ -415,6 +415,14 @@ Win32ControlPeer* Win32FormPeer::peerOf(HWND child) const {
 }
 
 LRESULT Win32FormPeer::handle(UINT message, WPARAM wParam, LPARAM lParam) {
+    // The shell sends "TaskbarCreated" to every top-level window when it
+    // starts again (after a logon, or a restart of Explorer); the regional
+    // settings may have changed while no broadcast reached the program.
+    static const UINT taskbarCreated = RegisterWindowMessageW(L"TaskbarCreated");
+    if (message == taskbarCreated && taskbarCreated != 0) {
+        if (application() != nullptr) application()->settingsChanged();
+        return 0;
+    }
     switch (message) {
     case WM_ERASEBKGND: {
         RECT client;
@@ -489,9 +497,10 @@ LRESULT Win32FormPeer::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         if (wParam != 0 && application() != nullptr) application()->endSession();
         return 0;
     case WM_SETTINGCHANGE:
-        if (lParam != 0 && lstrcmpiW(reinterpret_cast<LPCWSTR>(lParam), L"intl") == 0 && application() != nullptr) {
-            application()->settingsChanged();
-        }
+        // Every settings broadcast, whatever it names: Control Panel names
+        // "intl", but other senders of a new decimal symbol name nothing
+        // (lParam 0) or something else.
+        if (application() != nullptr) application()->settingsChanged();
         break;
     case WM_HELP:
         return TRUE;  // the program supplies no help

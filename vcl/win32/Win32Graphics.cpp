@@ -203,13 +203,30 @@ Function symbol(HMODULE library, const char* name) {
                               : nullptr;
 }
 
+// A DLL of the system, loaded at first use from the system folder only, never
+// from the program's own folder (where a download folder's stray files lie).
+// comctl32.dll still comes as version 6 from the side-by-side store, as the
+// manifest asks: that redirection happens before the search.
+HMODULE loadSystemDll(const wchar_t* name) {
+    const HMODULE library = LoadLibraryExW(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    if (library != nullptr || GetLastError() != ERROR_INVALID_PARAMETER) return library;
+    // Windows 7 without update KB2533623 knows no search flags: the DLL by
+    // its full path in the system folder.
+    wchar_t path[MAX_PATH];
+    const UINT length = GetSystemDirectoryW(path, MAX_PATH);
+    if (length == 0 || length + 1 + static_cast<UINT>(lstrlenW(name)) >= MAX_PATH) return nullptr;
+    lstrcatW(path, L"\\");
+    lstrcatW(path, name);
+    return LoadLibraryW(path);
+}
+
 }  // namespace
 
 const AccessibilityFunctions* accessibilityFunctions() {
     static const AccessibilityFunctions* loaded = []() -> const AccessibilityFunctions* {
-        const HMODULE ole32 = LoadLibraryW(L"ole32.dll");
-        const HMODULE oleaut32 = LoadLibraryW(L"oleaut32.dll");
-        const HMODULE oleacc = LoadLibraryW(L"oleacc.dll");
+        const HMODULE ole32 = loadSystemDll(L"ole32.dll");
+        const HMODULE oleaut32 = loadSystemDll(L"oleaut32.dll");
+        const HMODULE oleacc = loadSystemDll(L"oleacc.dll");
         using Initialize = HRESULT(WINAPI*)(void*, DWORD);
         const auto initialize = symbol<Initialize>(ole32, "CoInitializeEx");
         static AccessibilityFunctions functions;
@@ -229,7 +246,7 @@ const AccessibilityFunctions* accessibilityFunctions() {
 
 void loadCommonControls() {
     static const bool loaded = [] {
-        const HMODULE comctl32 = LoadLibraryW(L"comctl32.dll");
+        const HMODULE comctl32 = loadSystemDll(L"comctl32.dll");
         using Initialize = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
         const auto initialize = symbol<Initialize>(comctl32, "InitCommonControlsEx");
         if (initialize == nullptr) return false;
@@ -243,7 +260,7 @@ void loadCommonControls() {
 
 const ThemeFunctions* themeFunctions() {
     static const ThemeFunctions* loaded = []() -> const ThemeFunctions* {
-        const HMODULE uxtheme = LoadLibraryW(L"uxtheme.dll");
+        const HMODULE uxtheme = loadSystemDll(L"uxtheme.dll");
         static ThemeFunctions functions;
         functions.open = symbol<decltype(functions.open)>(uxtheme, "OpenThemeData");
         functions.close = symbol<decltype(functions.close)>(uxtheme, "CloseThemeData");
