@@ -225,8 +225,10 @@ void imageFromCandidates(std::uint64_t candidates, int e, bool negative, int pre
     const int kept = std::min(e + decimals, precision);
 
     // Step 6: round at the first digit dropped, halves away from zero. The
-    // kept digits and the one after them, as one integer.
-    const std::uint64_t withNext = divideIntegerByPowerOfTen(candidates, kImageDigits - 1 - kept);
+    // kept digits and the one after them, as one integer; when all eighteen
+    // are kept nothing is dropped, and the digit after them is 0.
+    const std::uint64_t withNext =
+        kept >= kImageDigits ? candidates * 10 : divideIntegerByPowerOfTen(candidates, kImageDigits - 1 - kept);
     // The candidates have eighteen digits, so `digits` has `kept` of them.
     std::uint64_t digits = withNext / 10;
     int length = kept;

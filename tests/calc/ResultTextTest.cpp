@@ -103,6 +103,9 @@ TEST(FormatResultText, FollowsOtherPrecisionsAndDecimals) {
         {"1e100", 7, 2, "1E100"},
         {"-1.5e-300", 7, 2, "0.00"},
         {"0.000123456", 99, 99, "0.000123456000000000"},  // clamped to 18 and 18
+        // All eighteen candidate digits kept: nothing is dropped, nothing rounds.
+        {"123456789012345678", 18, 0, "123456789012345678"},
+        {"0.5", 18, 18, "0.500000000000000000"},
     };
     for (const PrecisionCase& row : rows)
         EXPECT_EQ(formatResultText(parseEntryText(row.value, '.'), row.precision, row.decimals, '.'), row.text)
