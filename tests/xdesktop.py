@@ -10,6 +10,7 @@ path.
 
 import os
 import subprocess
+import tempfile
 import time
 from typing import List, NamedTuple
 
@@ -89,16 +90,31 @@ def start_xvfb(make_default=True):
 
 
 def start_openbox():
-    """openbox on DISPLAY, once it manages the screen."""
-    openbox = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL,
-                               stderr=subprocess.DEVNULL)
-
+    """openbox on DISPLAY, once it manages the screen. An openbox that ends,
+    or does not take the screen within the bound, is replaced, up to three
+    times; the last one's own words go into the failure."""
     def managing():
         out = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
                              capture_output=True, text=True).stdout
         return "window id" in out
-    wait_until("openbox managing the screen", managing)
-    return openbox
+
+    said = ""
+    for _ in range(3):
+        with tempfile.TemporaryFile() as errors:
+            openbox = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=errors)
+            try:
+                wait_until("openbox managing the screen", lambda: managing() or openbox.poll() is not None)
+            except Failure:
+                pass
+            if openbox.poll() is None and managing():
+                return openbox
+            if openbox.poll() is None:
+                openbox.kill()
+            openbox.wait()
+            errors.seek(0)
+            said = errors.read().decode(errors="replace").strip()
+    raise Failure(f"openbox did not manage the screen of {os.environ.get('DISPLAY')} in three tries"
+                  + (f": {said}" if said else ""))
 
 
 def press_keys(*keys):
