@@ -118,7 +118,7 @@ ASAN_OPTIONS=detect_leaks=0 ctest --test-dir "$root/build-asan" --output-on-fail
 
 echo "== fuzzers: entry texts and batch lines, one minute each"
 CXX=clang++ cmake -S "$root" -B "$root/build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DVOLTIRA_GUI=OFF -DVOLTIRA_TESTS=OFF -DVOLTIRA_FUZZ=ON
+  -DVOLTIRA_GUI=OFF -DVOLTIRA_TESTS=ON -DVOLTIRA_FUZZ=ON
 cmake --build "$root/build-fuzz" -j "$jobs" --target readentry_fuzzer batch_fuzzer
 for fuzzer in readentry:corpus batch:corpus-batch; do
   corpus=$(mktemp -d)
