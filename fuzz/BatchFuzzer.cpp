@@ -123,6 +123,35 @@ void checkJson(std::string_view answer, bool sheet)
     }
 }
 
+// A line that holds no design and is written back: empty, blanks and tabs
+// only (but for exactly seven tabs, eight empty entries), or beginning with
+// '#'. Its answer is the line, every piece between tabs escaped as echoed
+// texts are.
+bool isNote(std::string_view line)
+{
+    if (!line.empty() && line[0] == '#') return true;
+    std::size_t tabs = 0;
+    for (const char c : line) {
+        if (c == '\t') {
+            ++tabs;
+        } else if (c != ' ') {
+            return false;
+        }
+    }
+    return tabs != 7;
+}
+
+std::string noteAnswer(std::string_view line)
+{
+    std::string answer;
+    const std::vector<std::string_view> pieces = split(line, '\t');
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        if (i != 0) answer += '\t';
+        answer += escapeText(pieces[i]);
+    }
+    return answer;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -169,6 +198,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::string_view note = lines[i];
+        if (!note.empty() && note.back() == '\r') note.remove_suffix(1);
+        if (note.size() <= options.maxLineBytes && isNote(note)) {
+            if (answers[i] != noteAnswer(note)) fail("a note line not written back as it is", answers[i]);
+            continue;
+        }
         if (options.json) {
             checkJson(answers[i], options.sheet);
         } else {
