@@ -262,6 +262,24 @@ bool optionValue(int argc, char** argv, int& index, std::string_view name, std::
     return true;
 }
 
+// The file name of "--plot FILE" or "--spice FILE" into `path`: an empty
+// text, or what is wrong with it. "--plot --sheet" is a forgotten file name
+// far more often than a file really named "--sheet", so a name that begins
+// with '-' is refused.
+//   "--plot x.svg" -> "";   "--plot" -> "--plot needs a file name"
+//   "--spice=-a.cir" -> "--spice needs a file name, not '-a.cir' (write ... as ./-a.cir)"
+std::string fileOptionValue(int argc, char** argv, int& index, std::string_view name, std::string_view& path)
+{
+    const std::string option(name);
+    if (!optionValue(argc, argv, index, name, path)) return option + " needs a file name";
+    if (path.empty()) return option + " needs a file name, not ''";
+    if (path[0] == '-') {
+        return option + " needs a file name, not '" + std::string(path) + "' (write a name that begins with '-' as ./" +
+               std::string(path) + ")";
+    }
+    return {};
+}
+
 // The value of "--jobs N": N when it is a whole number from 1 to
 // kMaxBatchJobs written in decimal digits, else 0.
 //   "2" -> 2;   "256" -> 256;   "0", "257", "-1", "2x", "" -> 0
@@ -311,27 +329,18 @@ std::string readArguments(int argc, char** argv, CommandLine& line)
                 return "--jobs takes a whole number from 1 to " + std::to_string(kMaxBatchJobs) + ", not '" +
                        std::string(count) + "'";
             }
-        } else if (isOption(argument, "--plot")) {
+        } else if (isOption(argument, "--plot") || isOption(argument, "--spice")) {
+            const std::string_view name = argument.substr(0, argument.find('='));
             std::string_view path;
-            if (!optionValue(argc, argv, index, "--plot", path)) return "--plot needs a file name";
-            if (path.empty()) return "--plot needs a file name, not ''";
-            // "--plot --sheet" is a forgotten file name far more often than a
-            // file really named "--sheet".
-            if (path[0] == '-') {
-                return "--plot needs a file name, not '" + std::string(path) +
-                       "' (write a name that begins with '-' as ./" + std::string(path) + ")";
+            const std::string problem = fileOptionValue(argc, argv, index, name, path);
+            if (!problem.empty()) return problem;
+            if (name == "--plot") {
+                line.hasPlot = true;
+                line.plotPath = path;
+            } else {
+                line.hasSpice = true;
+                line.spicePath = path;
             }
-            line.hasPlot = true;
-            line.plotPath = path;
-        } else if (isOption(argument, "--spice")) {
-            std::string_view path;
-            if (!optionValue(argc, argv, index, "--spice", path) || path.empty()) return "--spice needs a file name";
-            if (path[0] == '-') {
-                return "--spice needs a file name, not '" + std::string(path) +
-                       "' (write a name that begins with '-' as ./" + std::string(path) + ")";
-            }
-            line.hasSpice = true;
-            line.spicePath = path;
         } else if (argument == "--supply-first") {
             line.supplyFirstBatch = true;
         } else if (isOption(argument, "--series")) {
