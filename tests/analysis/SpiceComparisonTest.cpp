@@ -15,6 +15,7 @@
 #include "Netlist.h"
 #include "Sheet.h"
 #include "SupplyFirst.h"
+#include "SupplyRequest.h"
 
 #include "FloatMode.h"
 
@@ -93,22 +94,6 @@ SpiceDesign supplyDesign(const char* name, const SupplyFirstRequest& request)
     return {name, d.circuit, d.analysis ? *d.analysis : CircuitAnalysis{}};
 }
 
-SupplyFirstRequest supply(double vmin, double vmax, double un, double loadMin, double loadMax, double izMin,
-                          double izMax, double rd, ResistorSeries series)
-{
-    SupplyFirstRequest r;
-    r.supplyMin = vmin;
-    r.supplyMax = vmax;
-    r.supplyNominal = (vmin + vmax) / 2;
-    r.outputVoltage = un;
-    r.loadMin = loadMin;
-    r.loadMax = loadMax;
-    r.zenerCurrentMin = izMin;
-    r.zenerCurrentMax = izMax;
-    r.dynamicResistance = rd;
-    r.series = series;
-    return r;
-}
 
 std::vector<SpiceDesign> designs()
 {
@@ -117,8 +102,8 @@ std::vector<SpiceDesign> designs()
     tolerant.zenerTolerance = 0.05;
     AnalysisOptions testCurrent;
     testCurrent.zenerTestCurrent = 10;
-    SupplyFirstRequest battery = supply(7, 9, 5.1, 30, 30, 1, zenerCurrentFromPower(0.5, 5.1), 7, ResistorSeries::E24);
-    SupplyFirstRequest tolerantSupply = supply(11, 15, 6.2, 2, 25, 2, 60, 4, ResistorSeries::E24);
+    SupplyFirstRequest battery = supplyRequest(7, 9, 5.1, 30, 30, 1, zenerCurrentFromPower(0.5, 5.1), 7, ResistorSeries::E24);
+    SupplyFirstRequest tolerantSupply = supplyRequest(11, 15, 6.2, 2, 25, 2, 60, 4, ResistorSeries::E24);
     tolerantSupply.zenerTolerance = 0.02;
     return {
         windowDesign("example", {9, 20, 5, 10, 10, 40, 5, 10}),
@@ -127,12 +112,12 @@ std::vector<SpiceDesign> designs()
         windowDesign("open-load-class", {10, 40, 20, 10, 10, 60, 5, 5}),
         windowDesign("tolerances", {9, 20, 5, 10, 10, 40, 5, 10}, tolerant),
         windowDesign("test-current", {12, 50, 0, 15, 15, 80, 2, 3}, testCurrent),
-        supplyDesign("supply-24V-E96", supply(21.6, 26.4, 12, 0, 30, 5, 60, 10, ResistorSeries::E96)),
+        supplyDesign("supply-24V-E96", supplyRequest(21.6, 26.4, 12, 0, 30, 5, 60, 10, ResistorSeries::E96)),
         supplyDesign("supply-battery", battery),
         supplyDesign("supply-tolerances", tolerantSupply),
         // Rd = 0: the ideal diode (a micro-ohm in the netlist); the junction
         // cannot be that steep and is not compared.
-        supplyDesign("supply-ideal-diode", supply(10, 14, 5.1, 0, 20, 2, 50, 0, ResistorSeries::E24)),
+        supplyDesign("supply-ideal-diode", supplyRequest(10, 14, 5.1, 0, 20, 2, 50, 0, ResistorSeries::E24)),
     };
 }
 

@@ -3,6 +3,7 @@
 // value, and the remedies of an empty window, each tried on the request.
 
 #include "SupplyFirst.h"
+#include "SupplyRequest.h"
 
 #include <gtest/gtest.h>
 
@@ -14,21 +15,6 @@
 
 namespace {
 
-SupplyFirstRequest request(double vmin, double vmax, double un, double loadMin, double loadMax, double izMin,
-                           double izMax, double rd)
-{
-    SupplyFirstRequest r;
-    r.supplyMin = vmin;
-    r.supplyMax = vmax;
-    r.supplyNominal = (vmin + vmax) / 2;
-    r.outputVoltage = un;
-    r.loadMin = loadMin;
-    r.loadMax = loadMax;
-    r.zenerCurrentMin = izMin;
-    r.zenerCurrentMax = izMax;
-    r.dynamicResistance = rd;
-    return r;
-}
 
 std::string describe(const SupplyFirstRequest& r)
 {
@@ -76,7 +62,7 @@ double bisect(double holds, double fails, Predicate predicate)
 //   (9875 / 35 / 1.01 = 279.35) and (14125 / 60 / 0.99 = 237.79), holding 240 .. 274.
 TEST(SupplyFirst, TwentyFourVoltRailByHand)
 {
-    const SupplyFirstDesign d = designFromSupply(request(21.6, 26.4, 12, 0, 30, 5, 60, 10));
+    const SupplyFirstDesign d = designFromSupply(supplyRequest(21.6, 26.4, 12, 0, 30, 5, 60, 10));
     ASSERT_TRUE(d.window.feasible);
     EXPECT_NEAR(d.window.high, 9875.0 / 35 / 1.05, 1e-9);
     EXPECT_NEAR(d.window.low, 14125.0 / 60 / 0.95, 1e-9);
@@ -87,7 +73,7 @@ TEST(SupplyFirst, TwentyFourVoltRailByHand)
     EXPECT_GE(*d.finerSeriesValue, 14125.0 / 60 / 0.99);
     EXPECT_LE(*d.finerSeriesValue, 9875.0 / 35 / 1.01);
 
-    SupplyFirstRequest e96 = request(21.6, 26.4, 12, 0, 30, 5, 60, 10);
+    SupplyFirstRequest e96 = supplyRequest(21.6, 26.4, 12, 0, 30, 5, 60, 10);
     e96.series = ResistorSeries::E96;
     const SupplyFirstDesign fine = designFromSupply(e96);
     ASSERT_TRUE(fine.chosen);
@@ -112,7 +98,7 @@ SupplyFirstRequest randomRequest(std::mt19937& random, int round)
     const double loadMin = round % 3 == 0 ? 0 : loadMax * unit(random);
     const double izMin = 0.5 + 10 * unit(random);
     const double izMax = izMin + 1 + 200 * unit(random);
-    SupplyFirstRequest r = request(vmin, vmax, un, loadMin, loadMax, izMin, izMax, round % 9 == 0 ? 0 : 40 * unit(random));
+    SupplyFirstRequest r = supplyRequest(vmin, vmax, un, loadMin, loadMax, izMin, izMax, round % 9 == 0 ? 0 : 40 * unit(random));
     r.series = round % 3 == 0 ? ResistorSeries::E12 : round % 3 == 1 ? ResistorSeries::E24 : ResistorSeries::E96;
     if (round % 4 == 0) r.resistorTolerance = 0.1 * unit(random);
     if (round % 5 == 0) r.zenerTolerance = 0.05 * unit(random);
