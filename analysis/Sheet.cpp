@@ -1,7 +1,7 @@
-#include "Sheet.h"
+#include "analysis/Sheet.h"
 
-#include "Exceptions.h"
-#include "FloatMode.h"
+#include "calc/Exceptions.h"
+#include "calc/FloatMode.h"
 
 #include <algorithm>
 #include <cfloat>

@@ -9,9 +9,9 @@
 // currents. The sheet takes the window's R1 and input range and shows what
 // the circuit then does at each corner.
 
-#include "Regulator.h"
-#include "StandardParts.h"
-#include "ZenerModel.h"
+#include "calc/Regulator.h"
+#include "analysis/StandardParts.h"
+#include "analysis/ZenerModel.h"
 
 #include <optional>
 #include <variant>

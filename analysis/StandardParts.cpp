@@ -1,4 +1,4 @@
-#include "StandardParts.h"
+#include "analysis/StandardParts.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "SupplyFirst.h"
+#include "analysis/SupplyFirst.h"
 
 #include <cmath>
 

@@ -16,8 +16,8 @@
 // the engineer gives (0 for a load that may be unplugged); the sheet reports
 // it at the chosen R1 all the same.
 
-#include "Sheet.h"
-#include "StandardParts.h"
+#include "analysis/Sheet.h"
+#include "analysis/StandardParts.h"
 
 #include <optional>
 #include <vector>

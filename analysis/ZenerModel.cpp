@@ -1,4 +1,4 @@
-#include "ZenerModel.h"
+#include "analysis/ZenerModel.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
-#include "ErrorBox.h"
+#include "app/ErrorBox.h"
 
-#include "Application.h"
-#include "ErrorText.h"
+#include "vcl/Application.h"
+#include "calc/ErrorText.h"
 
 #include <cstdio>
 

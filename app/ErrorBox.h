@@ -2,7 +2,7 @@
 // The error box: how Voltira shows an error that a command or the start-up
 // could not handle.
 
-#include "Exceptions.h"
+#include "calc/Exceptions.h"
 
 // Shows a box, modal for the whole program, captioned with the application's
 // title, holding the error's message with a full stop added by errorBoxText,

@@ -2,7 +2,7 @@
 // The program icon as a Windows icon file (.ico), for the executable's
 // resources.
 
-#include "Graphics.h"
+#include "vcl/Graphics.h"
 
 #include <string>
 

@@ -6,8 +6,8 @@
 // Toolkit-free, so that a cross build can build and run it on the build
 // machine.
 
-#include "IconFile.h"
-#include "Pictures.h"
+#include "app/IconFile.h"
+#include "ui/Pictures.h"
 
 #include <cstdio>
 #include <fstream>

@@ -1,12 +1,12 @@
-#include "Shell.h"
+#include "app/Shell.h"
 
-#include "DecimalMark.h"
-#include "ErrorBox.h"
-#include "Exceptions.h"
-#include "FloatMode.h"
-#include "Numbers.h"
-#include "Pictures.h"
-#include "VoltiraUnit1.h"
+#include "calc/DecimalMark.h"
+#include "app/ErrorBox.h"
+#include "calc/Exceptions.h"
+#include "calc/FloatMode.h"
+#include "calc/Numbers.h"
+#include "ui/Pictures.h"
+#include "ui/VoltiraUnit1.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // The application shell: what surrounds the main window for the whole life
 // of the process.
 
-#include "Application.h"
+#include "vcl/Application.h"
 
 #include <exception>
 #include <functional>

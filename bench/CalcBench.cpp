@@ -8,11 +8,11 @@
 // single; "%.2f" rounds halves to even on the binary value): they are the
 // yardstick of cost, not of correctness.
 
-#include "Design.h"
-#include "FloatMode.h"
-#include "Numbers.h"
-#include "Regulator.h"
-#include "ResultText.h"
+#include "calc/Design.h"
+#include "calc/FloatMode.h"
+#include "calc/Numbers.h"
+#include "calc/Regulator.h"
+#include "calc/ResultText.h"
 
 #include <benchmark/benchmark.h>
 #include <fast_float/fast_float.h>

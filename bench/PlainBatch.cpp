@@ -7,9 +7,9 @@
 // Its answers have the same shape, not always the same texts: strtof and
 // "%.0f" / "%.2f" follow the C library's rules, not the window's.
 
-#include "Exceptions.h"
-#include "FloatMode.h"
-#include "Regulator.h"
+#include "calc/Exceptions.h"
+#include "calc/FloatMode.h"
+#include "calc/Regulator.h"
 
 #include <cerrno>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "DecimalMark.h"
+#include "calc/DecimalMark.h"
 
 #include <windows.h>
 

@@ -1,8 +1,8 @@
-#include "Design.h"
+#include "calc/Design.h"
 
-#include "Exceptions.h"
-#include "Numbers.h"
-#include "ResultText.h"
+#include "calc/Exceptions.h"
+#include "calc/Numbers.h"
+#include "calc/ResultText.h"
 
 namespace {
 constexpr int kResultPrecision = 7;

@@ -2,7 +2,7 @@
 // One design from the eight entry texts to the four result texts, as the
 // Calculate command runs it.
 
-#include "Regulator.h"
+#include "calc/Regulator.h"
 
 #include <array>
 #include <exception>

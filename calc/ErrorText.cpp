@@ -1,4 +1,4 @@
-#include "ErrorText.h"
+#include "calc/ErrorText.h"
 
 std::string errorBoxText(std::string_view message) {
     std::string text(message);

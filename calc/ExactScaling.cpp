@@ -1,6 +1,6 @@
-#include "ExactScaling.h"
+#include "calc/ExactScaling.h"
 
-#include "WideInteger.h"
+#include "calc/WideInteger.h"
 
 #include <cstring>
 

@@ -7,7 +7,7 @@
 // declines, and the caller then takes the arithmetic's own steps. The tests
 // hold every answer against the arithmetic's.
 
-#include "ExtendedFormat.h"
+#include "calc/ExtendedFormat.h"
 
 #include <cstdint>
 

@@ -34,10 +34,10 @@
 //     before any later read of them.
 
 #if VOLTIRA_EXTENDED_SOFT
-#include "SoftExtended.h"
+#include "calc/SoftExtended.h"
 namespace extended_arithmetic = soft;
 #else
-#include "X87Extended.h"
+#include "calc/X87Extended.h"
 namespace extended_arithmetic = x87;
 #endif
 

@@ -1,7 +1,7 @@
-#include "FloatMode.h"
+#include "calc/FloatMode.h"
 
-#include "Exceptions.h"
-#include "Extended.h"
+#include "calc/Exceptions.h"
+#include "calc/Extended.h"
 
 namespace {
 

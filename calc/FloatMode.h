@@ -22,7 +22,7 @@
 //   readEntry("2e4932", '.') throws EConvertError -> the same (the overflow
 //   that the parser met under conversionFloatMode is cleared)
 
-#include "ExtendedFormat.h"
+#include "calc/ExtendedFormat.h"
 
 #include <cstdint>
 

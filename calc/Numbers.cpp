@@ -1,10 +1,10 @@
-#include "Numbers.h"
+#include "calc/Numbers.h"
 
-#include "Exceptions.h"
-#include "ExactScaling.h"
-#include "FloatMode.h"
+#include "calc/Exceptions.h"
+#include "calc/ExactScaling.h"
+#include "calc/FloatMode.h"
 
-#include "Single.h"
+#include "calc/Single.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 // How an entry text becomes a number.
 
-#include "Extended.h"
+#include "calc/Extended.h"
 
 #include <cstddef>
 #include <string>

@@ -1,8 +1,8 @@
-#include "Regulator.h"
+#include "calc/Regulator.h"
 
-#include "Extended.h"
-#include "FloatMode.h"
-#include "Single.h"
+#include "calc/Extended.h"
+#include "calc/FloatMode.h"
+#include "calc/Single.h"
 
 #include <cstdint>
 

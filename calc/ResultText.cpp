@@ -1,10 +1,10 @@
-#include "ResultText.h"
+#include "calc/ResultText.h"
 
-#include "ExactScaling.h"
-#include "FloatMode.h"
-#include "Numbers.h"
-#include "Single.h"
-#include "WideInteger.h"
+#include "calc/ExactScaling.h"
+#include "calc/FloatMode.h"
+#include "calc/Numbers.h"
+#include "calc/Single.h"
+#include "calc/WideInteger.h"
 
 #include <algorithm>
 #include <cstdint>

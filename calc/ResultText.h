@@ -4,7 +4,7 @@
 // away from zero, the given decimal mark as separator, scientific form from
 // ten million.
 
-#include "Extended.h"
+#include "calc/Extended.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
-#include "SoftArithmetic.h"
+#include "calc/SoftArithmetic.h"
 
-#include "WideInteger.h"
+#include "calc/WideInteger.h"
 
 namespace soft80 {
 

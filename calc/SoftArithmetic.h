@@ -24,8 +24,8 @@
 //   divide({1.0}, {+0}) -> +infinity, zero-divide;   subtract(+inf, +inf) -> default NaN, invalid
 // add, subtract, multiply, divide: as the unit's FADD, FSUB, FMUL, FDIV.
 
-#include "ExtendedFormat.h"
-#include "WideInteger.h"
+#include "calc/ExtendedFormat.h"
+#include "calc/WideInteger.h"
 
 #include <cstdint>
 #include <utility>

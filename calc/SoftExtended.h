@@ -5,9 +5,9 @@
 // C++17 compiler and gives the x87 unit's bits and flags on every processor.
 // See Extended.h for what the operations promise.
 
-#include "ExtendedFormat.h"
-#include "SoftArithmetic.h"
-#include "WideInteger.h"
+#include "calc/ExtendedFormat.h"
+#include "calc/SoftArithmetic.h"
+#include "calc/WideInteger.h"
 
 #include <cstdint>
 #include <cstring>

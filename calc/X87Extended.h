@@ -4,7 +4,7 @@
 // instruction of the unit, and the unit's own status word holds the flags.
 // See Extended.h for what the operations promise.
 
-#include "ExtendedFormat.h"
+#include "calc/ExtendedFormat.h"
 
 #if !((defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__)))
 #error "The x87 arithmetic needs an x86 target and GCC, Clang or MinGW; build with VOLTIRA_EXTENDED=soft"

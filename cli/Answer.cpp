@@ -1,12 +1,12 @@
-#include "Answer.h"
+#include "cli/Answer.h"
 
-#include "ErrorText.h"
-#include "Exceptions.h"
-#include "FloatMode.h"
-#include "SafeText.h"
-#include "SheetText.h"
+#include "calc/ErrorText.h"
+#include "calc/Exceptions.h"
+#include "calc/FloatMode.h"
+#include "cli/SafeText.h"
+#include "cli/SheetText.h"
 
-#include "DecimalMark.h"
+#include "calc/DecimalMark.h"
 
 #include <charconv>
 #include <cmath>

@@ -3,9 +3,9 @@
 // outcome and the four result texts, or the error, and with --sheet the
 // design sheet.
 
-#include "Design.h"
-#include "Sheet.h"
-#include "SupplyFirst.h"
+#include "calc/Design.h"
+#include "analysis/Sheet.h"
+#include "analysis/SupplyFirst.h"
 
 #include <optional>
 #include <string>

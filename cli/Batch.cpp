@@ -1,16 +1,16 @@
-#include "Batch.h"
+#include "cli/Batch.h"
 
-#include "Answer.h"
-#include "DecimalMark.h"
-#include "ErrorText.h"
-#include "Exceptions.h"
-#include "FdOutput.h"
-#include "FloatMode.h"
-#include "Numbers.h"
-#include "ResultText.h"
-#include "SafeText.h"
-#include "SystemIo.h"
-#include "WideInteger.h"
+#include "cli/Answer.h"
+#include "calc/DecimalMark.h"
+#include "calc/ErrorText.h"
+#include "calc/Exceptions.h"
+#include "cli/FdOutput.h"
+#include "calc/FloatMode.h"
+#include "calc/Numbers.h"
+#include "calc/ResultText.h"
+#include "cli/SafeText.h"
+#include "cli/SystemIo.h"
+#include "calc/WideInteger.h"
 
 #include <algorithm>
 #include <atomic>

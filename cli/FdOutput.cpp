@@ -1,6 +1,6 @@
-#include "FdOutput.h"
+#include "cli/FdOutput.h"
 
-#include "SystemIo.h"
+#include "cli/SystemIo.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "Netlist.h"
+#include "cli/Netlist.h"
 
 #include <algorithm>
 #include <charconv>

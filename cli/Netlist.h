@@ -29,7 +29,7 @@
 // operating point, and prints after a line "input low|nominal|high" the
 // vectors iz_<instance> (A) and vout_<instance> (V), one "name = value" a line.
 
-#include "Sheet.h"
+#include "analysis/Sheet.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
-#include "Plot.h"
+#include "cli/Plot.h"
 
-#include "SheetText.h"
+#include "cli/SheetText.h"
 
 #include <algorithm>
 #include <charconv>

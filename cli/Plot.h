@@ -20,7 +20,7 @@
 // <text class="tick-label-x|tick-label-y"> whose x (for x ticks) or y (for y
 // ticks) attribute is the tick's position.
 
-#include "Sheet.h"
+#include "analysis/Sheet.h"
 
 #include <string>
 

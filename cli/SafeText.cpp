@@ -1,4 +1,4 @@
-#include "SafeText.h"
+#include "cli/SafeText.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,9 +1,9 @@
-#include "SheetText.h"
+#include "cli/SheetText.h"
 
-#include "DecimalMark.h"
-#include "Exceptions.h"
-#include "FloatMode.h"
-#include "Numbers.h"
+#include "calc/DecimalMark.h"
+#include "calc/Exceptions.h"
+#include "calc/FloatMode.h"
+#include "calc/Numbers.h"
 
 #include <algorithm>
 #include <charconv>

@@ -3,8 +3,8 @@
 // programs (named numbers in SI units, shared by --json and the batch's
 // name=value fields). Every text writer takes the decimal mark it writes.
 
-#include "Sheet.h"
-#include "SupplyFirst.h"
+#include "analysis/Sheet.h"
+#include "analysis/SupplyFirst.h"
 
 #include <optional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "TextColumns.h"
+#include "cli/TextColumns.h"
 
 namespace {
 

@@ -16,20 +16,20 @@
 // escapeText, so that it cannot send control sequences to a terminal. The
 // program's own texts fit 80 columns (TextColumns.h).
 
-#include "Answer.h"
-#include "AtomicFile.h"
-#include "Batch.h"
-#include "Captions.h"
-#include "DecimalMark.h"
-#include "Exceptions.h"
-#include "FloatMode.h"
-#include "Netlist.h"
-#include "Numbers.h"
-#include "Plot.h"
-#include "SafeText.h"
-#include "SheetText.h"
-#include "SystemIo.h"
-#include "TextColumns.h"
+#include "cli/Answer.h"
+#include "cli/AtomicFile.h"
+#include "cli/Batch.h"
+#include "calc/Captions.h"
+#include "calc/DecimalMark.h"
+#include "calc/Exceptions.h"
+#include "calc/FloatMode.h"
+#include "cli/Netlist.h"
+#include "calc/Numbers.h"
+#include "cli/Plot.h"
+#include "cli/SafeText.h"
+#include "cli/SheetText.h"
+#include "cli/SystemIo.h"
+#include "cli/TextColumns.h"
 
 #include <algorithm>
 #include <charconv>

@@ -77,3 +77,22 @@ function(voltira_runnable out target)
   endif()
   set(${out} ${script} PARENT_SCOPE)
 endfunction()
+
+# Gives `target` the include root of the layer `layer` (calc, vcl, ui, ...),
+# so that its files name each header with its layer: "calc/Numbers.h",
+# "vcl/Forms.h". The root is a folder of the build holding a link to that
+# layer's folder alone, so that a target sees the headers of the layers it
+# links and no others: ui/ cannot reach cli/'s headers by accident. Where the
+# file system takes no links, the root is the source tree itself (the names
+# stay the same; only the fence is lost).
+function(voltira_layer_includes target scope layer)
+  set(root ${CMAKE_BINARY_DIR}/layers/${layer})
+  if(NOT EXISTS ${root}/${layer})
+    file(MAKE_DIRECTORY ${root})
+    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${layer} ${root}/${layer} RESULT failed SYMBOLIC)
+    if(failed)
+      set(root ${PROJECT_SOURCE_DIR})
+    endif()
+  endif()
+  target_include_directories(${target} ${scope} ${root})
+endfunction()

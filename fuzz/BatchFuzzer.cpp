@@ -9,11 +9,11 @@
 // that the fuzzer reaches the "longer than" answer often), bits 4-5 how much
 // is read at a time, bit 6 three jobs instead of one.
 
-#include "Answer.h"
-#include "Batch.h"
-#include "DecimalMark.h"
-#include "FloatMode.h"
-#include "SafeText.h"
+#include "cli/Answer.h"
+#include "cli/Batch.h"
+#include "calc/DecimalMark.h"
+#include "calc/FloatMode.h"
+#include "cli/SafeText.h"
 
 #include <nlohmann/json.hpp>
 

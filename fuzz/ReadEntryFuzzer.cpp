@@ -1,10 +1,10 @@
 // Random entry texts under a random decimal mark: readEntry must give a
 // finite single or raise EConvertError or EOverflow, and nothing else.
 
-#include "Exceptions.h"
-#include "FloatMode.h"
-#include "Numbers.h"
-#include "ResultText.h"
+#include "calc/Exceptions.h"
+#include "calc/FloatMode.h"
+#include "calc/Numbers.h"
+#include "calc/ResultText.h"
 
 #include <cmath>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // The window's three pictures, drawn pixel by pixel from their coordinates
 // each time they are asked for, so that they are the same on every machine.
 
-#include "Graphics.h"
+#include "vcl/Graphics.h"
 
 // The schematic of the regulator shown by Image1: 251 x 151 pixels, 8 bits a
 // pixel with a 256-entry palette, of which 14 colours occur (white, black,

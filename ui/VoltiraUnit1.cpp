@@ -1,9 +1,9 @@
-#include "VoltiraUnit1.h"
+#include "ui/VoltiraUnit1.h"
 
-#include "Application.h"
-#include "Captions.h"
-#include "Design.h"
-#include "Pictures.h"
+#include "vcl/Application.h"
+#include "calc/Captions.h"
+#include "calc/Design.h"
+#include "ui/Pictures.h"
 
 TVoltira* Voltira = nullptr;
 

@@ -3,10 +3,10 @@
 // Calculate and Close buttons, the four results, the messages, the title
 // banner and the schematic.
 
-#include "Buttons.h"
-#include "ExtCtrls.h"
-#include "Forms.h"
-#include "StdCtrls.h"
+#include "vcl/Buttons.h"
+#include "vcl/ExtCtrls.h"
+#include "vcl/Forms.h"
+#include "vcl/StdCtrls.h"
 
 class TVoltira : public TForm {
 public:

@@ -1,6 +1,6 @@
-#include "Application.h"
+#include "vcl/Application.h"
 
-#include "Backend.h"
+#include "vcl/Backend.h"
 
 #include <cstdio>
 

@@ -19,7 +19,7 @@
 // - The end of the user's session closes the main form, as closing it by
 //   hand does, so the loop ends normally.
 
-#include "Forms.h"
+#include "vcl/Forms.h"
 
 #include <exception>
 #include <functional>

@@ -41,8 +41,8 @@
 //
 // Texts cross this interface as AnsiString (8-bit, ANSI code page).
 
-#include "Controls.h"
-#include "Graphics.h"
+#include "vcl/Controls.h"
+#include "vcl/Graphics.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
-#include "Buttons.h"
+#include "vcl/Buttons.h"
 
-#include "Backend.h"
+#include "vcl/Backend.h"
 
 TBitBtn::TBitBtn(TForm* parent) : TButton(parent, ControlKind::BitBtn) {}
 

@@ -1,7 +1,7 @@
 #pragma once
 // The picture button: a push button with a glyph beside its caption.
 
-#include "StdCtrls.h"
+#include "vcl/StdCtrls.h"
 
 // A TButton that draws a glyph left of its caption, the two centred together
 // on the button with `spacing` pixels between them.

@@ -1,8 +1,8 @@
-#include "Controls.h"
+#include "vcl/Controls.h"
 
-#include "Application.h"
-#include "Backend.h"
-#include "Forms.h"
+#include "vcl/Application.h"
+#include "vcl/Backend.h"
+#include "vcl/Forms.h"
 
 #include <cstdio>
 

@@ -3,7 +3,7 @@
 // pointer and the names a screen reader gives it; the click event and the
 // guard that keeps a handler's error inside our own code.
 
-#include "Graphics.h"
+#include "vcl/Graphics.h"
 
 #include <exception>
 #include <functional>

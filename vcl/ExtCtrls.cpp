@@ -1,6 +1,6 @@
-#include "ExtCtrls.h"
+#include "vcl/ExtCtrls.h"
 
-#include "Backend.h"
+#include "vcl/Backend.h"
 
 TImage::TImage(TForm* parent) : TGraphicControl(parent, ControlKind::Image) {}
 

@@ -1,7 +1,7 @@
 #pragma once
 // The picture control.
 
-#include "Controls.h"
+#include "vcl/Controls.h"
 
 // Shows a picture at its natural size from its own top-left corner: no
 // stretching, centring or scaling. Where the picture does not reach, the

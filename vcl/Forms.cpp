@@ -1,7 +1,7 @@
-#include "Forms.h"
+#include "vcl/Forms.h"
 
-#include "Application.h"
-#include "Backend.h"
+#include "vcl/Application.h"
+#include "vcl/Backend.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The form: a top-level window that holds controls.
 
-#include "Controls.h"
+#include "vcl/Controls.h"
 
 #include <initializer_list>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "Graphics.h"
+#include "vcl/Graphics.h"
 
 #include <array>
 #include <utility>

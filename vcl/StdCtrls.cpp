@@ -1,6 +1,6 @@
-#include "StdCtrls.h"
+#include "vcl/StdCtrls.h"
 
-#include "Backend.h"
+#include "vcl/Backend.h"
 
 TLabel::TLabel(TForm* parent) : TGraphicControl(parent, ControlKind::Label) {
     adjustBounds();

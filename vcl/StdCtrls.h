@@ -1,7 +1,7 @@
 #pragma once
 // Labels, edit boxes, push buttons and the static text banner.
 
-#include "Controls.h"
+#include "vcl/Controls.h"
 
 #include <optional>
 #include <vector>

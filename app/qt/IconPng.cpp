@@ -5,8 +5,8 @@
 //
 // The PNG keeps the picture's 16-colour palette as it is.
 
-#include "Pictures.h"
-#include "qt/QtAccess.h"
+#include "ui/Pictures.h"
+#include "vcl/qt/QtAccess.h"
 
 #include <cstdio>
 

@@ -5,11 +5,11 @@
 //
 //   button1-click-bench [--benchmark_...]
 
-#include "Application.h"
+#include "vcl/Application.h"
 #include "EntryRow.h"
-#include "Numbers.h"
-#include "Shell.h"
-#include "VoltiraUnit1.h"
+#include "calc/Numbers.h"
+#include "app/Shell.h"
+#include "ui/VoltiraUnit1.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,11 +7,11 @@
 //
 //   button1-click-timing.exe [clicks per batch]
 
-#include "Application.h"
+#include "vcl/Application.h"
 #include "EntryRow.h"
-#include "Numbers.h"
-#include "Shell.h"
-#include "VoltiraUnit1.h"
+#include "calc/Numbers.h"
+#include "app/Shell.h"
+#include "ui/VoltiraUnit1.h"
 
 #include <windows.h>
 

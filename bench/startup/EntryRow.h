@@ -3,7 +3,7 @@
 // before pressing Calculate: the row's blank-separated texts, in order.
 // Shared by the Calculate timings of both backends.
 
-#include "VoltiraUnit1.h"
+#include "ui/VoltiraUnit1.h"
 
 #include <sstream>
 #include <string>

@@ -12,12 +12,12 @@
 // least 5 % of Izref (below that, the exponential's foot is no line at all).
 // Each row is printed, as the comparison table.
 
-#include "Netlist.h"
-#include "Sheet.h"
-#include "SupplyFirst.h"
+#include "cli/Netlist.h"
+#include "analysis/Sheet.h"
+#include "analysis/SupplyFirst.h"
 #include "SupplyRequest.h"
 
-#include "FloatMode.h"
+#include "calc/FloatMode.h"
 
 #include <gtest/gtest.h>
 

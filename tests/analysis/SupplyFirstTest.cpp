@@ -2,7 +2,7 @@
 // and against bisection on the circuit model itself, the chosen standard
 // value, and the remedies of an empty window, each tried on the request.
 
-#include "SupplyFirst.h"
+#include "analysis/SupplyFirst.h"
 #include "SupplyRequest.h"
 
 #include <gtest/gtest.h>

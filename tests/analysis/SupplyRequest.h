@@ -3,7 +3,7 @@
 // supply range in V (its nominal the middle), Un in V, the load and the
 // diode's current range in mA, Rd in ohm, and the resistor series.
 
-#include "SupplyFirst.h"
+#include "analysis/SupplyFirst.h"
 
 inline SupplyFirstRequest supplyRequest(double vmin, double vmax, double un, double loadMin, double loadMax,
                                         double izMin, double izMax, double rd,

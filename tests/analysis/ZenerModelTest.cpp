@@ -2,7 +2,7 @@
 // over many random circuits, and the tolerance box's claim that its corners
 // bound every part inside it.
 
-#include "ZenerModel.h"
+#include "analysis/ZenerModel.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 // runs, posted with a timer when the box is shown, and waits for the box to
 // become the active modal window within a bound; nothing sleeps.
 
-#include "FloatMode.h"
+#include "calc/FloatMode.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

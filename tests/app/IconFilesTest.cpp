@@ -2,9 +2,9 @@
 // the desktop, both written at build time, must show exactly the window icon.
 // Qt's own ICO and PNG readers serve as the second opinion on the bytes.
 
-#include "IconFile.h"
-#include "Pictures.h"
-#include "qt/QtAccess.h"
+#include "app/IconFile.h"
+#include "ui/Pictures.h"
+#include "vcl/qt/QtAccess.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -6,14 +6,14 @@
 
 #include "ErrorBoxWatch.h"
 
-#include "Application.h"
-#include "ErrorBox.h"
-#include "Exceptions.h"
-#include "FloatMode.h"
-#include "Numbers.h"
-#include "Shell.h"
-#include "VoltiraUnit1.h"
-#include "qt/QtAccess.h"
+#include "vcl/Application.h"
+#include "app/ErrorBox.h"
+#include "calc/Exceptions.h"
+#include "calc/FloatMode.h"
+#include "calc/Numbers.h"
+#include "app/Shell.h"
+#include "ui/VoltiraUnit1.h"
+#include "vcl/qt/QtAccess.h"
 
 #include <QCloseEvent>
 #include <QLabel>

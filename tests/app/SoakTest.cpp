@@ -7,15 +7,15 @@
 
 #include "ErrorBoxWatch.h"
 
-#include "Application.h"
-#include "Design.h"
-#include "ErrorText.h"
-#include "Exceptions.h"
-#include "FloatMode.h"
-#include "Numbers.h"
-#include "Shell.h"
-#include "VoltiraUnit1.h"
-#include "qt/QtAccess.h"
+#include "vcl/Application.h"
+#include "calc/Design.h"
+#include "calc/ErrorText.h"
+#include "calc/Exceptions.h"
+#include "calc/FloatMode.h"
+#include "calc/Numbers.h"
+#include "app/Shell.h"
+#include "ui/VoltiraUnit1.h"
+#include "vcl/qt/QtAccess.h"
 
 #include <QFile>
 #include <QLabel>

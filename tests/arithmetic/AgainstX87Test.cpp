@@ -13,7 +13,7 @@
 // VOLTIRA_ARITHMETIC_THREADS (default 1) shares the cases among threads, and
 // VOLTIRA_ARITHMETIC_SEED (default 20240611) picks the operands.
 
-#include "FloatMode.h"
+#include "calc/FloatMode.h"
 #include "Operations.h"
 
 #include <gtest/gtest.h>

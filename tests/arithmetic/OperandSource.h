@@ -8,8 +8,8 @@
 // rounding ties of 24, 53 and 64 bits. Seeded: the same seed gives the same
 // operands on every machine.
 
-#include "ExtendedFormat.h"
-#include "WideInteger.h"
+#include "calc/ExtendedFormat.h"
+#include "calc/WideInteger.h"
 
 #include <cstdint>
 #include <vector>

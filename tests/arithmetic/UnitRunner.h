@@ -4,10 +4,10 @@
 // status flags it raised. SoftUnit is the software arithmetic; X87Unit, where
 // VOLTIRA_HAVE_X87 is set, the x87 unit.
 
-#include "ExtendedFormat.h"
-#include "SoftExtended.h"
+#include "calc/ExtendedFormat.h"
+#include "calc/SoftExtended.h"
 #if VOLTIRA_HAVE_X87
-#include "X87Extended.h"
+#include "calc/X87Extended.h"
 #endif
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 // and against worked examples everywhere.
 
 #include "OperandSource.h"
-#include "WideInteger.h"
+#include "calc/WideInteger.h"
 
 #include <gtest/gtest.h>
 

@@ -7,11 +7,11 @@
 
 #include "BackendDriver.h"
 
-#include "Buttons.h"
-#include "ExtCtrls.h"
-#include "Exceptions.h"
-#include "Pictures.h"
-#include "VoltiraUnit1.h"
+#include "vcl/Buttons.h"
+#include "vcl/ExtCtrls.h"
+#include "calc/Exceptions.h"
+#include "ui/Pictures.h"
+#include "ui/VoltiraUnit1.h"
 
 #include <gtest/gtest.h>
 

@@ -6,9 +6,9 @@
 // under test. One driver per backend (QtDriver.cpp, Win32Driver.cpp) runs
 // the same cases.
 
-#include "Application.h"
-#include "Forms.h"
-#include "StdCtrls.h"
+#include "vcl/Application.h"
+#include "vcl/Forms.h"
+#include "vcl/StdCtrls.h"
 
 // The keys the cases type.
 enum class Key { Tab, ShiftTab, Space, Enter, KeypadEnter, Esc, LetterA };

@@ -5,7 +5,7 @@
 
 #include "BackendDriver.h"
 
-#include "QtAccess.h"
+#include "vcl/qt/QtAccess.h"
 
 #include <gtest/gtest.h>
 

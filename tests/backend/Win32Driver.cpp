@@ -7,8 +7,8 @@
 
 #include "BackendDriver.h"
 
-#include "Win32Backend.h"
-#include "VoltiraUnit1.h"
+#include "vcl/win32/Win32Backend.h"
+#include "ui/VoltiraUnit1.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "FloatMode.h"
-#include "Numbers.h"
+#include "calc/FloatMode.h"
+#include "calc/Numbers.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

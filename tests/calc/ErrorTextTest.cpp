@@ -1,4 +1,4 @@
-#include "ErrorText.h"
+#include "calc/ErrorText.h"
 
 #include <gtest/gtest.h>
 

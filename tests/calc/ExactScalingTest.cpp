@@ -2,10 +2,10 @@
 // readEntry, formatSingleResultText) against the extended arithmetic's own
 // steps on the same values: the same bits, the same texts.
 
-#include "ExactScaling.h"
-#include "FloatMode.h"
-#include "Numbers.h"
-#include "ResultText.h"
+#include "calc/ExactScaling.h"
+#include "calc/FloatMode.h"
+#include "calc/Numbers.h"
+#include "calc/ResultText.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

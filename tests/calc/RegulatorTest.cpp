@@ -1,5 +1,5 @@
-#include "FloatMode.h"
-#include "Regulator.h"
+#include "calc/FloatMode.h"
+#include "calc/Regulator.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "Numbers.h"
-#include "ResultText.h"
+#include "calc/Numbers.h"
+#include "calc/ResultText.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 // Helpers shared by the calculation tests: singles by their bits, errors by
 // class and message.
 
-#include "Exceptions.h"
-#include "Numbers.h"
+#include "calc/Exceptions.h"
+#include "calc/Numbers.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,6 +1,6 @@
 // writeFileAtomically: the plot file is replaced whole or not at all.
 
-#include "AtomicFile.h"
+#include "cli/AtomicFile.h"
 
 #include <gtest/gtest.h>
 

@@ -3,11 +3,11 @@
 
 #include "ChildProcess.h"
 
-#include "Design.h"
-#include "ErrorText.h"
-#include "Exceptions.h"
-#include "FloatMode.h"
-#include "Numbers.h"
+#include "calc/Design.h"
+#include "calc/ErrorText.h"
+#include "calc/Exceptions.h"
+#include "calc/FloatMode.h"
+#include "calc/Numbers.h"
 
 #include <gtest/gtest.h>
 

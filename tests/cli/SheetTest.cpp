@@ -1,12 +1,12 @@
 // The design sheet's figures, against the circuit worked by hand and against
 // the calculation itself.
 
-#include "Sheet.h"
-#include "SheetText.h"
+#include "analysis/Sheet.h"
+#include "cli/SheetText.h"
 
-#include "DecimalMark.h"
-#include "FloatMode.h"
-#include "Numbers.h"
+#include "calc/DecimalMark.h"
+#include "calc/FloatMode.h"
+#include "calc/Numbers.h"
 
 #include <gtest/gtest.h>
 

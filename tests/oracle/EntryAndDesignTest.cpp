@@ -4,9 +4,9 @@
 
 #include "Answers.h"
 #include "EntryOracle.h"
-#include "FloatMode.h"
+#include "calc/FloatMode.h"
 #include "LibraryAnswers.h"
-#include "Numbers.h"
+#include "calc/Numbers.h"
 #include "RandomCases.h"
 #include "RegulatorOracle.h"
 

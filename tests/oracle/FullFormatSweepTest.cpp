@@ -2,9 +2,9 @@
 // decimal rounding done with 64- and 128-bit integers. About 1.57e9 values and
 // 3.1e9 texts, shared out in blocks among the machine's cores.
 
-#include "FloatMode.h"
-#include "Numbers.h"
-#include "ResultText.h"
+#include "calc/FloatMode.h"
+#include "calc/Numbers.h"
+#include "calc/ResultText.h"
 #include "ResultTextOracle.h"
 
 #include <gtest/gtest.h>

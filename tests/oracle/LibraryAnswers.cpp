@@ -1,10 +1,10 @@
 #include "LibraryAnswers.h"
 
-#include "Design.h"
-#include "Exceptions.h"
-#include "FloatMode.h"
-#include "Numbers.h"
-#include "Regulator.h"
+#include "calc/Design.h"
+#include "calc/Exceptions.h"
+#include "calc/FloatMode.h"
+#include "calc/Numbers.h"
+#include "calc/Regulator.h"
 
 #include <cstdio>
 #include <cstring>

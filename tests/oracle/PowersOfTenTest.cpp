@@ -4,7 +4,7 @@
 
 #include "BinaryFloat.h"
 #include "EntryOracle.h"
-#include "Numbers.h"
+#include "calc/Numbers.h"
 
 #include <gtest/gtest.h>
 

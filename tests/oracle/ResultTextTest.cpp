@@ -3,11 +3,11 @@
 // significant digit (N = min(E + decimals, 7)), halves away from zero.
 
 #include "Answers.h"
-#include "FloatMode.h"
+#include "calc/FloatMode.h"
 #include "RandomCases.h"
-#include "ResultText.h"
+#include "calc/ResultText.h"
 #include "ResultTextOracle.h"
-#include "Numbers.h"
+#include "calc/Numbers.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 // frame, rounded field and miniature; and the lime margin that the schematic
 // leaves inside Image1.
 
-#include "Pictures.h"
+#include "ui/Pictures.h"
 #include "UiTestSupport.h"
-#include "VoltiraUnit1.h"
+#include "ui/VoltiraUnit1.h"
 
 #include <QSet>
 #include <QTest>

@@ -3,9 +3,9 @@
 // Qt widgets behind the window's controls, and ways to look at errors that
 // reached its guard.
 
-#include "Application.h"
-#include "Exceptions.h"
-#include "qt/QtAccess.h"
+#include "vcl/Application.h"
+#include "calc/Exceptions.h"
+#include "vcl/qt/QtAccess.h"
 
 #include <QString>
 #include <QTest>

@@ -2,10 +2,10 @@
 // looks, pointer, start state and keyboard order, and the window's own
 // settings.
 
-#include "Captions.h"
-#include "Pictures.h"
+#include "calc/Captions.h"
+#include "ui/Pictures.h"
 #include "UiTestSupport.h"
-#include "VoltiraUnit1.h"
+#include "ui/VoltiraUnit1.h"
 
 #include <QAbstractButton>
 #include <QAccessible>

@@ -5,7 +5,7 @@
 // include this; without that target Qt's headers are not even on their
 // include path.
 
-#include "QtBackend.h"
+#include "vcl/qt/QtBackend.h"
 
 // The widget that stands for `form` or `control`.
 inline QWidget* qtWidget(const TForm& form) {

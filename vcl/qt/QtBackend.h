@@ -3,12 +3,12 @@
 // its controls, and the conversions from the toolkit-free values. Only
 // vcl/qt/ and the Linux tests (through QtAccess.h) include this.
 
-#include "Application.h"
-#include "Backend.h"
-#include "Buttons.h"
-#include "ExtCtrls.h"
-#include "Forms.h"
-#include "StdCtrls.h"
+#include "vcl/Application.h"
+#include "vcl/Backend.h"
+#include "vcl/Buttons.h"
+#include "vcl/ExtCtrls.h"
+#include "vcl/Forms.h"
+#include "vcl/StdCtrls.h"
 
 #include <QApplication>
 #include <QColor>

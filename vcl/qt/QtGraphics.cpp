@@ -1,4 +1,4 @@
-#include "QtBackend.h"
+#include "vcl/qt/QtBackend.h"
 
 #include <QFontMetricsF>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "Win32Backend.h"
+#include "vcl/win32/Win32Backend.h"
 
 #include <commctrl.h>
 

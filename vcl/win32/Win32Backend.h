@@ -3,12 +3,12 @@
 // comctl32, fonts by name through GDI, the system's message box. Only
 // vcl/win32/ and the tests (target voltira_vcl_win32_testing) include this.
 
-#include "Application.h"
-#include "Backend.h"
-#include "Buttons.h"
-#include "ExtCtrls.h"
-#include "Forms.h"
-#include "StdCtrls.h"
+#include "vcl/Application.h"
+#include "vcl/Backend.h"
+#include "vcl/Buttons.h"
+#include "vcl/ExtCtrls.h"
+#include "vcl/Forms.h"
+#include "vcl/StdCtrls.h"
 
 #ifndef NOMINMAX
 #define NOMINMAX
