@@ -13,8 +13,7 @@ namespace {
 // same: the window's singles carry rounding of a few parts in 10^8 of the
 // input, and a corner that sits on a limit by design must not be reported
 // beyond it by that rounding alone.
-double currentSlack(const RegulatorCircuit& c)
-{
+double currentSlack(const RegulatorCircuit& c) {
     const double scale = std::max({1000 * std::fabs(c.inputVoltageMax) / c.ballastResistance,
                                    std::fabs(c.zenerCurrentMax), std::fabs(c.zenerCurrentMin), c.loadLargest});
     return 1e-9 * scale;
@@ -22,8 +21,7 @@ double currentSlack(const RegulatorCircuit& c)
 
 }  // namespace
 
-CircuitAnalysis analyseCircuit(const RegulatorCircuit& c)
-{
+CircuitAnalysis analyseCircuit(const RegulatorCircuit& c) {
     CircuitAnalysis a{};
     const auto boxed = [&c](double vin, double load) {
         return solveBoxed(vin, c.ballastResistance, load, c.diode, c.tolerances);
@@ -85,8 +83,7 @@ CircuitAnalysis analyseCircuit(const RegulatorCircuit& c)
 }
 
 InputWindow nominalInputWindow(const RegulatorCircuit& c, double resistance, double resistorTolerance,
-                               double lowerFraction, double upperFraction)
-{
+                               double lowerFraction, double upperFraction) {
     // Iz_lin(Vin) >= Izmin  <=>  Vin >= Uk + R (IL + Izmin) / 1000 + Rd Izmin / 1000
     // Iz_lin(Vin) <= Izmax  <=>  Vin <= Uk + R (IL + Izmax) / 1000 + Rd Izmax / 1000
     // (linearZenerCurrent, with R + Rd > 0), at the corners of the box that
@@ -113,8 +110,7 @@ InputWindow nominalInputWindow(const RegulatorCircuit& c, double resistance, dou
 namespace {
 
 StandardResistorCheck checkResistor(const ComputedSheet& sheet, double resistance, double seriesDefault,
-                                    const AnalysisOptions& options)
-{
+                                    const AnalysisOptions& options) {
     StandardResistorCheck check{};
     check.resistance = resistance;
     check.tolerance = options.resistorTolerance.value_or(seriesDefault);
@@ -128,8 +124,7 @@ StandardResistorCheck checkResistor(const ComputedSheet& sheet, double resistanc
 }
 
 ComputedSheet computedSheet(const RegulatorInputs& in, const RegulatorResults& results,
-                            const AnalysisOptions& options)
-{
+                            const AnalysisOptions& options) {
     ComputedSheet sheet{};
     sheet.window = results;
     sheet.outputVoltage = in.outputVoltage;
@@ -167,8 +162,7 @@ ComputedSheet computedSheet(const RegulatorInputs& in, const RegulatorResults& r
     return sheet;
 }
 
-InvalidEntrySheet invalidEntrySheet(const RegulatorInputs& in)
-{
+InvalidEntrySheet invalidEntrySheet(const RegulatorInputs& in) {
     int entry = firstFailedRangeCheck(in);
     // Not 0 for an InvalidInput design; the first check stands in.
     if (entry == 0) entry = kEntryRangeChecks[0].entry;
@@ -179,8 +173,7 @@ InvalidEntrySheet invalidEntrySheet(const RegulatorInputs& in)
     return {entry, entryValue(in, entry), mayBeZero};
 }
 
-bool computesWithZenerCurrentMax(RegulatorInputs inputs, float zenerCurrentMax)
-{
+bool computesWithZenerCurrentMax(RegulatorInputs inputs, float zenerCurrentMax) {
     inputs.zenerCurrentMax = zenerCurrentMax;
     try {
         return calculateRegulator(inputs).outcome == CalculationOutcome::Computed;
@@ -190,8 +183,7 @@ bool computesWithZenerCurrentMax(RegulatorInputs inputs, float zenerCurrentMax)
     }
 }
 
-UnsuitableDiodeSheet unsuitableDiodeSheet(const RegulatorInputs& in)
-{
+UnsuitableDiodeSheet unsuitableDiodeSheet(const RegulatorInputs& in) {
     UnsuitableDiodeSheet sheet{};
     const double a = deviationFraction(in.inputDeviationLower);
     const double b = deviationFraction(in.inputDeviationUpper);
@@ -227,12 +219,11 @@ UnsuitableDiodeSheet unsuitableDiodeSheet(const RegulatorInputs& in)
 
 }  // namespace
 
-DesignSheet computeSheet(const RegulatorInputs& inputs, const RegulatorDesign& design, const AnalysisOptions& options)
-{
+DesignSheet computeSheet(const RegulatorInputs& inputs, const RegulatorDesign& design, const AnalysisOptions& options) {
     switch (design.outcome) {
-        case CalculationOutcome::Computed: return computedSheet(inputs, design.results, options);
-        case CalculationOutcome::InvalidInput: return invalidEntrySheet(inputs);
-        case CalculationOutcome::DiodeUnsuitable: return unsuitableDiodeSheet(inputs);
+    case CalculationOutcome::Computed: return computedSheet(inputs, design.results, options);
+    case CalculationOutcome::InvalidInput: return invalidEntrySheet(inputs);
+    case CalculationOutcome::DiodeUnsuitable: return unsuitableDiodeSheet(inputs);
     }
     return invalidEntrySheet(inputs);
 }

@@ -9,9 +9,9 @@
 // currents. The sheet takes the window's R1 and input range and shows what
 // the circuit then does at each corner.
 
-#include "calc/Regulator.h"
 #include "analysis/StandardParts.h"
 #include "analysis/ZenerModel.h"
+#include "calc/Regulator.h"
 
 #include <optional>
 #include <variant>
@@ -27,15 +27,15 @@ struct AnalysisOptions {
 
 // Everything the corners depend on.
 struct RegulatorCircuit {
-    double inputVoltageMin;      // V
+    double inputVoltageMin;  // V
     double inputVoltageNominal;
     double inputVoltageMax;
-    double ballastResistance;    // R1, ohm
+    double ballastResistance;  // R1, ohm
     Tolerances tolerances;
-    ZenerDiode diode;            // Uz = Un, Rd, Izref
-    double loadSmallest;         // mA
+    ZenerDiode diode;     // Uz = Un, Rd, Izref
+    double loadSmallest;  // mA
     double loadLargest;
-    double zenerCurrentMin;      // the diode's limits, mA
+    double zenerCurrentMin;  // the diode's limits, mA
     double zenerCurrentMax;
 };
 
@@ -48,28 +48,28 @@ inline constexpr double kBenchInputRatioLimit = 10;     // highest input over Un
 // largest and the smallest load, and the load unplugged at the highest input,
 // each over the box of R1's and Uz's tolerances.
 struct CircuitAnalysis {
-    BoxedPoint lowInputLargestLoad;   // the least diode current of the design
+    BoxedPoint lowInputLargestLoad;  // the least diode current of the design
     BoxedPoint lowInputSmallestLoad;
     BoxedPoint highInputLargestLoad;
-    BoxedPoint highInputSmallestLoad; // the most diode current with a load
-    BoxedPoint openLoad;              // highest input, no load
+    BoxedPoint highInputSmallestLoad;  // the most diode current with a load
+    BoxedPoint openLoad;               // highest input, no load
 
     // Over the four loaded corners and the box.
     double zenerCurrentLowest;  // mA
     double zenerCurrentHighest;
-    double belowMinimumBy;      // mA under the diode's minimum, 0 when not
-    double aboveMaximumBy;      // mA over its maximum, 0 when not
-    bool diodeOffAtACorner;     // the output is out of regulation somewhere
+    double belowMinimumBy;   // mA under the diode's minimum, 0 when not
+    double aboveMaximumBy;   // mA over its maximum, 0 when not
+    bool diodeOffAtACorner;  // the output is out of regulation somewhere
     bool loadNotDrivenAtACorner;
-    double openLoadAboveMaximumBy; // mA, 0 when not
-    double outputVoltageMin;    // V
+    double openLoadAboveMaximumBy;  // mA, 0 when not
+    double outputVoltageMin;        // V
     double outputVoltageMax;
 
     // Vout * Iz at the worst corner over the box, the open load included.
-    double zenerPowerMax;       // W
+    double zenerPowerMax;  // W
     std::optional<double> zenerPowerClass;
     // (Vin - Vout)^2 / R1 at the worst corner over the box, the open load included.
-    double r1PowerMax;          // W
+    double r1PowerMax;  // W
     std::optional<double> r1PowerRating;
 
     // Output power over input power at the nominal input and the largest
@@ -77,9 +77,9 @@ struct CircuitAnalysis {
     std::optional<double> efficiency;
 
     // Works on paper, not on a bench.
-    bool r1PowerTooHigh;        // above kBenchResistorPowerLimit
-    bool efficiencyTooLow;      // below kBenchEfficiencyLimit
-    bool inputTooHigh;          // highest input above kBenchInputRatioLimit x Un
+    bool r1PowerTooHigh;    // above kBenchResistorPowerLimit
+    bool efficiencyTooLow;  // below kBenchEfficiencyLimit
+    bool inputTooHigh;      // highest input above kBenchInputRatioLimit x Un
 };
 
 // The corners of `circuit`.
@@ -97,7 +97,7 @@ CircuitAnalysis analyseCircuit(const RegulatorCircuit& circuit);
 // both linear in V through linearZenerCurrent, solved in closed form.
 struct InputWindow {
     bool possible;
-    double lowest;   // V, when possible
+    double lowest;  // V, when possible
     double highest;
 };
 InputWindow nominalInputWindow(const RegulatorCircuit& circuit, double resistance, double resistorTolerance,
@@ -105,16 +105,16 @@ InputWindow nominalInputWindow(const RegulatorCircuit& circuit, double resistanc
 
 // A standard resistor in place of the window's R1, at the same input range.
 struct StandardResistorCheck {
-    double resistance;          // ohm
-    double tolerance;           // fraction
+    double resistance;  // ohm
+    double tolerance;   // fraction
     CircuitAnalysis analysis;
     InputWindow nominalInputs;  // with this part, the deviations kept
 };
 
 struct ComputedSheet {
-    RegulatorResults window;     // the window's four singles
-    double outputVoltage;        // Un, V
-    double deviationLower;       // a and b, as the design's singles hold them
+    RegulatorResults window;  // the window's four singles
+    double outputVoltage;     // Un, V
+    double deviationLower;    // a and b, as the design's singles hold them
     double deviationUpper;
     bool loadsSwapped;           // E3 above E2
     bool zenerTestCurrentGiven;  // Izref is the datasheet's, not the middle
@@ -131,9 +131,9 @@ inline constexpr double kRdShareNoted = 0.05;
 // Why the design is InvalidInput: the first entry, in the calculation's order
 // of checks, that is out of range.
 struct InvalidEntrySheet {
-    int entry;           // 1 .. 8 for E1 .. E8
-    float value;         // as read, in the entry's unit
-    bool mayBeZero;      // the check is "at least 0" rather than "above 0"
+    int entry;       // 1 .. 8 for E1 .. E8
+    float value;     // as read, in the entry's unit
+    bool mayBeZero;  // the check is "at least 0" rather than "above 0"
 };
 
 // Why the design is DiodeUnsuitable.

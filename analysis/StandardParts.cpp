@@ -10,8 +10,7 @@ namespace {
 // and E24 with two digits (the historical values, not 10^(k/24) rounded),
 // E96 with three (each round(100 * 10^(k/96)); the tests re-derive them so).
 constexpr int kE12[] = {10, 12, 15, 18, 22, 27, 33, 39, 47, 56, 68, 82};
-constexpr int kE24[] = {10, 11, 12, 13, 15, 16, 18, 20, 22, 24, 27, 30,
-                        33, 36, 39, 43, 47, 51, 56, 62, 68, 75, 82, 91};
+constexpr int kE24[] = {10, 11, 12, 13, 15, 16, 18, 20, 22, 24, 27, 30, 33, 36, 39, 43, 47, 51, 56, 62, 68, 75, 82, 91};
 constexpr int kE96[] = {100, 102, 105, 107, 110, 113, 115, 118, 121, 124, 127, 130, 133, 137, 140, 143,
                         147, 150, 154, 158, 162, 165, 169, 174, 178, 182, 187, 191, 196, 200, 205, 210,
                         215, 221, 226, 232, 237, 243, 249, 255, 261, 267, 274, 280, 287, 294, 301, 309,
@@ -28,20 +27,18 @@ struct Decade {
     int mantissaDigits;
 };
 
-Decade decadeOf(ResistorSeries series)
-{
+Decade decadeOf(ResistorSeries series) {
     switch (series) {
-        case ResistorSeries::E12: return {std::begin(kE12), std::end(kE12), 2};
-        case ResistorSeries::E24: return {std::begin(kE24), std::end(kE24), 2};
-        case ResistorSeries::E96: return {std::begin(kE96), std::end(kE96), 3};
+    case ResistorSeries::E12: return {std::begin(kE12), std::end(kE12), 2};
+    case ResistorSeries::E24: return {std::begin(kE24), std::end(kE24), 2};
+    case ResistorSeries::E96: return {std::begin(kE96), std::end(kE96), 3};
     }
     return {std::begin(kE24), std::end(kE24), 2};
 }
 
 // 10^k, exact for k up to 22; above, the exact 10^22 applied again, so that
 // every machine forms the same double whatever its pow() rounds to.
-double powerOfTen(int k)
-{
+double powerOfTen(int k) {
     static constexpr double kExact[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                           1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     double power = 1;
@@ -52,14 +49,12 @@ double powerOfTen(int k)
 // mantissa x 10^exponent, with one rounding where the power is exact: a
 // division for negative exponents, so that 51 x 10^-2 is the double nearest
 // to 0.51.
-double scaled(int mantissa, int exponent)
-{
+double scaled(int mantissa, int exponent) {
     const double power = powerOfTen(std::abs(exponent));
     return exponent >= 0 ? mantissa * power : mantissa / power;
 }
 
-std::optional<double> smallestAtLeast(double needed, const double* first, const double* last)
-{
+std::optional<double> smallestAtLeast(double needed, const double* first, const double* last) {
     const double* found = std::find_if(first, last, [needed](double rating) { return rating >= needed; });
     if (found == last) return std::nullopt;
     return *found;
@@ -67,30 +62,27 @@ std::optional<double> smallestAtLeast(double needed, const double* first, const 
 
 }  // namespace
 
-const char* seriesName(ResistorSeries series)
-{
+const char* seriesName(ResistorSeries series) {
     switch (series) {
-        case ResistorSeries::E12: return "E12";
-        case ResistorSeries::E24: return "E24";
-        case ResistorSeries::E96: return "E96";
+    case ResistorSeries::E12: return "E12";
+    case ResistorSeries::E24: return "E24";
+    case ResistorSeries::E96: return "E96";
     }
     return "E24";
 }
 
 double seriesTolerance(ResistorSeries series) { return series == ResistorSeries::E96 ? 0.01 : 0.05; }
 
-std::optional<ResistorSeries> finerSeries(ResistorSeries series)
-{
+std::optional<ResistorSeries> finerSeries(ResistorSeries series) {
     switch (series) {
-        case ResistorSeries::E12: return ResistorSeries::E24;
-        case ResistorSeries::E24: return ResistorSeries::E96;
-        case ResistorSeries::E96: return std::nullopt;
+    case ResistorSeries::E12: return ResistorSeries::E24;
+    case ResistorSeries::E24: return ResistorSeries::E96;
+    case ResistorSeries::E96: return std::nullopt;
     }
     return std::nullopt;
 }
 
-ResistorNeighbours standardNeighbours(double resistance, ResistorSeries series)
-{
+ResistorNeighbours standardNeighbours(double resistance, ResistorSeries series) {
     const Decade decade = decadeOf(series);
     // The decade of the resistance, and one on either side against the
     // rounding of log10.
@@ -106,8 +98,7 @@ ResistorNeighbours standardNeighbours(double resistance, ResistorSeries series)
     return found;
 }
 
-std::vector<double> standardValuesIn(double low, double high, ResistorSeries series)
-{
+std::vector<double> standardValuesIn(double low, double high, ResistorSeries series) {
     std::vector<double> values;
     if (!(low > 0) || !(high >= low) || !std::isfinite(high)) return values;
     const Decade decade = decadeOf(series);
@@ -122,12 +113,10 @@ std::vector<double> standardValuesIn(double low, double high, ResistorSeries ser
     return values;
 }
 
-std::optional<double> resistorPowerRating(double power)
-{
+std::optional<double> resistorPowerRating(double power) {
     return smallestAtLeast(kResistorPowerMargin * power, std::begin(kResistorRatings), std::end(kResistorRatings));
 }
 
-std::optional<double> zenerPowerClass(double power)
-{
+std::optional<double> zenerPowerClass(double power) {
     return smallestAtLeast(kZenerPowerMargin * power, std::begin(kZenerClasses), std::end(kZenerClasses));
 }

@@ -5,8 +5,7 @@
 namespace {
 
 // Uz at the top and at the bottom of its tolerance.
-ZenerDiode diodeAt(const RegulatorCircuit& c, double factor)
-{
+ZenerDiode diodeAt(const RegulatorCircuit& c, double factor) {
     ZenerDiode diode = c.diode;
     diode.zenerVoltage = c.diode.zenerVoltage * factor;
     return diode;
@@ -22,13 +21,11 @@ struct WindowTerms {
     double highDenominator;
 };
 
-WindowTerms windowTerms(const RegulatorCircuit& c)
-{
+WindowTerms windowTerms(const RegulatorCircuit& c) {
     const double rd = c.diode.dynamicResistance;
     const ZenerDiode top = diodeAt(c, 1 + c.tolerances.zener);
     const ZenerDiode bottom = diodeAt(c, 1 - c.tolerances.zener);
-    return {1000 * (c.inputVoltageMin - kneeVoltage(top)) - rd * c.zenerCurrentMin,
-            c.loadLargest + c.zenerCurrentMin,
+    return {1000 * (c.inputVoltageMin - kneeVoltage(top)) - rd * c.zenerCurrentMin, c.loadLargest + c.zenerCurrentMin,
             1000 * (c.inputVoltageMax - kneeVoltage(bottom)) - rd * c.zenerCurrentMax,
             c.loadSmallest + c.zenerCurrentMax};
 }
@@ -41,13 +38,11 @@ constexpr double kLargestCurrent = 1e6;
 
 }  // namespace
 
-double zenerCurrentFromPower(double power, double outputVoltage)
-{
+double zenerCurrentFromPower(double power, double outputVoltage) {
     return 1000 * power / (kZenerPowerMargin * outputVoltage);
 }
 
-BallastWindow ballastWindow(const RegulatorCircuit& c)
-{
+BallastWindow ballastWindow(const RegulatorCircuit& c) {
     const WindowTerms terms = windowTerms(c);
     const double t = c.tolerances.resistor;
     BallastWindow window{};
@@ -61,8 +56,7 @@ BallastWindow ballastWindow(const RegulatorCircuit& c)
     return window;
 }
 
-double currentMargin(const RegulatorCircuit& c, double resistance)
-{
+double currentMargin(const RegulatorCircuit& c, double resistance) {
     const double t = c.tolerances.resistor;
     const double least =
         linearZenerCurrent(c.inputVoltageMin, resistance * (1 + t), c.loadLargest, diodeAt(c, 1 + c.tolerances.zener));
@@ -74,8 +68,7 @@ double currentMargin(const RegulatorCircuit& c, double resistance)
 namespace {
 
 // The circuit of a request, R1 not yet chosen.
-RegulatorCircuit circuitOf(const SupplyFirstRequest& request)
-{
+RegulatorCircuit circuitOf(const SupplyFirstRequest& request) {
     RegulatorCircuit c{};
     c.inputVoltageMin = request.supplyMin;
     c.inputVoltageNominal = request.supplyNominal;
@@ -95,8 +88,7 @@ RegulatorCircuit circuitOf(const SupplyFirstRequest& request)
 
 }  // namespace
 
-SupplyFirstDesign designFromSupply(const SupplyFirstRequest& request)
-{
+SupplyFirstDesign designFromSupply(const SupplyFirstRequest& request) {
     SupplyFirstDesign design;
     design.request = request;
     design.circuit = circuitOf(request);

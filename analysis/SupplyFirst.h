@@ -23,20 +23,20 @@
 #include <vector>
 
 struct SupplyFirstRequest {
-    double supplyMin;       // V
-    double supplyNominal;   // V, for the efficiency: given, or the middle of the range
-    double supplyMax;       // V
-    double outputVoltage;   // Un, V: the diode's Uz at Izref
-    double loadMin;         // mA, at most loadMax
+    double supplyMin;      // V
+    double supplyNominal;  // V, for the efficiency: given, or the middle of the range
+    double supplyMax;      // V
+    double outputVoltage;  // Un, V: the diode's Uz at Izref
+    double loadMin;        // mA, at most loadMax
     double loadMax;
-    double zenerCurrentMin; // mA
-    double zenerCurrentMax; // mA
-    std::optional<double> zenerPower; // W, when zenerCurrentMax came from it
-    double dynamicResistance;         // Rd, ohm
+    double zenerCurrentMin;            // mA
+    double zenerCurrentMax;            // mA
+    std::optional<double> zenerPower;  // W, when zenerCurrentMax came from it
+    double dynamicResistance;          // Rd, ohm
     ResistorSeries series = ResistorSeries::E24;
-    std::optional<double> resistorTolerance; // fraction; none: the series' own
-    double zenerTolerance = 0;               // fraction
-    std::optional<double> zenerTestCurrent;  // Izref, mA; none: the middle of the diode's range
+    std::optional<double> resistorTolerance;  // fraction; none: the series' own
+    double zenerTolerance = 0;                // fraction
+    std::optional<double> zenerTestCurrent;   // Izref, mA; none: the middle of the diode's range
 };
 
 // The diode's largest current from its power class, with the sheet's margin:
@@ -67,7 +67,7 @@ struct SupplyFirstDesign {
     // The standard value with the largest currentMargin, and the others
     // inside the window, ascending.
     std::optional<double> chosen;
-    double chosenMargin = 0;   // mA
+    double chosenMargin = 0;  // mA
     std::vector<double> others;
     std::optional<CircuitAnalysis> analysis;  // at the chosen value
 
@@ -77,7 +77,7 @@ struct SupplyFirstDesign {
     std::optional<double> finerSeriesValue;
 
     // The window is empty. Each remedy keeps everything else as it is.
-    bool supplyMinTooLow = false;  // no R1 feeds Izmin at the lowest supply and largest load
+    bool supplyMinTooLow = false;                 // no R1 feeds Izmin at the lowest supply and largest load
     std::optional<double> supplyMinNeeded;        // V, the lowest supply must exceed this
     std::optional<double> zenerCurrentMaxNeeded;  // mA, the least diode maximum that works
     std::optional<double> zenerClassNeeded;       // W, its power class at that design

@@ -4,8 +4,7 @@
 
 namespace {
 
-ZenerDiode withVoltage(const ZenerDiode& diode, double zenerVoltage)
-{
+ZenerDiode withVoltage(const ZenerDiode& diode, double zenerVoltage) {
     ZenerDiode changed = diode;
     changed.zenerVoltage = zenerVoltage;
     return changed;
@@ -18,9 +17,7 @@ double zenerPower(const OperatingPoint& point) { return point.outputVoltage * po
 // with Uz, so Vout * Iz is a quadratic that opens downwards: its largest
 // value is at an end or at its vertex. Ternary search finds the vertex of a
 // concave function; where it is not concave the ends win.
-double zenerPowerOverUz(double vin, double resistance, double load, const ZenerDiode& diode, double low,
-                        double high)
-{
+double zenerPowerOverUz(double vin, double resistance, double load, const ZenerDiode& diode, double low, double high) {
     const auto power = [&](double uz) { return zenerPower(solveNode(vin, resistance, load, withVoltage(diode, uz))); };
     double best = std::max(power(low), power(high));
     double a = low;
@@ -39,19 +36,16 @@ double zenerPowerOverUz(double vin, double resistance, double load, const ZenerD
 
 }  // namespace
 
-double kneeVoltage(const ZenerDiode& diode)
-{
+double kneeVoltage(const ZenerDiode& diode) {
     return diode.zenerVoltage - diode.dynamicResistance * diode.referenceCurrent / 1000;
 }
 
-double linearZenerCurrent(double inputVoltage, double resistance, double loadCurrent, const ZenerDiode& diode)
-{
+double linearZenerCurrent(double inputVoltage, double resistance, double loadCurrent, const ZenerDiode& diode) {
     return 1000 * (inputVoltage - kneeVoltage(diode) - resistance * loadCurrent / 1000) /
            (resistance + diode.dynamicResistance);
 }
 
-OperatingPoint solveNode(double inputVoltage, double resistance, double loadCurrent, const ZenerDiode& diode)
-{
+OperatingPoint solveNode(double inputVoltage, double resistance, double loadCurrent, const ZenerDiode& diode) {
     const double current = linearZenerCurrent(inputVoltage, resistance, loadCurrent, diode);
     if (current > 0) {
         return {current, kneeVoltage(diode) + diode.dynamicResistance * current / 1000, NodeState::Regulating};
@@ -61,8 +55,7 @@ OperatingPoint solveNode(double inputVoltage, double resistance, double loadCurr
 }
 
 BoxedPoint solveBoxed(double inputVoltage, double resistance, double loadCurrent, const ZenerDiode& diode,
-                      const Tolerances& tolerances)
-{
+                      const Tolerances& tolerances) {
     const double rLow = resistance * (1 - tolerances.resistor);
     const double rHigh = resistance * (1 + tolerances.resistor);
     const double uzLow = diode.zenerVoltage * (1 - tolerances.zener);
@@ -83,15 +76,13 @@ BoxedPoint solveBoxed(double inputVoltage, double resistance, double loadCurrent
     return point;
 }
 
-double resistorPower(double inputVoltage, double resistance, const OperatingPoint& point)
-{
+double resistorPower(double inputVoltage, double resistance, const OperatingPoint& point) {
     const double across = inputVoltage - point.outputVoltage;
     return across * across / resistance;
 }
 
 double resistorPowerHighest(double inputVoltage, double resistance, const double* loads, int loadCount,
-                            const ZenerDiode& diode, const Tolerances& tolerances)
-{
+                            const ZenerDiode& diode, const Tolerances& tolerances) {
     // The drop across R1 grows as Uz falls, so the bottom of Uz's range. In
     // R1 the dissipation is not monotonic: while the diode conducts, R1
     // passes c / (R1 + Rd) and dissipates R1 c^2 / (R1 + Rd)^2, largest at

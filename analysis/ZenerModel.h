@@ -25,9 +25,9 @@
 // else the diode is off:  Iz = 0,  Vout = Vin - R1 * IL / 1000.
 
 struct ZenerDiode {
-    double zenerVoltage;      // Uz at the reference current, V
-    double dynamicResistance; // Rd, ohm
-    double referenceCurrent;  // Izref, mA
+    double zenerVoltage;       // Uz at the reference current, V
+    double dynamicResistance;  // Rd, ohm
+    double referenceCurrent;   // Izref, mA
 };
 
 // Uz - Rd * Izref / 1000, the voltage below which the diode conducts nothing.
@@ -35,14 +35,14 @@ struct ZenerDiode {
 double kneeVoltage(const ZenerDiode& diode);
 
 enum class NodeState {
-    Regulating,    // the diode conducts
-    DiodeOff,      // the diode is off; the output is below its knee
-    LoadNotDriven, // the load would need the output below 0 V
+    Regulating,     // the diode conducts
+    DiodeOff,       // the diode is off; the output is below its knee
+    LoadNotDriven,  // the load would need the output below 0 V
 };
 
 struct OperatingPoint {
-    double zenerCurrent;  // mA, 0 when the diode is off
-    double outputVoltage; // V; below 0 when the load cannot be driven
+    double zenerCurrent;   // mA, 0 when the diode is off
+    double outputVoltage;  // V; below 0 when the load cannot be driven
     NodeState state;
 };
 
@@ -60,22 +60,22 @@ double linearZenerCurrent(double inputVoltage, double resistance, double loadCur
 
 // The parts' spread: R1 within R1 * (1 +- resistor), Uz within Uz * (1 +- zener).
 struct Tolerances {
-    double resistor = 0; // fraction, 0.05 for 5 %
-    double zener = 0;    // fraction
+    double resistor = 0;  // fraction, 0.05 for 5 %
+    double zener = 0;     // fraction
 };
 
 // One operating condition (an input voltage and a load) over the box of
 // parts: the nominal parts, and the extremes of the diode current, the
 // output voltage and the diode's dissipation Vout * Iz.
 struct BoxedPoint {
-    double inputVoltage; // V
-    double loadCurrent;  // mA
+    double inputVoltage;  // V
+    double loadCurrent;   // mA
     OperatingPoint nominal;
-    OperatingPoint leastCurrent; // R1 at its top, Uz at its top
-    OperatingPoint mostCurrent;  // R1 at its bottom, Uz at its bottom
-    double outputVoltageLowest;  // V: R1 at its top, Uz at its bottom
-    double outputVoltageHighest; // V: R1 at its bottom, Uz at its top
-    double zenerPowerHighest;    // W, over the box
+    OperatingPoint leastCurrent;  // R1 at its top, Uz at its top
+    OperatingPoint mostCurrent;   // R1 at its bottom, Uz at its bottom
+    double outputVoltageLowest;   // V: R1 at its top, Uz at its bottom
+    double outputVoltageHighest;  // V: R1 at its bottom, Uz at its top
+    double zenerPowerHighest;     // W, over the box
 };
 
 // The point over the box around `resistance` and `diode`.

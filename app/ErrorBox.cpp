@@ -1,7 +1,7 @@
 #include "app/ErrorBox.h"
 
-#include "vcl/Application.h"
 #include "calc/ErrorText.h"
+#include "vcl/Application.h"
 
 #include <cstdio>
 

@@ -29,9 +29,7 @@ std::vector<TRgb> smallPalette(const TBitmap& picture) {
     return palette;
 }
 
-int rowBytes(int width, int bitsPerPixel) {
-    return (width * bitsPerPixel + 31) / 32 * 4;
-}
+int rowBytes(int width, int bitsPerPixel) { return (width * bitsPerPixel + 31) / 32 * 4; }
 
 // Little-endian writing into a byte string.
 class Bytes {

@@ -1,7 +1,7 @@
 #include "app/Shell.h"
 
-#include "calc/DecimalMark.h"
 #include "app/ErrorBox.h"
+#include "calc/DecimalMark.h"
 #include "calc/Exceptions.h"
 #include "calc/FloatMode.h"
 #include "calc/Numbers.h"
@@ -23,9 +23,7 @@ void showAnyError(std::exception_ptr error) {
 
 }  // namespace
 
-void prepareNumberSettings() {
-    resetFloatUnit();
-}
+void prepareNumberSettings() { resetFloatUnit(); }
 
 void showEscapedError(std::exception_ptr error) {
     // An error from calc/ leaves the unit ready (FloatMode.h), but the guard
@@ -37,9 +35,7 @@ void showEscapedError(std::exception_ptr error) {
     showAnyError(error);
 }
 
-void createVoltiraForm(TApplication& application) {
-    application.createForm(Voltira);
-}
+void createVoltiraForm(TApplication& application) { application.createForm(Voltira); }
 
 void startVoltira(TApplication& application, const std::function<void(TApplication&)>& createMainForm) {
     application.setIdentity(TApplicationIdentity{"org.voltira.voltira", VOLTIRA_VERSION, iconPicture()});

@@ -34,25 +34,20 @@ constexpr std::array<float, 4> kResults = {8.999999f, 13.846154f, 138.46153f, 0.
 // The entries of that design.
 constexpr EntryTexts kDesignTexts = {"9", "20", "5", "10", "10", "40", "5", "10"};
 
-void setPerItem(benchmark::State& state, const char* name, std::size_t itemsPerIteration)
-{
-    state.counters[name] = benchmark::Counter(static_cast<double>(itemsPerIteration),
-                                              benchmark::Counter::kIsIterationInvariantRate |
-                                                  benchmark::Counter::kInvert);
+void setPerItem(benchmark::State& state, const char* name, std::size_t itemsPerIteration) {
+    state.counters[name] =
+        benchmark::Counter(static_cast<double>(itemsPerIteration),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // The decimal mark of every text here.
 constexpr char kMark = '.';
 
-void prepareUnit()
-{
-    resetFloatUnit();
-}
+void prepareUnit() { resetFloatUnit(); }
 
 // ---- Entry text to single ----
 
-void ReadEntry(benchmark::State& state)
-{
+void ReadEntry(benchmark::State& state) {
     prepareUnit();
     for (auto _ : state) {
         for (const char* text : kEntryTexts) benchmark::DoNotOptimize(readEntry(text, kMark));
@@ -62,8 +57,7 @@ void ReadEntry(benchmark::State& state)
 BENCHMARK(ReadEntry);
 
 // The extended value alone, without the narrowing to a single.
-void ParseEntryText(benchmark::State& state)
-{
+void ParseEntryText(benchmark::State& state) {
     prepareUnit();
     for (auto _ : state) {
         for (const char* text : kEntryTexts) benchmark::DoNotOptimize(parseEntryText(text, kMark));
@@ -72,8 +66,7 @@ void ParseEntryText(benchmark::State& state)
 }
 BENCHMARK(ParseEntryText);
 
-void Strtof(benchmark::State& state)
-{
+void Strtof(benchmark::State& state) {
     for (auto _ : state) {
         for (const char* text : kEntryTexts) {
             char* end = nullptr;
@@ -86,8 +79,7 @@ void Strtof(benchmark::State& state)
 BENCHMARK(Strtof);
 
 // fast_float takes no blanks, so they are trimmed here as a caller must.
-void FastFloatFromChars(benchmark::State& state)
-{
+void FastFloatFromChars(benchmark::State& state) {
     for (auto _ : state) {
         for (const char* text : kEntryTexts) {
             std::string_view view(text);
@@ -105,8 +97,7 @@ BENCHMARK(FastFloatFromChars);
 
 // ---- Result to label text; the argument is the number of decimals ----
 
-void FormatResultText(benchmark::State& state)
-{
+void FormatResultText(benchmark::State& state) {
     prepareUnit();
     const int decimals = static_cast<int>(state.range(0));
     for (auto _ : state) {
@@ -116,8 +107,7 @@ void FormatResultText(benchmark::State& state)
 }
 BENCHMARK(FormatResultText)->Arg(0)->Arg(2);
 
-void Snprintf(benchmark::State& state)
-{
+void Snprintf(benchmark::State& state) {
     const char* format = state.range(0) == 0 ? "%.0f" : "%.2f";
     char text[48];
     for (auto _ : state) {
@@ -130,8 +120,7 @@ void Snprintf(benchmark::State& state)
 }
 BENCHMARK(Snprintf)->Arg(0)->Arg(2);
 
-void FmtFormat(benchmark::State& state)
-{
+void FmtFormat(benchmark::State& state) {
     const bool twoDecimals = state.range(0) != 0;
     for (auto _ : state) {
         for (const float value : kResults) {
@@ -144,8 +133,7 @@ BENCHMARK(FmtFormat)->Arg(0)->Arg(2);
 
 // ---- One design: eight readEntry, calculateRegulator, four formatResultText ----
 
-void DesignFromTexts(benchmark::State& state)
-{
+void DesignFromTexts(benchmark::State& state) {
     prepareUnit();
     for (auto _ : state) benchmark::DoNotOptimize(designFromTexts(kDesignTexts, kMark));
     setPerItem(state, "ns_per_design", 1);
@@ -153,8 +141,7 @@ void DesignFromTexts(benchmark::State& state)
 BENCHMARK(DesignFromTexts);
 
 // calculateRegulator alone, the part of a design that is not text.
-void CalculateRegulator(benchmark::State& state)
-{
+void CalculateRegulator(benchmark::State& state) {
     prepareUnit();
     const RegulatorInputs inputs = readInputs(kDesignTexts, kMark);
     for (auto _ : state) {
@@ -166,15 +153,13 @@ void CalculateRegulator(benchmark::State& state)
 BENCHMARK(CalculateRegulator);
 
 // The same design as a plain program does it: strtof, calculateRegulator, snprintf.
-void PlainDesign(benchmark::State& state)
-{
+void PlainDesign(benchmark::State& state) {
     prepareUnit();
     char text[4][48];
     for (auto _ : state) {
         float value[8];
         for (std::size_t i = 0; i < kDesignTexts.size(); ++i) value[i] = std::strtof(kDesignTexts[i].data(), nullptr);
-        const RegulatorInputs inputs = {value[0], value[1], value[2], value[3],
-                                        value[4], value[5], value[6], value[7]};
+        const RegulatorInputs inputs = {value[0], value[1], value[2], value[3], value[4], value[5], value[6], value[7]};
         const RegulatorDesign design = calculateRegulator(inputs);
         std::snprintf(text[0], sizeof text[0], "%.0f", static_cast<double>(design.results.stabilizationFactor));
         std::snprintf(text[1], sizeof text[1], "%.0f", static_cast<double>(design.results.inputVoltage));

@@ -31,8 +31,7 @@ const Choices kMistakes = {"abc", "", "5,6", "1..2", "1e39"};
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc < 2 || argc > 3) {
         std::fputs("usage: make-batch-rows ROWS [SEED]\n", stderr);
         return 2;

@@ -20,8 +20,7 @@
 
 namespace {
 
-const char* outcomeText(CalculationOutcome outcome)
-{
+const char* outcomeText(CalculationOutcome outcome) {
     switch (outcome) {
     case CalculationOutcome::Computed: return "Computed";
     case CalculationOutcome::InvalidInput: return "InvalidInput";
@@ -31,8 +30,7 @@ const char* outcomeText(CalculationOutcome outcome)
 }
 
 // strtof over the whole field, blanks around it allowed.
-bool readNumber(const char* field, float& value)
-{
+bool readNumber(const char* field, float& value) {
     char* end = nullptr;
     errno = 0;
     value = std::strtof(field, &end);
@@ -43,8 +41,7 @@ bool readNumber(const char* field, float& value)
 
 }  // namespace
 
-int main()
-{
+int main() {
     static char outputBuffer[1 << 16];
     std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
     resetFloatUnit();
@@ -81,8 +78,10 @@ int main()
         float value[8];
         int bad = -1;
         for (int i = 0; i < 8 && bad < 0; ++i) {
-            if (!readNumber(fields[i], value[i])) bad = i;
-            else if (errno == ERANGE && std::isinf(value[i])) bad = 8 + i;
+            if (!readNumber(fields[i], value[i]))
+                bad = i;
+            else if (errno == ERANGE && std::isinf(value[i]))
+                bad = 8 + i;
         }
         if (bad >= 8) {
             std::fputs("error\tFloating point overflow.\n", stdout);
@@ -95,8 +94,7 @@ int main()
             continue;
         }
 
-        const RegulatorInputs inputs = {value[0], value[1], value[2], value[3],
-                                        value[4], value[5], value[6], value[7]};
+        const RegulatorInputs inputs = {value[0], value[1], value[2], value[3], value[4], value[5], value[6], value[7]};
         try {
             const RegulatorDesign design = calculateRegulator(inputs);
             std::snprintf(answer, sizeof answer, "%s\t%.0f\t%.0f\t%.0f\t%.2f\n", outcomeText(design.outcome),

@@ -1,9 +1,9 @@
 #include "calc/DecimalMark.h"
 
-#include <cstdlib>
-#include <initializer_list>
 #include <langinfo.h>
 #include <locale.h>
+#include <cstdlib>
+#include <initializer_list>
 
 char loadDecimalMark() {
     // The same precedence as the C library: LC_ALL, then LC_NUMERIC, then LANG.

@@ -64,9 +64,9 @@ DesignTexts designFromTexts(const EntryTexts& texts, char decimalMark) {
 
 const char* outcomeName(CalculationOutcome outcome) {
     switch (outcome) {
-        case CalculationOutcome::Computed: return "Computed";
-        case CalculationOutcome::InvalidInput: return "InvalidInput";
-        case CalculationOutcome::DiodeUnsuitable: return "DiodeUnsuitable";
+    case CalculationOutcome::Computed: return "Computed";
+    case CalculationOutcome::InvalidInput: return "InvalidInput";
+    case CalculationOutcome::DiodeUnsuitable: return "DiodeUnsuitable";
     }
     return "";
 }

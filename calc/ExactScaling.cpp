@@ -141,8 +141,7 @@ bool scaleToIntegerExactly(ExtendedBits magnitude, int k, std::uint64_t& integer
     }
     // Step 1: magnitude * 10^k = significand * 5^k * 2^(exponent + k), rounded to 64 bits.
     int exponent = biased - kExtendedBias - 63 + k;
-    const std::uint64_t significand =
-        roundTo64Bits(wide::multiply(magnitude.significand, kFives.value[k]), exponent);
+    const std::uint64_t significand = roundTo64Bits(wide::multiply(magnitude.significand, kFives.value[k]), exponent);
 
     // Step 2: to an integer, ties to even.
     if (exponent >= 0 || exponent < -63) return false;

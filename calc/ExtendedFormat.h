@@ -52,9 +52,9 @@ inline constexpr std::uint16_t kErrorFaultFlags = kFaultInvalid | kFaultZeroDivi
 // The reserved setting 01 counts as 64.
 constexpr int precisionBits(FloatControlWord control) {
     switch ((control & kPrecisionField) >> 8) {
-        case 0: return 24;
-        case 2: return 53;
-        default: return 64;
+    case 0: return 24;
+    case 2: return 53;
+    default: return 64;
     }
 }
 

@@ -1,7 +1,7 @@
 #include "calc/Numbers.h"
 
-#include "calc/Exceptions.h"
 #include "calc/ExactScaling.h"
+#include "calc/Exceptions.h"
 #include "calc/FloatMode.h"
 
 #include "calc/Single.h"
@@ -23,26 +23,42 @@ const Extended powersOfTenLow[32] = {
     power(0xEE6B280000000000, -34), power(0x9502F90000000000, -30), power(0xBA43B74000000000, -27),
     power(0xE8D4A51000000000, -24), power(0x9184E72A00000000, -20), power(0xB5E620F480000000, -17),
     power(0xE35FA931A0000000, -14), power(0x8E1BC9BF04000000, -10), power(0xB1A2BC2EC5000000, -7),
-    power(0xDE0B6B3A76400000, -4), power(0x8AC7230489E80000, 0), power(0xAD78EBC5AC620000, 3),
-    power(0xD8D726B7177A8000, 6), power(0x878678326EAC9000, 10), power(0xA968163F0A57B400, 13),
-    power(0xD3C21BCECCEDA100, 16), power(0x84595161401484A0, 20), power(0xA56FA5B99019A5C8, 23),
-    power(0xCECB8F27F4200F3A, 26), power(0x813F3978F8940984, 30), power(0xA18F07D736B90BE5, 33),
-    power(0xC9F2C9CD04674EDF, 36), power(0xFC6F7C4045812296, 39),
+    power(0xDE0B6B3A76400000, -4),  power(0x8AC7230489E80000, 0),   power(0xAD78EBC5AC620000, 3),
+    power(0xD8D726B7177A8000, 6),   power(0x878678326EAC9000, 10),  power(0xA968163F0A57B400, 13),
+    power(0xD3C21BCECCEDA100, 16),  power(0x84595161401484A0, 20),  power(0xA56FA5B99019A5C8, 23),
+    power(0xCECB8F27F4200F3A, 26),  power(0x813F3978F8940984, 30),  power(0xA18F07D736B90BE5, 33),
+    power(0xC9F2C9CD04674EDF, 36),  power(0xFC6F7C4045812296, 39),
 };
 
 const Extended powersOfTenMid[16] = {
-    power(1, 0), power(0x9DC5ADA82B70B59E, 43), power(0xC2781F49FFCFA6D5, 149),
-    power(0xEFB3AB16C59B14A3, 255), power(0x93BA47C980E98CE0, 362), power(0xB616A12B7FE617AA, 468),
-    power(0xE070F78D3927556B, 574), power(0x8A5296FFE33CC930, 681), power(0xAA7EEBFB9DF9DE8E, 787),
-    power(0xD226FC195C6A2F8C, 893), power(0x81842F29F2CCE376, 1000), power(0x9FA42700DB900AD2, 1106),
-    power(0xC4C5E310AEF8AA17, 1212), power(0xF28A9C07E9B09C59, 1318), power(0x957A4AE1EBF7F3D4, 1425),
+    power(1, 0),
+    power(0x9DC5ADA82B70B59E, 43),
+    power(0xC2781F49FFCFA6D5, 149),
+    power(0xEFB3AB16C59B14A3, 255),
+    power(0x93BA47C980E98CE0, 362),
+    power(0xB616A12B7FE617AA, 468),
+    power(0xE070F78D3927556B, 574),
+    power(0x8A5296FFE33CC930, 681),
+    power(0xAA7EEBFB9DF9DE8E, 787),
+    power(0xD226FC195C6A2F8C, 893),
+    power(0x81842F29F2CCE376, 1000),
+    power(0x9FA42700DB900AD2, 1106),
+    power(0xC4C5E310AEF8AA17, 1212),
+    power(0xF28A9C07E9B09C59, 1318),
+    power(0x957A4AE1EBF7F3D4, 1425),
     power(0xB83ED8DC0795A262, 1531),
 };
 
 const Extended powersOfTenHigh[10] = {
-    power(1, 0), power(0xE319A0AEA60E91C7, 1637), power(0xC976758681750C17, 3338),
-    power(0xB2B8353B3993A7E4, 5039), power(0x9E8B3B5DC53D5DE5, 6740), power(0x8CA554C020A1F0A6, 8441),
-    power(0xF9895D25D88B5A8B, 10141), power(0xDD5DC8A2BF27F3F8, 11842), power(0xC46052028A20979B, 13543),
+    power(1, 0),
+    power(0xE319A0AEA60E91C7, 1637),
+    power(0xC976758681750C17, 3338),
+    power(0xB2B8353B3993A7E4, 5039),
+    power(0x9E8B3B5DC53D5DE5, 6740),
+    power(0x8CA554C020A1F0A6, 8441),
+    power(0xF9895D25D88B5A8B, 10141),
+    power(0xDD5DC8A2BF27F3F8, 11842),
+    power(0xC46052028A20979B, 13543),
     power(0xAE3511626ED559F0, 15244),
 };
 
@@ -54,7 +70,6 @@ constexpr int kExponentStop = 500;
 // From this many decimal places below the units the value is 0 whatever the
 // digits: the tables' limit.
 constexpr long long kNegligibleScale = static_cast<long long>(kPowerOfTenLimit);
-
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -147,8 +162,8 @@ bool parseEntryValue(const EntrySyntax& syntax, Extended& result) {
     bool overflow = value.isInfinite();
 
     // Step 3: the decimal scale, applied by at most three table factors.
-    const long long scale = static_cast<long long>(syntax.exponent) -
-                            static_cast<long long>(syntax.fractionDigits.size());
+    const long long scale =
+        static_cast<long long>(syntax.exponent) - static_cast<long long>(syntax.fractionDigits.size());
     // The exponent stops below 5000, so a positive scale is within the tables.
     if (scale > 0) {
         value = multiplyByPowerOfTen(value, static_cast<std::size_t>(scale));
@@ -242,9 +257,9 @@ EntryProblem tryReadEntry(std::string_view text, char decimalMark, float& single
 float readEntry(std::string_view text, char decimalMark) {
     float single = 0;
     switch (tryReadEntry(text, decimalMark, single)) {
-        case EntryProblem::None: break;
-        case EntryProblem::NotANumber: throwConvertError(text);
-        case EntryProblem::Overflow: raiseEnabledFloatFaults(kFaultOverflow); break;
+    case EntryProblem::None: break;
+    case EntryProblem::NotANumber: throwConvertError(text);
+    case EntryProblem::Overflow: raiseEnabledFloatFaults(kFaultOverflow); break;
     }
     return single;
 }

@@ -19,14 +19,14 @@ constexpr Extended kOne = Extended::fromParts(1, 0);
 // here: a fault is reported by the step that raised it, as a trap would.
 struct DesignValues {
     RegulatorInputs in;
-    float lowerFraction;     // the lower input deviation as a fraction
-    float upperFraction;     // the upper input deviation as a fraction
-    float designCondition;   // current to spare at the worst corners, mA; > 0 for a suitable diode
-    float currentWindow;     // the range of current the diode can absorb, mA
+    float lowerFraction;    // the lower input deviation as a fraction
+    float upperFraction;    // the upper input deviation as a fraction
+    float designCondition;  // current to spare at the worst corners, mA; > 0 for a suitable diode
+    float currentWindow;    // the range of current the diode can absorb, mA
     float inputVoltage;
     float resistanceNumerator;  // (lowerFraction + upperFraction) * Uinput * 1000
     float ballastResistance;
-    float ballastVoltage;    // voltage across R1 at the highest input
+    float ballastVoltage;  // voltage across R1 at the highest input
     float ballastPower;
     float stabilizationFactor;
 };
@@ -80,8 +80,7 @@ RegulatorDesign calculateRegulator(const RegulatorInputs& inputs) {
     endStep(values);
 
     // Step 5: the nominal input voltage.
-    storeSingle(values.inputVoltage,
-                (ext(in.outputVoltage) * ext(values.currentWindow)) / ext(values.designCondition));
+    storeSingle(values.inputVoltage, (ext(in.outputVoltage) * ext(values.currentWindow)) / ext(values.designCondition));
     endStep(values);
 
     // Step 6: the ballast resistor; 1000 turns milliamperes into ohms.
@@ -110,14 +109,14 @@ RegulatorDesign calculateRegulator(const RegulatorInputs& inputs) {
 
 float entryValue(const RegulatorInputs& in, int entry) {
     switch (entry) {
-        case 1: return in.outputVoltage;
-        case 2: return in.loadCurrentMax;
-        case 3: return in.loadCurrentMin;
-        case 4: return in.inputDeviationLower;
-        case 5: return in.inputDeviationUpper;
-        case 6: return in.zenerCurrentMax;
-        case 7: return in.zenerCurrentMin;
-        default: return in.zenerDynamicResistance;
+    case 1: return in.outputVoltage;
+    case 2: return in.loadCurrentMax;
+    case 3: return in.loadCurrentMin;
+    case 4: return in.inputDeviationLower;
+    case 5: return in.inputDeviationUpper;
+    case 6: return in.zenerCurrentMax;
+    case 7: return in.zenerCurrentMin;
+    default: return in.zenerDynamicResistance;
     }
 }
 
@@ -130,6 +129,4 @@ int firstFailedRangeCheck(const RegulatorInputs& inputs) {
     return 0;
 }
 
-float deviationFraction(float percent) {
-    return static_cast<float>(double{kPercent} * double{percent});
-}
+float deviationFraction(float percent) { return static_cast<float>(double{kPercent} * double{percent}); }

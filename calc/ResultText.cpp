@@ -21,11 +21,25 @@ constexpr std::uint64_t kImageLimitInteger = 1000000000000000000u;
 constexpr std::uint64_t kImageFloorInteger = 100000000000000000u;
 constexpr int kImageDigits = 18;
 
-constexpr std::uint64_t kPowersOfTenInteger[kImageDigits + 1] = {
-    1ull, 10ull, 100ull, 1000ull, 10000ull, 100000ull, 1000000ull, 10000000ull, 100000000ull,
-    1000000000ull, 10000000000ull, 100000000000ull, 1000000000000ull, 10000000000000ull,
-    100000000000000ull, 1000000000000000ull, 10000000000000000ull, 100000000000000000ull,
-    1000000000000000000ull};
+constexpr std::uint64_t kPowersOfTenInteger[kImageDigits + 1] = {1ull,
+                                                                 10ull,
+                                                                 100ull,
+                                                                 1000ull,
+                                                                 10000ull,
+                                                                 100000ull,
+                                                                 1000000ull,
+                                                                 10000000ull,
+                                                                 100000000ull,
+                                                                 1000000000ull,
+                                                                 10000000000ull,
+                                                                 100000000000ull,
+                                                                 1000000000000ull,
+                                                                 10000000000000ull,
+                                                                 100000000000000ull,
+                                                                 1000000000000000ull,
+                                                                 10000000000000000ull,
+                                                                 100000000000000000ull,
+                                                                 1000000000000000000ull};
 
 // An unsigned number of any size, just enough to compare a value with a power
 // of ten exactly.
@@ -117,8 +131,10 @@ bool atLeastPowerOfTen(std::uint64_t significand, int binaryExponent, int k) {
     BigNumber right(1);
     left.multiplyByPowerOfFive(fivesLeft);
     right.multiplyByPowerOfFive(fivesRight);
-    if (twos >= 0) left.shiftLeft(twos);
-    else right.shiftLeft(-twos);
+    if (twos >= 0)
+        left.shiftLeft(twos);
+    else
+        right.shiftLeft(-twos);
     return compare(left, right) >= 0;
 }
 
@@ -182,7 +198,7 @@ int decimalExponentOfNormal(ExtendedBits magnitude) {
         if (e >= 0 && e <= 27) {
             const ExtendedBits power = kExactPowersOfTen.bits[e];
             atLeast = magnitude.signExponent != power.signExponent ? magnitude.signExponent > power.signExponent
-                                                                    : magnitude.significand >= power.significand;
+                                                                   : magnitude.significand >= power.significand;
         } else {
             atLeast = atLeastPowerOfTen(parts.significand, parts.exponent, e);
         }
@@ -195,25 +211,25 @@ int decimalExponentOfNormal(ExtendedBits magnitude) {
 // compiler turns into a multiplication.
 std::uint64_t divideIntegerByPowerOfTen(std::uint64_t value, int n) {
     switch (n) {
-        case 0: return value;
-        case 1: return value / 10u;
-        case 2: return value / 100u;
-        case 3: return value / 1000u;
-        case 4: return value / 10000u;
-        case 5: return value / 100000u;
-        case 6: return value / 1000000u;
-        case 7: return value / 10000000u;
-        case 8: return value / 100000000u;
-        case 9: return value / 1000000000u;
-        case 10: return value / 10000000000u;
-        case 11: return value / 100000000000u;
-        case 12: return value / 1000000000000u;
-        case 13: return value / 10000000000000u;
-        case 14: return value / 100000000000000u;
-        case 15: return value / 1000000000000000u;
-        case 16: return value / 10000000000000000u;
-        case 17: return value / 100000000000000000u;
-        default: return value / kPowersOfTenInteger[n];
+    case 0: return value;
+    case 1: return value / 10u;
+    case 2: return value / 100u;
+    case 3: return value / 1000u;
+    case 4: return value / 10000u;
+    case 5: return value / 100000u;
+    case 6: return value / 1000000u;
+    case 7: return value / 10000000u;
+    case 8: return value / 100000000u;
+    case 9: return value / 1000000000u;
+    case 10: return value / 10000000000u;
+    case 11: return value / 100000000000u;
+    case 12: return value / 1000000000000u;
+    case 13: return value / 10000000000000u;
+    case 14: return value / 100000000000000u;
+    case 15: return value / 1000000000000000u;
+    case 16: return value / 10000000000000000u;
+    case 17: return value / 100000000000000000u;
+    default: return value / kPowersOfTenInteger[n];
     }
 }
 

@@ -24,4 +24,6 @@ inline bool isAboveZeroSingle(float value) {
 }
 
 // value >= 0, false for a NaN:   +0, -0 -> true;   -1e-45f -> false
-inline bool isAtLeastZeroSingle(float value) { return isAboveZeroSingle(value) || (singleBits(value) & 0x7FFFFFFFu) == 0; }
+inline bool isAtLeastZeroSingle(float value) {
+    return isAboveZeroSingle(value) || (singleBits(value) & 0x7FFFFFFFu) == 0;
+}

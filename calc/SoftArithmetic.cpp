@@ -113,10 +113,10 @@ Rounded roundSignificand(std::uint64_t high, std::uint64_t low, int drop, int ro
     const bool inexact = half || below;
     bool up = false;
     switch (rounding) {
-        case kRoundToNearest: up = half && (below || ((kept >> drop) & 1) != 0); break;
-        case kRoundDown: up = negative && inexact; break;
-        case kRoundUp: up = !negative && inexact; break;
-        default: break;
+    case kRoundToNearest: up = half && (below || ((kept >> drop) & 1) != 0); break;
+    case kRoundDown: up = negative && inexact; break;
+    case kRoundUp: up = !negative && inexact; break;
+    default: break;
     }
     if (!up) return {kept, false, inexact};
     const std::uint64_t next = kept + (std::uint64_t{1} << drop);
@@ -131,7 +131,8 @@ bool overflowsToInfinity(int rounding, bool negative) {
 
 // The largest finite magnitude that a precision can hold.
 ExtendedBits largestFinite(bool negative, int precision) {
-    const std::uint64_t significand = precision == 64 ? ~std::uint64_t{0} : ~((std::uint64_t{1} << (64 - precision)) - 1);
+    const std::uint64_t significand =
+        precision == 64 ? ~std::uint64_t{0} : ~((std::uint64_t{1} << (64 - precision)) - 1);
     return pack(negative, kMaxBiased - 1, significand);
 }
 
@@ -352,13 +353,12 @@ std::uint32_t toSingle(ExtendedBits a, FloatControlWord control, StatusFlags& fl
     const Operand ua = unpack(a);
     const std::uint32_t sign = ua.negative ? 0x80000000u : 0u;
     switch (ua.kind) {
-        case Kind::Unsupported: flags |= kFaultInvalid; return 0xFFC00000u;
-        case Kind::SignalingNaN: flags |= kFaultInvalid; [[fallthrough]];
-        case Kind::QuietNaN:
-            return sign | 0x7FC00000u | static_cast<std::uint32_t>((ua.significand >> 40) & 0x7FFFFFu);
-        case Kind::Infinity: return sign | 0x7F800000u;
-        case Kind::Zero: return sign;
-        case Kind::Finite: break;
+    case Kind::Unsupported: flags |= kFaultInvalid; return 0xFFC00000u;
+    case Kind::SignalingNaN: flags |= kFaultInvalid; [[fallthrough]];
+    case Kind::QuietNaN: return sign | 0x7FC00000u | static_cast<std::uint32_t>((ua.significand >> 40) & 0x7FFFFFu);
+    case Kind::Infinity: return sign | 0x7F800000u;
+    case Kind::Zero: return sign;
+    case Kind::Finite: break;
     }
 
     constexpr int kDrop = 40;  // 64 - 24 significand bits
@@ -375,7 +375,8 @@ std::uint32_t toSingle(ExtendedBits a, FloatControlWord control, StatusFlags& fl
             return sign | (overflowsToInfinity(rounding, ua.negative) ? 0x7F800000u : 0x7F7FFFFFu);
         }
         if (r.inexact) flags |= kFaultInexact;
-        return sign | (static_cast<std::uint32_t>(biased) << 23) | static_cast<std::uint32_t>((r.value >> kDrop) & 0x7FFFFFu);
+        return sign | (static_cast<std::uint32_t>(biased) << 23) |
+               static_cast<std::uint32_t>((r.value >> kDrop) & 0x7FFFFFu);
     }
     // Tiny before rounding; as for extended results, tininess is judged
     // after rounding to 24 bits with no lower bound on the exponent.

@@ -98,7 +98,8 @@ inline bool roundToNormal(bool negative, std::int32_t biased, std::uint64_t high
     return true;
 }
 
-VOLTIRA_SHORTCUT bool addOrSubtract(ExtendedBits a, ExtendedBits b, bool subtraction, ExtendedBits& result, StatusFlags& flags) {
+VOLTIRA_SHORTCUT bool addOrSubtract(ExtendedBits a, ExtendedBits b, bool subtraction, ExtendedBits& result,
+                                    StatusFlags& flags) {
     // The larger magnitude first.
     const bool negativeA = (a.signExponent & kExtendedSignBit) != 0;
     const bool negativeB = ((b.signExponent & kExtendedSignBit) != 0) != subtraction;
@@ -168,8 +169,7 @@ inline ExtendedBits add(ExtendedBits a, ExtendedBits b, FloatControlWord control
 
 inline ExtendedBits subtract(ExtendedBits a, ExtendedBits b, FloatControlWord control, StatusFlags& flags) {
     ExtendedBits result;
-    if (shortcut::nearest64(control) && shortcut::areNormal(a, b) &&
-        shortcut::addOrSubtract(a, b, true, result, flags))
+    if (shortcut::nearest64(control) && shortcut::areNormal(a, b) && shortcut::addOrSubtract(a, b, true, result, flags))
         return result;
     return general::subtract(a, b, control, flags);
 }
@@ -191,8 +191,9 @@ inline ExtendedBits multiply(ExtendedBits a, ExtendedBits b, FloatControlWord co
         const std::uint64_t high = (product.high << shift) | ((product.low >> 63) & shift);
         const std::uint64_t low = product.low << shift;
 #endif
-        const std::int32_t biased = (a.signExponent & kExtendedExponentMask) + (b.signExponent & kExtendedExponentMask) -
-                                    kExtendedBias + 1 - static_cast<std::int32_t>(shift);
+        const std::int32_t biased = (a.signExponent & kExtendedExponentMask) +
+                                    (b.signExponent & kExtendedExponentMask) - kExtendedBias + 1 -
+                                    static_cast<std::int32_t>(shift);
         ExtendedBits result;
         if (shortcut::roundToNormal(((a.signExponent ^ b.signExponent) & kExtendedSignBit) != 0, biased, high, low,
                                     result, flags))
@@ -210,8 +211,9 @@ inline ExtendedBits divide(ExtendedBits a, ExtendedBits b, FloatControlWord cont
         const unsigned larger = a.significand >= b.significand ? 1u : 0u;
         const std::uint64_t high = a.significand >> larger;
         const std::uint64_t low = (a.significand << 63) & (0 - static_cast<std::uint64_t>(larger));
-        const std::int32_t biased = (a.signExponent & kExtendedExponentMask) - (b.signExponent & kExtendedExponentMask) +
-                                    kExtendedBias - 1 + static_cast<std::int32_t>(larger);
+        const std::int32_t biased = (a.signExponent & kExtendedExponentMask) -
+                                    (b.signExponent & kExtendedExponentMask) + kExtendedBias - 1 +
+                                    static_cast<std::int32_t>(larger);
         std::uint64_t remainder = 0;
         const std::uint64_t quotient = wide::divide(high, low, b.significand, remainder);
         const std::uint64_t rest = b.significand - remainder;
@@ -239,8 +241,8 @@ inline ExtendedBits roundToInteger(ExtendedBits a, FloatControlWord control, Sta
         flags |= kFaultInexact;
         if ((fraction >> 63) != 0 && ((fraction << 1) != 0 || (integer & 1) != 0)) ++integer;  // at most 2^63
         const int shift = wide::countLeadingZeros(integer);
-        return {integer << shift, static_cast<std::uint16_t>((a.signExponent & kExtendedSignBit) |
-                                                             (kExtendedBias + 63 - shift))};
+        return {integer << shift,
+                static_cast<std::uint16_t>((a.signExponent & kExtendedSignBit) | (kExtendedBias + 63 - shift))};
     }
     return general::roundToInteger(a, control, flags);
 }
@@ -292,7 +294,8 @@ constexpr ExtendedBits fromInteger(std::uint64_t value) {
 inline Ordering compare(ExtendedBits a, ExtendedBits b, StatusFlags& flags) {
     if (shortcut::areNormal(a, b)) {
         const bool negative = (a.signExponent & kExtendedSignBit) != 0;
-        if (negative != ((b.signExponent & kExtendedSignBit) != 0)) return negative ? Ordering::Less : Ordering::Greater;
+        if (negative != ((b.signExponent & kExtendedSignBit) != 0))
+            return negative ? Ordering::Less : Ordering::Greater;
         const int exponentA = a.signExponent & kExtendedExponentMask;
         const int exponentB = b.signExponent & kExtendedExponentMask;
         if (exponentA == exponentB && a.significand == b.significand) return Ordering::Equal;

@@ -111,7 +111,8 @@ private:
     soft80::Ordering compare(Extended other) const { return soft80::compare(bits_, other.bits_, unitState().flags); }
     static constexpr ExtendedBits kLargest{~std::uint64_t{0}, 0x7FFE};
     bool isNormalOrZero() const {
-        return soft80::shortcut::isNormal(bits_) || ((bits_.signExponent & kExtendedExponentMask) == 0 && bits_.significand == 0);
+        return soft80::shortcut::isNormal(bits_) ||
+               ((bits_.signExponent & kExtendedExponentMask) == 0 && bits_.significand == 0);
     }
 
     ExtendedBits bits_;

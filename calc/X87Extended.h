@@ -65,7 +65,9 @@ public:
         return single;
     }
     // The same, stored straight into `target`.
-    friend void storeSingle(float& target, Extended value) { asm volatile("fsts %0" : "=m"(target) : "t"(value.value_)); }
+    friend void storeSingle(float& target, Extended value) {
+        asm volatile("fsts %0" : "=m"(target) : "t"(value.value_));
+    }
     // The nearest integer in the current rounding direction (FRNDINT).
     Extended roundToInteger() const {
         long double value = value_;
@@ -75,7 +77,7 @@ public:
     // The value of an integral, non-negative value below 2^64.
     std::uint64_t toUnsignedInteger() const { return static_cast<std::uint64_t>(value_); }
 
-    Extended operator-() const { return Extended(-value_, 0); }  // FCHS
+    Extended operator-() const { return Extended(-value_, 0); }                 // FCHS
     Extended absolute() const { return Extended(__builtin_fabsl(value_), 0); }  // FABS
 
     friend Extended operator+(Extended a, Extended b) { return Extended(a.value_ + b.value_, 0); }

@@ -18,8 +18,7 @@ namespace {
 // Result texts carry the decimal mark, which --decimal-mark may set to any byte.
 std::string safe(const std::string& text) { return isPlainText(text) ? text : escapeText(text); }
 
-void appendNumber(std::string& line, double value)
-{
+void appendNumber(std::string& line, double value) {
     char digits[64];
     const std::to_chars_result converted = std::to_chars(digits, std::end(digits), value);
     line.append(digits, converted.ptr);
@@ -27,14 +26,12 @@ void appendNumber(std::string& line, double value)
 
 }  // namespace
 
-DesignAnswer answerDesign(const EntryTexts& texts, bool withSheet, char decimalMark)
-{
+DesignAnswer answerDesign(const EntryTexts& texts, bool withSheet, char decimalMark) {
     return answerDesign(texts, withSheet, AnalysisOptions{}, false, decimalMark);
 }
 
 DesignAnswer answerDesign(const EntryTexts& texts, bool withSheet, const AnalysisOptions& options, bool detailed,
-                          char decimalMark)
-{
+                          char decimalMark) {
     Calculation calculation = calculate(texts, decimalMark);
     DesignAnswer answer;
     answer.detailed = detailed;
@@ -53,15 +50,13 @@ DesignAnswer answerDesign(const EntryTexts& texts, bool withSheet, const Analysi
     return answer;
 }
 
-DesignAnswer errorAnswer(std::string_view message)
-{
+DesignAnswer errorAnswer(std::string_view message) {
     DesignAnswer answer;
     answer.error = escapeText(message);
     return answer;
 }
 
-std::string answerJson(const DesignAnswer& answer)
-{
+std::string answerJson(const DesignAnswer& answer) {
     nlohmann::ordered_json object;
     if (answer.error) {
         object["outcome"] = "error";
@@ -95,8 +90,7 @@ std::string answerJson(const DesignAnswer& answer)
     return object.dump();
 }
 
-std::string answerTsv(const DesignAnswer& answer)
-{
+std::string answerTsv(const DesignAnswer& answer) {
     std::string line;
     if (answer.error) {
         line = "error\t";
@@ -121,8 +115,7 @@ std::string answerTsv(const DesignAnswer& answer)
 
 namespace {
 
-nlohmann::ordered_json membersObject(const std::vector<SheetMember>& members)
-{
+nlohmann::ordered_json membersObject(const std::vector<SheetMember>& members) {
     nlohmann::ordered_json object = nlohmann::ordered_json::object();
     for (const SheetMember& member : members) {
         if (member.value && std::isfinite(*member.value)) {
@@ -134,14 +127,12 @@ nlohmann::ordered_json membersObject(const std::vector<SheetMember>& members)
     return object;
 }
 
-const char* supplyOutcome(const SupplyFirstDesign& design)
-{
+const char* supplyOutcome(const SupplyFirstDesign& design) {
     if (!design.window.feasible) return "Infeasible";
     return design.chosen ? "Feasible" : "NoStandardValue";
 }
 
-void appendMembers(std::string& line, const std::vector<SheetMember>& members)
-{
+void appendMembers(std::string& line, const std::vector<SheetMember>& members) {
     for (const SheetMember& member : members) {
         line += '\t';
         line += member.name;
@@ -150,16 +141,14 @@ void appendMembers(std::string& line, const std::vector<SheetMember>& members)
     }
 }
 
-void appendOptional(std::string& line, double value, bool present)
-{
+void appendOptional(std::string& line, double value, bool present) {
     line += '\t';
     if (present && std::isfinite(value)) appendNumber(line, value);
 }
 
 }  // namespace
 
-std::string supplyJson(const SupplyFirstDesign& design)
-{
+std::string supplyJson(const SupplyFirstDesign& design) {
     nlohmann::ordered_json object;
     object["mode"] = "supply-first";
     object["outcome"] = supplyOutcome(design);
@@ -191,8 +180,7 @@ std::string supplyJson(const SupplyFirstDesign& design)
     return object.dump();
 }
 
-std::string supplyTsv(const SupplyFirstDesign& design, bool withSheet)
-{
+std::string supplyTsv(const SupplyFirstDesign& design, bool withSheet) {
     std::string line = supplyOutcome(design);
     appendOptional(line, design.window.low, true);
     appendOptional(line, design.window.high, true);

@@ -3,9 +3,9 @@
 // outcome and the four result texts, or the error, and with --sheet the
 // design sheet.
 
-#include "calc/Design.h"
 #include "analysis/Sheet.h"
 #include "analysis/SupplyFirst.h"
+#include "calc/Design.h"
 
 #include <optional>
 #include <string>
@@ -48,7 +48,8 @@ DesignAnswer errorAnswer(std::string_view message);
 // answer has one; detailed (or with a sheet) also
 //   {"outcome":"Computed","results":[...],"values":{"kstab":8.99999904632568,
 //    "inputVoltage":13.84615421295166,"r1":138.46153259277344,"r1Power":0.2803846597671509}}
-//   {"outcome":"InvalidInput","results":[...],"error":"E4, the lower deviation ..."} Every number is written so that it reads back to the
+//   {"outcome":"InvalidInput","results":[...],"error":"E4, the lower deviation ..."} Every number is written so that it
+//   reads back to the
 // same double.
 std::string answerJson(const DesignAnswer& answer);
 

@@ -1,5 +1,6 @@
 #include "cli/AtomicFile.h"
 
+#include <sys/stat.h>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -8,7 +9,6 @@
 #include <random>
 #include <string>
 #include <system_error>
-#include <sys/stat.h>
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -22,15 +22,15 @@
 
 namespace {
 
-[[noreturn]] void fail(int errorNumber, const char* step)
-{
+[[noreturn]] void fail(int errorNumber, const char* step) {
     throw std::system_error(errorNumber, std::generic_category(), step);
 }
 
 #ifdef _WIN32
-int openNew(const std::string& path) { return ::_open(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE); }
-std::ptrdiff_t writeSome(int fd, const char* data, std::size_t size)
-{
+int openNew(const std::string& path) {
+    return ::_open(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+}
+std::ptrdiff_t writeSome(int fd, const char* data, std::size_t size) {
     return ::_write(fd, data, static_cast<unsigned>(size < (1u << 30) ? size : (1u << 30)));
 }
 int flushToDisk(int fd) { return ::_commit(fd); }
@@ -41,12 +41,10 @@ std::string fileToReplace(const std::string& path) { return path; }
 bool isDevice(const std::string&) { return false; }
 int openExisting(const std::string&) { return -1; }
 void keepPermissions(int, const std::string&) {}  // a new file on Windows is as writable as the old one
-void replace(const std::string& from, const std::string& to)
-{
+void replace(const std::string& from, const std::string& to) {
     // rename() refuses to replace a file on Windows; MoveFileEx does it in one step.
     if (!::MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        throw std::system_error(static_cast<int>(::GetLastError()), std::system_category(),
-                                "replacing the old file");
+        throw std::system_error(static_cast<int>(::GetLastError()), std::system_category(), "replacing the old file");
     }
 }
 #else
@@ -58,8 +56,7 @@ int closeFile(int fd) { return ::close(fd); }
 int removeFile(const std::string& path) { return ::unlink(path.c_str()); }
 int processNumber() { return static_cast<int>(::getpid()); }
 // A symbolic link stays a link: the file it points to is the one replaced.
-std::string fileToReplace(const std::string& path)
-{
+std::string fileToReplace(const std::string& path) {
     struct stat link {};
     if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return path;
     char resolved[PATH_MAX];
@@ -67,31 +64,27 @@ std::string fileToReplace(const std::string& path)
 }
 // A device or a pipe (/dev/stdout, /dev/null, a FIFO) has no contents to
 // keep and cannot be renamed over: it is written as it is.
-bool isDevice(const std::string& path)
-{
+bool isDevice(const std::string& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
 }
 int openExisting(const std::string& path) { return ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC); }
 // A file that is replaced keeps its permission bits (a plot kept private
 // stays private); owner and group stay those of the writer.
-void keepPermissions(int fd, const std::string& path)
-{
+void keepPermissions(int fd, const std::string& path) {
     struct stat old {};
     if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
         if (::fchmod(fd, old.st_mode & 07777) != 0) fail(errno, "keeping the old file's permissions");
     }
 }
-void replace(const std::string& from, const std::string& to)
-{
+void replace(const std::string& from, const std::string& to) {
     if (::rename(from.c_str(), to.c_str()) != 0) fail(errno, "replacing the old file");
 }
 #endif
 
 // Creates a new, empty file beside `path`, named after it, and returns its
 // descriptor; `temporary` receives its name.
-int createBeside(const std::string& path, std::string& temporary)
-{
+int createBeside(const std::string& path, std::string& temporary) {
     static std::atomic<unsigned> serial{0};
     std::random_device random;
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -104,8 +97,7 @@ int createBeside(const std::string& path, std::string& temporary)
     fail(EEXIST, "creating a file beside it");
 }
 
-void writeAll(int fd, std::string_view bytes)
-{
+void writeAll(int fd, std::string_view bytes) {
     const char* data = bytes.data();
     std::size_t left = bytes.size();
     while (left > 0) {
@@ -120,8 +112,7 @@ void writeAll(int fd, std::string_view bytes)
     }
 }
 
-void writeDevice(const std::string& path, std::string_view bytes)
-{
+void writeDevice(const std::string& path, std::string_view bytes) {
     const int fd = openExisting(path);
     if (fd < 0) fail(errno, "opening");
     try {
@@ -135,8 +126,7 @@ void writeDevice(const std::string& path, std::string_view bytes)
 
 }  // namespace
 
-void writeFileAtomically(const std::string& givenPath, std::string_view bytes)
-{
+void writeFileAtomically(const std::string& givenPath, std::string_view bytes) {
     const std::string path = fileToReplace(givenPath);
     if (isDevice(path)) {
         writeDevice(path, bytes);

@@ -1,16 +1,16 @@
 #include "cli/Batch.h"
 
-#include "cli/Answer.h"
 #include "calc/DecimalMark.h"
 #include "calc/ErrorText.h"
 #include "calc/Exceptions.h"
-#include "cli/FdOutput.h"
 #include "calc/FloatMode.h"
 #include "calc/Numbers.h"
 #include "calc/ResultText.h"
+#include "calc/WideInteger.h"
+#include "cli/Answer.h"
+#include "cli/FdOutput.h"
 #include "cli/SafeText.h"
 #include "cli/SystemIo.h"
-#include "calc/WideInteger.h"
 
 #include <algorithm>
 #include <atomic>
@@ -53,9 +53,7 @@ public:
         : options_(options),
           // Result texts are digits, '-', 'E', "INF", "NAN" and the decimal
           // mark: they need escaping only when the mark does.
-          escapeResults_(!isPlainText(std::string_view(&options.decimalMark, 1)))
-    {
-    }
+          escapeResults_(!isPlainText(std::string_view(&options.decimalMark, 1))) {}
 
     void answer(std::string_view line, std::uint64_t lineNumber, std::string& out) const;
     void answerTooLong(std::uint64_t lineNumber, std::string& out) const;
@@ -70,8 +68,7 @@ private:
     bool escapeResults_;
 };
 
-void appendSafe(std::string_view text, std::string& out)
-{
+void appendSafe(std::string_view text, std::string& out) {
     if (isPlainText(text)) {
         out.append(text);
     } else {
@@ -82,8 +79,7 @@ void appendSafe(std::string_view text, std::string& out)
 // A line that holds no design but is kept for the reader: empty, blanks only,
 // or beginning with '#'. Seven tabs and nothing else are eight empty entries,
 // a design that the window refuses, and are answered as one.
-bool isNoteLine(std::string_view line)
-{
+bool isNoteLine(std::string_view line) {
     if (!line.empty() && line[0] == '#') return true;
     std::size_t tabs = 0;
     for (const char c : line) {
@@ -98,8 +94,7 @@ bool isNoteLine(std::string_view line)
 
 // Tabs keep a copied note's columns; any other control byte is escaped as in
 // every echoed text.
-void copyNote(std::string_view line, std::string& out)
-{
+void copyNote(std::string_view line, std::string& out) {
     std::size_t start = 0;
     for (std::size_t tab; (tab = line.find('\t', start)) != std::string_view::npos; start = tab + 1) {
         appendSafe(line.substr(start, tab - start), out);
@@ -109,8 +104,7 @@ void copyNote(std::string_view line, std::string& out)
     out += '\n';
 }
 
-void LineAnswerer::answer(std::string_view line, std::uint64_t lineNumber, std::string& out) const
-{
+void LineAnswerer::answer(std::string_view line, std::uint64_t lineNumber, std::string& out) const {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.size() > options_.maxLineBytes) {
         answerTooLong(lineNumber, out);
@@ -166,8 +160,7 @@ void LineAnswerer::answer(std::string_view line, std::uint64_t lineNumber, std::
     answerDesign(texts, out);
 }
 
-void LineAnswerer::answerDesign(const EntryTexts& texts, std::string& out) const
-{
+void LineAnswerer::answerDesign(const EntryTexts& texts, std::string& out) const {
     if (!options_.json && !options_.sheet) {
         answerPlainDesign(texts, out);
         return;
@@ -180,11 +173,10 @@ void LineAnswerer::answerDesign(const EntryTexts& texts, std::string& out) const
 // The plain answer, straight into the text: answerTsv's line without
 // building it first. A mistyped entry, the commonest error, is answered
 // without raising it.
-void LineAnswerer::answerPlainDesign(const EntryTexts& texts, std::string& out) const
-{
+void LineAnswerer::answerPlainDesign(const EntryTexts& texts, std::string& out) const {
     RegulatorInputs in{};
-    float* const entries[] = {&in.outputVoltage,       &in.loadCurrentMax,      &in.loadCurrentMin,
-                              &in.inputDeviationLower, &in.inputDeviationUpper, &in.zenerCurrentMax,
+    float* const entries[] = {&in.outputVoltage,       &in.loadCurrentMax,        &in.loadCurrentMin,
+                              &in.inputDeviationLower, &in.inputDeviationUpper,   &in.zenerCurrentMax,
                               &in.zenerCurrentMin,     &in.zenerDynamicResistance};
     for (std::size_t i = 0; i < texts.size(); ++i) {
         const EntryProblem problem = tryReadEntry(texts[i], options_.decimalMark, *entries[i]);
@@ -210,23 +202,20 @@ void LineAnswerer::answerPlainDesign(const EntryTexts& texts, std::string& out) 
     }
 }
 
-void LineAnswerer::answerError(std::string_view message, std::string& out) const
-{
+void LineAnswerer::answerError(std::string_view message, std::string& out) const {
     out += "error\t";
     appendSafe(errorBoxText(message), out);
     out += '\n';
 }
 
-void LineAnswerer::answerLineError(std::uint64_t lineNumber, const std::string& problem, std::string& out) const
-{
+void LineAnswerer::answerLineError(std::uint64_t lineNumber, const std::string& problem, std::string& out) const {
     const std::string message = "line " + std::to_string(lineNumber) + ": " + problem;
     const DesignAnswer answer = errorAnswer(message);
     out += options_.json ? answerJson(answer) : answerTsv(answer);
     out += '\n';
 }
 
-void LineAnswerer::answerTooLong(std::uint64_t lineNumber, std::string& out) const
-{
+void LineAnswerer::answerTooLong(std::uint64_t lineNumber, std::string& out) const {
     answerLineError(lineNumber, "longer than " + std::to_string(options_.maxLineBytes) + " bytes, not read", out);
 }
 
@@ -241,9 +230,7 @@ void LineAnswerer::answerTooLong(std::uint64_t lineNumber, std::string& out) con
 // block they took.
 class AnswerTeam {
 public:
-    AnswerTeam(const LineAnswerer& answerer, unsigned helpers)
-        : answerer_(answerer), mode_(currentFloatMode())
-    {
+    AnswerTeam(const LineAnswerer& answerer, unsigned helpers) : answerer_(answerer), mode_(currentFloatMode()) {
         threads_.reserve(helpers);
         try {
             for (unsigned i = 0; i < helpers; ++i) threads_.emplace_back([this] { help(); });
@@ -279,17 +266,16 @@ private:
     std::mutex mutex_;
     std::condition_variable work_;
     std::condition_variable done_;
-    Round round_;                // the round open, or last open
+    Round round_;  // the round open, or last open
     std::uint64_t roundNumber_ = 0;
     bool open_ = false;
     bool stopping_ = false;
-    unsigned answering_ = 0;     // helpers inside the current round
+    unsigned answering_ = 0;  // helpers inside the current round
     std::exception_ptr failure_;
     std::atomic<std::size_t> nextBlock_{0};
 };
 
-void AnswerTeam::answer(const char* input, const std::vector<PendingLine>& lines, std::vector<std::string>& blocks)
-{
+void AnswerTeam::answer(const char* input, const std::vector<PendingLine>& lines, std::vector<std::string>& blocks) {
     const Round round{input, &lines, &blocks};
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -313,8 +299,7 @@ void AnswerTeam::answer(const char* input, const std::vector<PendingLine>& lines
     if (failure) std::rethrow_exception(failure);
 }
 
-void AnswerTeam::answerBlocks(const Round& round)
-{
+void AnswerTeam::answerBlocks(const Round& round) {
     const std::vector<PendingLine>& lines = *round.lines;
     std::vector<std::string>& blocks = *round.blocks;
     for (;;) {
@@ -328,8 +313,7 @@ void AnswerTeam::answerBlocks(const Round& round)
     }
 }
 
-void AnswerTeam::help()
-{
+void AnswerTeam::help() {
     resetFloatUnit();
     loadFloatMode(mode_);
     std::uint64_t seen = 0;
@@ -362,8 +346,7 @@ void AnswerTeam::help()
     }
 }
 
-void AnswerTeam::stop()
-{
+void AnswerTeam::stop() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = true;
@@ -383,8 +366,7 @@ public:
           inputFd_(inputFd),
           input_(new char[inputCapacity_]),
           output_(outputFd, kOutputCapacity),
-          answerer_(options)
-    {
+          answerer_(options) {
         const unsigned jobs = std::clamp(options.jobs, 1u, kMaxBatchJobs);
         if (jobs > 1) team_ = std::make_unique<AnswerTeam>(answerer_, jobs - 1);
     }
@@ -409,8 +391,7 @@ private:
     std::uint64_t lineNumber_ = 0;      // of the last line found
 };
 
-void BatchRunner::run()
-{
+void BatchRunner::run() {
     char* const buffer = input_.get();
     // The unanswered input is [begin, end); there is no line feed in [begin, scan).
     std::size_t begin = 0;
@@ -468,8 +449,7 @@ void BatchRunner::run()
 
 // Answers the pending lines into the output, in their order: on this thread
 // alone when they are few or there is one job, else by the team in blocks.
-void BatchRunner::answerPending()
-{
+void BatchRunner::answerPending() {
     if (pending_.empty()) return;
     const char* const buffer = input_.get();
     if (!team_ || pending_.size() <= kLinesPerBlock) {
@@ -491,15 +471,13 @@ void BatchRunner::answerPending()
     pending_.clear();
 }
 
-void BatchRunner::flush()
-{
+void BatchRunner::flush() {
     if (!output_.flush()) {
         throw std::system_error(output_.errorNumber(), std::generic_category(), "cannot write the answers");
     }
 }
 
-std::size_t BatchRunner::readSome(char* into, std::size_t room)
-{
+std::size_t BatchRunner::readSome(char* into, std::size_t room) {
     for (;;) {
         const std::ptrdiff_t got = readFd(inputFd_, into, room);
         if (got >= 0) return static_cast<std::size_t>(got);
@@ -511,8 +489,7 @@ std::size_t BatchRunner::readSome(char* into, std::size_t room)
 
 }  // namespace
 
-unsigned defaultBatchJobs()
-{
+unsigned defaultBatchJobs() {
 #if defined(__EMSCRIPTEN__)
     return 1;
 #else
@@ -529,7 +506,4 @@ unsigned defaultBatchJobs()
 #endif
 }
 
-void runBatch(int inputFd, int outputFd, const BatchOptions& options)
-{
-    BatchRunner(inputFd, outputFd, options).run();
-}
+void runBatch(int inputFd, int outputFd, const BatchOptions& options) { BatchRunner(inputFd, outputFd, options).run(); }

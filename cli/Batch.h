@@ -37,8 +37,8 @@
 inline constexpr std::size_t kMaxBatchLineBytes = std::size_t{1} << 20;
 
 struct BatchOptions {
-    bool json = false;   // one JSON object per line instead of tab-separated values
-    bool sheet = false;  // the design sheet's numbers with every answer
+    bool json = false;       // one JSON object per line instead of tab-separated values
+    bool sheet = false;      // the design sheet's numbers with every answer
     char decimalMark = '.';  // in the entries and the result texts
     // The longest line read (the fuzzer makes it small to reach the limit).
     std::size_t maxLineBytes = kMaxBatchLineBytes;

@@ -2,17 +2,13 @@
 
 #include "cli/SystemIo.h"
 
+#include <unistd.h>
 #include <cerrno>
 #include <cstring>
-#include <unistd.h>
 
-FdOutput::FdOutput(int fd, std::size_t capacity)
-    : fd_(fd), capacity_(capacity), buffer_(new char[capacity])
-{
-}
+FdOutput::FdOutput(int fd, std::size_t capacity) : fd_(fd), capacity_(capacity), buffer_(new char[capacity]) {}
 
-void FdOutput::appendBeyond(std::string_view text)
-{
+void FdOutput::appendBeyond(std::string_view text) {
     drain();
     if (text.size() < capacity_) {
         std::memcpy(buffer_.get(), text.data(), text.size());
@@ -24,20 +20,17 @@ void FdOutput::appendBeyond(std::string_view text)
     }
 }
 
-bool FdOutput::flush()
-{
+bool FdOutput::flush() {
     drain();
     return !failed();
 }
 
-void FdOutput::drain()
-{
+void FdOutput::drain() {
     writeAll(buffer_.get(), used_);
     used_ = 0;
 }
 
-void FdOutput::writeAll(const char* data, std::size_t size)
-{
+void FdOutput::writeAll(const char* data, std::size_t size) {
     // After a failure the rest is dropped: the caller sees failed() and stops.
     while (size > 0 && errorNumber_ == 0) {
         const std::ptrdiff_t written = writeFd(fd_, data, size);

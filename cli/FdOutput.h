@@ -13,13 +13,11 @@ public:
     FdOutput(const FdOutput&) = delete;
     FdOutput& operator=(const FdOutput&) = delete;
 
-    void put(char c)
-    {
+    void put(char c) {
         if (used_ == capacity_) drain();
         buffer_[used_++] = c;
     }
-    void append(std::string_view text)
-    {
+    void append(std::string_view text) {
         if (text.size() <= capacity_ - used_) {
             std::memcpy(buffer_.get() + used_, text.data(), text.size());
             used_ += text.size();

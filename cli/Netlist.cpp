@@ -10,8 +10,7 @@ namespace {
 
 // A number as ngspice reads it: the shortest text that reads back to the
 // same double.
-std::string number(double value)
-{
+std::string number(double value) {
     char digits[64];
     const std::to_chars_result converted = std::to_chars(digits, std::end(digits), value);
     return std::string(digits, converted.ptr);
@@ -19,8 +18,7 @@ std::string number(double value)
 
 // Anything but printable ASCII in the title becomes '?': the netlist's first
 // line is a comment, and a line end there would start a card.
-std::string safeTitle(const std::string& title)
-{
+std::string safeTitle(const std::string& title) {
     std::string safe;
     for (char c : title) safe += c >= 0x20 && c <= 0x7e ? c : '?';
     return safe;
@@ -30,14 +28,13 @@ struct Instance {
     const char* name;
     const char* subcircuit;
     double resistance;
-    double load;       // mA
-    double knee;       // V, for zpwl
+    double load;  // mA
+    double knee;  // V, for zpwl
 };
 
 }  // namespace
 
-double spiceThermalVoltage()
-{
+double spiceThermalVoltage() {
     // Boltzmann's constant over the elementary charge (both exact in SI
     // since 2019), at 300.15 K.
     constexpr double kBoltzmann = 1.380649e-23;
@@ -45,8 +42,7 @@ double spiceThermalVoltage()
     return kBoltzmann * 300.15 / kCharge;
 }
 
-std::string spiceNetlist(const RegulatorCircuit& c, const std::string& title)
-{
+std::string spiceNetlist(const RegulatorCircuit& c, const std::string& title) {
     const ZenerDiode& d = c.diode;
     // The behavioural source divides by Rd; an ideal diode gets a micro-ohm.
     const double rd = std::max(d.dynamicResistance, 1e-6);
@@ -79,9 +75,8 @@ std::string spiceNetlist(const RegulatorCircuit& c, const std::string& title)
     const double r = c.ballastResistance;
     const double knee = kneeVoltage(d);
     std::vector<Instance> instances = {
-        {"bl", "zpwl", r, c.loadLargest, knee},  {"bs", "zpwl", r, c.loadSmallest, knee},
-        {"bo", "zpwl", r, 0, knee},              {"jl", "zjct", r, c.loadLargest, knee},
-        {"js", "zjct", r, c.loadSmallest, knee}, {"jo", "zjct", r, 0, knee},
+        {"bl", "zpwl", r, c.loadLargest, knee}, {"bs", "zpwl", r, c.loadSmallest, knee}, {"bo", "zpwl", r, 0, knee},
+        {"jl", "zjct", r, c.loadLargest, knee}, {"js", "zjct", r, c.loadSmallest, knee}, {"jo", "zjct", r, 0, knee},
     };
     if (c.tolerances.resistor > 0 || c.tolerances.zener > 0) {
         ZenerDiode top = d;

@@ -13,7 +13,7 @@ namespace {
 
 constexpr double kWidth = 820;
 constexpr double kHeight = 940;
-constexpr double kLeft = 100;   // plot area of both charts, in pixels
+constexpr double kLeft = 100;  // plot area of both charts, in pixels
 constexpr double kRight = 780;
 
 constexpr const char* kLargestLoadColour = "#1f5fbf";
@@ -23,33 +23,29 @@ constexpr const char* kNominalColour = "#555555";
 
 char labelMark(char mark) { return mark >= 0x21 && mark <= 0x7e ? mark : '.'; }
 
-std::string escapeXml(const std::string& text)
-{
+std::string escapeXml(const std::string& text) {
     std::string escaped;
     for (char c : text) {
         switch (c) {
-            case '&': escaped += "&amp;"; break;
-            case '<': escaped += "&lt;"; break;
-            case '>': escaped += "&gt;"; break;
-            case '"': escaped += "&quot;"; break;
-            case '\'': escaped += "&apos;"; break;
-            default: escaped += c;
+        case '&': escaped += "&amp;"; break;
+        case '<': escaped += "&lt;"; break;
+        case '>': escaped += "&gt;"; break;
+        case '"': escaped += "&quot;"; break;
+        case '\'': escaped += "&apos;"; break;
+        default: escaped += c;
         }
     }
     return escaped;
 }
 
 // A pixel coordinate: two decimals, always a point.
-std::string px(double value)
-{
+std::string px(double value) {
     char digits[64];
-    const std::to_chars_result converted =
-        std::to_chars(digits, std::end(digits), value, std::chars_format::fixed, 2);
+    const std::to_chars_result converted = std::to_chars(digits, std::end(digits), value, std::chars_format::fixed, 2);
     return std::string(digits, converted.ptr);
 }
 
-std::string quantity(double value, const char* unit, char mark)
-{
+std::string quantity(double value, const char* unit, char mark) {
     return escapeXml(formatQuantity(value, labelMark(mark))) + " " + unit;
 }
 
@@ -67,8 +63,7 @@ struct Axis {
 
 // Widens [low, high] a little on both sides, keeps `anchor` (when given)
 // inside, and chooses the tick step.
-Axis makeAxis(double low, double high, double pixelLow, double pixelHigh, double padding)
-{
+Axis makeAxis(double low, double high, double pixelLow, double pixelHigh, double padding) {
     double span = high - low;
     const double scale = std::max(std::fabs(low), std::fabs(high));
     if (!(span > 1e-9 * scale) || !(span > 0)) {
@@ -88,8 +83,7 @@ Axis makeAxis(double low, double high, double pixelLow, double pixelHigh, double
     return axis;
 }
 
-std::vector<double> ticks(const Axis& axis)
-{
+std::vector<double> ticks(const Axis& axis) {
     std::vector<double> values;
     const double first = std::ceil(axis.low / axis.step);
     for (double k = first; k * axis.step <= axis.high + 1e-9 * axis.step; k += 1) {
@@ -100,8 +94,7 @@ std::vector<double> ticks(const Axis& axis)
 }
 
 // A tick label: as many decimals as the step needs.
-std::string tickLabel(double value, double step, char mark)
-{
+std::string tickLabel(double value, double step, char mark) {
     const int decimals = std::max(0, -static_cast<int>(std::floor(std::log10(step) + 1e-9)));
     char digits[400];
     std::to_chars_result converted{};
@@ -124,24 +117,22 @@ public:
     void raw(const std::string& text) { text_ += text; }
 
     void line(const char* id, double x1, double y1, double x2, double y2, const char* colour, double width,
-              const char* dash = nullptr, const char* cls = nullptr)
-    {
+              const char* dash = nullptr, const char* cls = nullptr) {
         text_ += "  <line";
         if (id) text_ += std::string(" id=\"") + id + "\"";
         if (cls) text_ += std::string(" class=\"") + cls + "\"";
-        text_ += " x1=\"" + px(x1) + "\" y1=\"" + px(y1) + "\" x2=\"" + px(x2) + "\" y2=\"" + px(y2) +
-                 "\" stroke=\"" + colour + "\" stroke-width=\"" + px(width) + "\"";
+        text_ += " x1=\"" + px(x1) + "\" y1=\"" + px(y1) + "\" x2=\"" + px(x2) + "\" y2=\"" + px(y2) + "\" stroke=\"" +
+                 colour + "\" stroke-width=\"" + px(width) + "\"";
         if (dash) text_ += std::string(" stroke-dasharray=\"") + dash + "\"";
         text_ += "/>\n";
     }
 
     void text(double x, double y, const std::string& content, const char* anchor = "start", double size = 13,
-              const char* cls = nullptr, const char* extra = nullptr)
-    {
+              const char* cls = nullptr, const char* extra = nullptr) {
         text_ += "  <text";
         if (cls) text_ += std::string(" class=\"") + cls + "\"";
-        text_ += " x=\"" + px(x) + "\" y=\"" + px(y) + "\" font-size=\"" + px(size) + "\" text-anchor=\"" + anchor +
-                 "\"";
+        text_ +=
+            " x=\"" + px(x) + "\" y=\"" + px(y) + "\" font-size=\"" + px(size) + "\" text-anchor=\"" + anchor + "\"";
         if (extra) text_ += std::string(" ") + extra;
         text_ += ">" + content + "</text>\n";
     }
@@ -155,8 +146,7 @@ private:
 // Frame, grid, ticks and axis titles of one chart. Tick labels sit on the
 // tick position: x labels centred under it, y labels with their baseline
 // shifted down (dy) by about a third of the font size so they look centred.
-void drawAxes(Svg& svg, const Axis& x, const Axis& y, const std::string& xTitle, const std::string& yTitle, char mark)
-{
+void drawAxes(Svg& svg, const Axis& x, const Axis& y, const std::string& xTitle, const std::string& yTitle, char mark) {
     const double top = y.pixelHigh;
     const double bottom = y.pixelLow;
     svg.raw("  <rect x=\"" + px(x.pixelLow) + "\" y=\"" + px(top) + "\" width=\"" + px(x.pixelHigh - x.pixelLow) +
@@ -181,16 +171,14 @@ void drawAxes(Svg& svg, const Axis& x, const Axis& y, const std::string& xTitle,
 }
 
 // A label at the right end of a line, inside the chart, above the line.
-void endLabel(Svg& svg, const Axis& x, double y, const std::string& label, const char* colour)
-{
+void endLabel(Svg& svg, const Axis& x, double y, const std::string& label, const char* colour) {
     svg.raw("  <text x=\"" + px(x.pixelHigh - 8) + "\" y=\"" + px(y - 7) +
             "\" font-size=\"13\" text-anchor=\"end\" fill=\"" + colour + "\">" + label + "</text>\n");
 }
 
 // The nominal input voltage across a chart: a dotted upright line with its
 // value at the foot.
-void markNominal(Svg& svg, const char* id, const Axis& x, const Axis& y, double nominal, char mark)
-{
+void markNominal(Svg& svg, const char* id, const Axis& x, const Axis& y, double nominal, char mark) {
     const double at = x.toPixel(nominal);
     svg.line(id, at, y.pixelHigh, at, y.pixelLow, kNominalColour, 1.2, "3 3");
     svg.text(at + 5, y.pixelLow - 8, "nominal " + quantity(nominal, "V", mark), "start", 12, nullptr,
@@ -200,8 +188,7 @@ void markNominal(Svg& svg, const char* id, const Axis& x, const Axis& y, double 
 // A polyline through `points` (x, y in data units), with a dot at each end
 // where the corners of the design are.
 void dataPolyline(Svg& svg, const char* id, const Axis& x, const Axis& y,
-                  const std::vector<std::pair<double, double>>& points, const char* colour)
-{
+                  const std::vector<std::pair<double, double>>& points, const char* colour) {
     std::string list;
     for (const auto& [vx, vy] : points) {
         if (!list.empty()) list += ' ';
@@ -218,8 +205,7 @@ void dataPolyline(Svg& svg, const char* id, const Axis& x, const Axis& y,
 // A band between two polylines over the same x range.
 void band(Svg& svg, const std::string& id, const Axis& x, const Axis& y,
           const std::vector<std::pair<double, double>>& lower, const std::vector<std::pair<double, double>>& upper,
-          const char* colour)
-{
+          const char* colour) {
     std::string list;
     for (const auto& [vx, vy] : lower) list += px(x.toPixel(vx)) + "," + px(y.toPixel(vy)) + " ";
     for (auto point = upper.rbegin(); point != upper.rend(); ++point) {
@@ -238,8 +224,7 @@ struct Trace {
     std::vector<std::pair<double, double>> output;
 };
 
-Trace trace(double vLow, double vHigh, double resistance, double load, const ZenerDiode& diode)
-{
+Trace trace(double vLow, double vHigh, double resistance, double load, const ZenerDiode& diode) {
     std::vector<double> inputs = {vLow};
     const double kink = kneeVoltage(diode) + resistance * load / 1000;
     if (kink > vLow && kink < vHigh) inputs.push_back(kink);
@@ -255,8 +240,7 @@ Trace trace(double vLow, double vHigh, double resistance, double load, const Zen
 
 }  // namespace
 
-std::string plotSvg(const RegulatorCircuit& c, const CircuitAnalysis& a, char mark)
-{
+std::string plotSvg(const RegulatorCircuit& c, const CircuitAnalysis& a, char mark) {
     const double vLow = c.inputVoltageMin;
     const double vHigh = c.inputVoltageMax;
     const bool tolerant = c.tolerances.resistor > 0 || c.tolerances.zener > 0;
@@ -300,9 +284,9 @@ std::string plotSvg(const RegulatorCircuit& c, const CircuitAnalysis& a, char ma
     svg.raw("  <rect width=\"100%\" height=\"100%\" fill=\"#fafafa\"/>\n");
 
     svg.text(kWidth / 2, 32,
-             "Zener shunt regulator: Un = " + quantity(c.diode.zenerVoltage, "V", mark) + ", R1 = " +
-                 quantity(c.ballastResistance, "\u03a9", mark) + ", Rd = " +
-                 quantity(c.diode.dynamicResistance, "\u03a9", mark),
+             "Zener shunt regulator: Un = " + quantity(c.diode.zenerVoltage, "V", mark) +
+                 ", R1 = " + quantity(c.ballastResistance, "\u03a9", mark) +
+                 ", Rd = " + quantity(c.diode.dynamicResistance, "\u03a9", mark),
              "middle", 18, nullptr, "font-weight=\"bold\"");
     std::string subtitle = "input " + quantity(vLow, "V", mark) + " to " + quantity(vHigh, "V", mark) + ", nominal " +
                            quantity(c.inputVoltageNominal, "V", mark) + "; load " +
@@ -373,10 +357,10 @@ std::string plotSvg(const RegulatorCircuit& c, const CircuitAnalysis& a, char ma
     svg.line("output-un", inputBottom.pixelLow, output.toPixel(c.diode.zenerVoltage), inputBottom.pixelHigh,
              output.toPixel(c.diode.zenerVoltage), kNominalColour, 1.2, "7 4");
     // At the left end: the right end holds the corners' dots.
-    svg.text(inputBottom.pixelLow + 8, output.toPixel(c.diode.zenerVoltage) - 7,
-             "Un " + quantity(c.diode.zenerVoltage, "V", mark) + " at " +
-                 quantity(c.diode.referenceCurrent, "mA", mark),
-             "start", 13, nullptr, ("fill=\"" + std::string(kNominalColour) + "\"").c_str());
+    svg.text(
+        inputBottom.pixelLow + 8, output.toPixel(c.diode.zenerVoltage) - 7,
+        "Un " + quantity(c.diode.zenerVoltage, "V", mark) + " at " + quantity(c.diode.referenceCurrent, "mA", mark),
+        "start", 13, nullptr, ("fill=\"" + std::string(kNominalColour) + "\"").c_str());
     markNominal(svg, "nominal-input-output", inputBottom, output, c.inputVoltageNominal, mark);
     dataPolyline(svg, "output-largest-load", inputBottom, output, largest.output, kLargestLoadColour);
     dataPolyline(svg, "output-smallest-load", inputBottom, output, smallest.output, kSmallestLoadColour);

@@ -9,8 +9,7 @@ namespace {
 // at `at`, or 0 when the byte there must be escaped. Well-formed as Unicode
 // defines it (Table 3-7): no overlong forms, no surrogates, nothing above
 // U+10FFFF.
-std::size_t printableSequenceLength(std::string_view text, std::size_t at)
-{
+std::size_t printableSequenceLength(std::string_view text, std::size_t at) {
     const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
     const std::uint8_t lead = byte(at);
     if (lead < 0x20 || lead == 0x7f) return 0;
@@ -44,8 +43,7 @@ std::size_t printableSequenceLength(std::string_view text, std::size_t at)
 
 }  // namespace
 
-std::string escapeText(std::string_view text)
-{
+std::string escapeText(std::string_view text) {
     static constexpr char kHex[] = "0123456789abcdef";
     std::string escaped;
     escaped.reserve(text.size());
@@ -70,8 +68,7 @@ std::string escapeText(std::string_view text)
     return escaped;
 }
 
-bool isPlainText(std::string_view text)
-{
+bool isPlainText(std::string_view text) {
     std::size_t at = 0;
     while (at < text.size()) {
         const std::size_t length = printableSequenceLength(text, at);

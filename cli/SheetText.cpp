@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <cstddef>
+#include <cstdlib>
 #include <iterator>
 
 namespace {
@@ -37,8 +37,7 @@ constexpr EntryName kEntries[8] = {
     {"the diode's dynamic resistance Rd", "ohm", 1},
 };
 
-std::string trimmedFraction(std::string text)
-{
+std::string trimmedFraction(std::string text) {
     const std::size_t point = text.find('.');
     if (point == std::string::npos) return text;
     const std::size_t exponent = text.find('e');
@@ -55,8 +54,7 @@ class Lines {
 public:
     explicit Lines(char mark) : mark_(mark) {}
 
-    void add(std::size_t indent, const std::string& content)
-    {
+    void add(std::size_t indent, const std::string& content) {
         std::string line(indent, ' ');
         std::size_t start = 0;
         bool first = true;
@@ -79,17 +77,13 @@ public:
         std::replace(text_.begin(), text_.end(), kJoin, ' ');
     }
 
-    std::string quantity(double value, const char* unit) const
-    {
-        return formatQuantity(value, mark_) + kJoin + unit;
-    }
+    std::string quantity(double value, const char* unit) const { return formatQuantity(value, mark_) + kJoin + unit; }
     std::string volts(double value) const { return quantity(value, "V"); }
     std::string milliamperes(double value) const { return quantity(value, "mA"); }
     std::string watts(double value) const { return quantity(value, "W"); }
     std::string ohms(double value) const { return quantity(value, "ohm"); }
     std::string percent(double fraction) const { return quantity(100 * fraction, "%"); }
-    std::string range(double low, double high, const char* unit) const
-    {
+    std::string range(double low, double high, const char* unit) const {
         const RangeTexts texts = formatRange(low, high, mark_);
         return texts.low + kJoin + unit + " to " + texts.high + kJoin + unit;
     }
@@ -105,18 +99,15 @@ bool hasTolerances(const RegulatorCircuit& c) { return c.tolerances.resistor > 0
 
 // "6.178 mA, 8.837 V", or the state when the diode does not regulate; with
 // tolerances the extremes of the current follow.
-std::string pointText(const Lines& out, const BoxedPoint& point, const RegulatorCircuit& c)
-{
+std::string pointText(const Lines& out, const BoxedPoint& point, const RegulatorCircuit& c) {
     std::string text;
     const OperatingPoint& p = point.nominal;
     switch (p.state) {
-        case NodeState::Regulating: text = out.milliamperes(p.zenerCurrent) + ", " + out.volts(p.outputVoltage); break;
-        case NodeState::DiodeOff:
-            text = "diode off, out of regulation, output " + out.volts(p.outputVoltage);
-            break;
-        case NodeState::LoadNotDriven:
-            text = "the load cannot be driven (it would need " + out.volts(p.outputVoltage) + ")";
-            break;
+    case NodeState::Regulating: text = out.milliamperes(p.zenerCurrent) + ", " + out.volts(p.outputVoltage); break;
+    case NodeState::DiodeOff: text = "diode off, out of regulation, output " + out.volts(p.outputVoltage); break;
+    case NodeState::LoadNotDriven:
+        text = "the load cannot be driven (it would need " + out.volts(p.outputVoltage) + ")";
+        break;
     }
     if (hasTolerances(c)) {
         text += "; over the tolerances " +
@@ -126,8 +117,7 @@ std::string pointText(const Lines& out, const BoxedPoint& point, const Regulator
     return text;
 }
 
-std::string tolerancesText(const Lines& out, const RegulatorCircuit& c)
-{
+std::string tolerancesText(const Lines& out, const RegulatorCircuit& c) {
     if (!hasTolerances(c)) return "none, exact parts";
     return "R1 +-" + out.percent(c.tolerances.resistor) + ", Uz +-" + out.percent(c.tolerances.zener) +
            "; each worst case over the corners of both";
@@ -135,8 +125,7 @@ std::string tolerancesText(const Lines& out, const RegulatorCircuit& c)
 
 // The corners, the open load, dissipations, ratings, the output and the
 // efficiency of one circuit; the same for a window's design and a supply's.
-void circuitLines(Lines& out, const RegulatorCircuit& c, const CircuitAnalysis& a, bool loadsSwapped)
-{
+void circuitLines(Lines& out, const RegulatorCircuit& c, const CircuitAnalysis& a, bool loadsSwapped) {
     out.add(2, "Corners (diode current, output voltage):");
     const auto corner = [&](const char* input, const char* load, const BoxedPoint& point) {
         out.add(4, std::string(input) + " input " + out.volts(point.inputVoltage) + ", " + load + " load " +
@@ -154,20 +143,22 @@ void circuitLines(Lines& out, const RegulatorCircuit& c, const CircuitAnalysis& 
                        std::string(a.loadNotDrivenAtACorner ? ", and the load cannot be driven" : ""));
     }
     if (a.belowMinimumBy > 0) {
-        out.add(4, "WARNING: " + out.milliamperes(a.belowMinimumBy) + " below the diode's minimum at a corner (limits " +
-                       limits + ")" + (loadsSwapped ? ": the minimum load current (E3) is above the maximum (E2)" : ""));
+        out.add(4, "WARNING: " + out.milliamperes(a.belowMinimumBy) +
+                       " below the diode's minimum at a corner (limits " + limits + ")" +
+                       (loadsSwapped ? ": the minimum load current (E3) is above the maximum (E2)" : ""));
     }
     if (a.aboveMaximumBy > 0) {
-        out.add(4, "WARNING: " + out.milliamperes(a.aboveMaximumBy) + " above the diode's maximum at a corner (limits " +
-                       limits + ")");
+        out.add(4, "WARNING: " + out.milliamperes(a.aboveMaximumBy) +
+                       " above the diode's maximum at a corner (limits " + limits + ")");
     }
     if (a.openLoadAboveMaximumBy > 0) {
         out.add(4, "WARNING: load unplugged, " + out.milliamperes(a.openLoadAboveMaximumBy) +
                        " above the diode's maximum of " + out.milliamperes(c.zenerCurrentMax));
     }
 
-    std::string power = "Diode dissipation Vout x Iz, worst case with the load unplugged included: " +
-                        out.watts(a.zenerPowerMax) + "; ";
+    std::string power =
+        "Diode dissipation Vout x Iz, worst case with the load unplugged included: " + out.watts(a.zenerPowerMax) +
+        "; ";
     power += a.zenerPowerClass ? "Zener power class " + out.watts(*a.zenerPowerClass) + " (at least 1.5 x)"
                                : "no common Zener power class (up to 5 W) has 1.5 x margin";
     out.add(2, power);
@@ -178,8 +169,8 @@ void circuitLines(Lines& out, const RegulatorCircuit& c, const CircuitAnalysis& 
                           : "no common resistor rating (up to 10 W) has 2 x margin";
     out.add(2, r1);
     if (a.efficiency) {
-        out.add(2, "Efficiency at the nominal input " + out.volts(c.inputVoltageNominal) + " and the largest load: " +
-                       out.percent(*a.efficiency));
+        out.add(2, "Efficiency at the nominal input " + out.volts(c.inputVoltageNominal) +
+                       " and the largest load: " + out.percent(*a.efficiency));
     } else {
         out.add(2, "Efficiency at the nominal input and the largest load: none, the load is not driven there");
     }
@@ -194,22 +185,21 @@ void circuitLines(Lines& out, const RegulatorCircuit& c, const CircuitAnalysis& 
     }
 }
 
-void diodeLine(Lines& out, const RegulatorCircuit& c, bool testCurrentGiven)
-{
+void diodeLine(Lines& out, const RegulatorCircuit& c, bool testCurrentGiven) {
     out.add(2, "Diode: Un = " + out.volts(c.diode.zenerVoltage) + " at " + out.milliamperes(c.diode.referenceCurrent) +
-                   (testCurrentGiven ? " (its test current)" : " (the middle of its current range)") + ", Rd = " +
-                   out.ohms(c.diode.dynamicResistance) + ", limits " +
+                   (testCurrentGiven ? " (its test current)" : " (the middle of its current range)") +
+                   ", Rd = " + out.ohms(c.diode.dynamicResistance) + ", limits " +
                    out.range(c.zenerCurrentMin, c.zenerCurrentMax, "mA") + "; it conducts nothing below " +
                    out.volts(kneeVoltage(c.diode)));
     out.add(2, "Tolerances: " + tolerancesText(out, c));
     if (kneeVoltage(c.diode) <= 0) {
-        out.add(2, "NOTE: Rd x Izref exceeds Uz: the diode's line reaches 0 V, which no real diode does; "
-                   "the figures below are the model's alone");
+        out.add(2,
+                "NOTE: Rd x Izref exceeds Uz: the diode's line reaches 0 V, which no real diode does; "
+                "the figures below are the model's alone");
     }
 }
 
-void resistorLines(Lines& out, const char* name, const StandardResistorCheck& check, const RegulatorCircuit& c)
-{
+void resistorLines(Lines& out, const char* name, const StandardResistorCheck& check, const RegulatorCircuit& c) {
     const CircuitAnalysis& a = check.analysis;
     std::string text = std::string(name) + ", " + out.ohms(check.resistance) + " +-" + out.percent(check.tolerance) +
                        ": diode " + out.range(a.zenerCurrentLowest, a.zenerCurrentHighest, "mA");
@@ -223,14 +213,12 @@ void resistorLines(Lines& out, const char* name, const StandardResistorCheck& ch
     if (!check.nominalInputs.possible) {
         out.add(8, "no nominal input keeps the diode within " + limits);
     } else {
-        out.add(8, "a nominal input of " +
-                       out.range(check.nominalInputs.lowest, check.nominalInputs.highest, "V") +
+        out.add(8, "a nominal input of " + out.range(check.nominalInputs.lowest, check.nominalInputs.highest, "V") +
                        " keeps it within " + limits);
     }
 }
 
-std::string computedText(const ComputedSheet& s, char mark)
-{
+std::string computedText(const ComputedSheet& s, char mark) {
     Lines out(mark);
     const RegulatorCircuit& c = s.circuit;
     out.add(0, "Design sheet");
@@ -254,8 +242,7 @@ std::string computedText(const ComputedSheet& s, char mark)
     return out.text();
 }
 
-std::string invalidReason(const InvalidEntrySheet& s, char mark)
-{
+std::string invalidReason(const InvalidEntrySheet& s, char mark) {
     const EntryName& entry = kEntries[s.entry - 1];
     return "E" + std::to_string(s.entry) + ", " + entry.description + ", must be " +
            (s.mayBeZero ? "at least 0 " : "above 0 ") + entry.unit + "; it is " + formatQuantity(s.value, mark) + " " +
@@ -263,35 +250,31 @@ std::string invalidReason(const InvalidEntrySheet& s, char mark)
 }
 
 // The reason in two sentences: the condition, and what would suit.
-std::vector<std::string> unsuitableSentences(const UnsuitableDiodeSheet& s, char mark)
-{
+std::vector<std::string> unsuitableSentences(const UnsuitableDiodeSheet& s, char mark) {
     std::vector<std::string> sentences = {
         "The design condition (1 - lower) x (Izmax + load min) - (1 + upper) x (Izmin + load max) is " +
         formatQuantity(s.designCondition, mark) + " mA; a design needs it above 0."};
     if (s.zenerCurrentMaxNeeded) {
-        sentences.push_back("A maximum Zener current (E6) of at least " + shortestEntryText(*s.zenerCurrentMaxNeeded, mark) +
-                            " mA would suit, all else kept.");
+        sentences.push_back("A maximum Zener current (E6) of at least " +
+                            shortestEntryText(*s.zenerCurrentMaxNeeded, mark) + " mA would suit, all else kept.");
     } else {
         sentences.push_back("No maximum Zener current (E6) would suit with the other entries kept.");
     }
     return sentences;
 }
 
-std::string unsuitableReason(const UnsuitableDiodeSheet& s, char mark)
-{
+std::string unsuitableReason(const UnsuitableDiodeSheet& s, char mark) {
     const std::vector<std::string> sentences = unsuitableSentences(s, mark);
     return sentences[0] + " " + sentences[1];
 }
 
-std::optional<double> optionalIf(bool present, double value)
-{
+std::optional<double> optionalIf(bool present, double value) {
     return present ? std::optional<double>(value) : std::nullopt;
 }
 
 double flag(bool value) { return value ? 1 : 0; }
 
-void addResistor(std::vector<SheetMember>& members, const std::string& name, const StandardResistorCheck& check)
-{
+void addResistor(std::vector<SheetMember>& members, const std::string& name, const StandardResistorCheck& check) {
     const CircuitAnalysis& a = check.analysis;
     members.push_back({name, check.resistance});
     members.push_back({name + "Tolerance", check.tolerance});
@@ -300,15 +283,15 @@ void addResistor(std::vector<SheetMember>& members, const std::string& name, con
     members.push_back({name + "BelowZenerMin", a.belowMinimumBy / 1000});
     members.push_back({name + "AboveZenerMax", a.aboveMaximumBy / 1000});
     members.push_back({name + "NominalInputMin", optionalIf(check.nominalInputs.possible, check.nominalInputs.lowest)});
-    members.push_back({name + "NominalInputMax", optionalIf(check.nominalInputs.possible, check.nominalInputs.highest)});
+    members.push_back(
+        {name + "NominalInputMax", optionalIf(check.nominalInputs.possible, check.nominalInputs.highest)});
     members.push_back({name + "Power", a.r1PowerMax});
     members.push_back({name + "PowerRating", a.r1PowerRating});
 }
 
 }  // namespace
 
-std::vector<SheetMember> circuitMembers(const RegulatorCircuit& c, const CircuitAnalysis& a)
-{
+std::vector<SheetMember> circuitMembers(const RegulatorCircuit& c, const CircuitAnalysis& a) {
     const auto current = [](const BoxedPoint& point) { return point.nominal.zenerCurrent / 1000; };
     const auto output = [](const BoxedPoint& point) { return point.nominal.outputVoltage; };
     return {
@@ -349,9 +332,7 @@ std::vector<SheetMember> circuitMembers(const RegulatorCircuit& c, const Circuit
     };
 }
 
-
-std::string formatQuantity(double value, char mark, int significant)
-{
+std::string formatQuantity(double value, char mark, int significant) {
     if (std::isnan(value)) return "nan";
     if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
 
@@ -384,8 +365,7 @@ std::string formatQuantity(double value, char mark, int significant)
     return text;
 }
 
-RangeTexts formatRange(double low, double high, char mark)
-{
+RangeTexts formatRange(double low, double high, char mark) {
     RangeTexts texts{formatQuantity(low, mark), formatQuantity(high, mark)};
     for (int significant = 5; significant <= 12 && low != high && texts.low == texts.high; ++significant) {
         texts = {formatQuantity(low, mark, significant), formatQuantity(high, mark, significant)};
@@ -393,8 +373,7 @@ RangeTexts formatRange(double low, double high, char mark)
     return texts;
 }
 
-std::string shortestEntryText(float value, char decimalMark)
-{
+std::string shortestEntryText(float value, char decimalMark) {
     // The shortest digits that name the single; should the entry's own
     // reading round them elsewhere, nine significant digits always do.
     char digits[64];
@@ -403,23 +382,20 @@ std::string shortestEntryText(float value, char decimalMark)
     std::replace(text.begin(), text.end(), '.', decimalMark);
     try {
         if (readEntry(text, decimalMark) == value) return text;
-    } catch (const Exception&) {
-    }
+    } catch (const Exception&) {}
     converted = std::to_chars(digits, std::end(digits), value, std::chars_format::general, 9);
     text.assign(digits, converted.ptr);
     std::replace(text.begin(), text.end(), '.', decimalMark);
     return text;
 }
 
-std::string sheetReason(const DesignSheet& sheet, char mark)
-{
+std::string sheetReason(const DesignSheet& sheet, char mark) {
     if (const auto* invalid = std::get_if<InvalidEntrySheet>(&sheet)) return invalidReason(*invalid, mark);
     if (const auto* unsuitable = std::get_if<UnsuitableDiodeSheet>(&sheet)) return unsuitableReason(*unsuitable, mark);
     return {};
 }
 
-std::string formatSheetText(const DesignSheet& sheet, char mark)
-{
+std::string formatSheetText(const DesignSheet& sheet, char mark) {
     if (const auto* computed = std::get_if<ComputedSheet>(&sheet)) return computedText(*computed, mark);
     Lines out(mark);
     out.add(0, "Design sheet: not computed");
@@ -431,8 +407,7 @@ std::string formatSheetText(const DesignSheet& sheet, char mark)
     return out.text();
 }
 
-std::string formatSupplyText(const SupplyFirstDesign& d, char mark)
-{
+std::string formatSupplyText(const SupplyFirstDesign& d, char mark) {
     Lines out(mark);
     const RegulatorCircuit& c = d.circuit;
     const SupplyFirstRequest& r = d.request;
@@ -453,14 +428,15 @@ std::string formatSupplyText(const SupplyFirstDesign& d, char mark)
         out.add(2, "R1 window: " + ends.low + " ohm to " + ends.high +
                        " ohm keeps the diode within its limits at every corner, over the tolerances");
     } else {
-        out.add(2, "No R1 works: the window would be " +
-                       out.range(d.window.low, d.window.high, "ohm") + ", which is empty.");
+        out.add(2, "No R1 works: the window would be " + out.range(d.window.low, d.window.high, "ohm") +
+                       ", which is empty.");
         if (d.supplyMinTooLow) {
             out.add(4, "The lowest supply cannot feed the diode's minimum current through any R1: it must exceed " +
                            out.volts(*d.supplyMinNeeded) + ".");
         } else {
-            out.add(4, "An R1 that feeds the diode's minimum at the lowest supply and the largest load lets it "
-                       "exceed its maximum at the highest supply and the smallest load.");
+            out.add(4,
+                    "An R1 that feeds the diode's minimum at the lowest supply and the largest load lets it "
+                    "exceed its maximum at the highest supply and the smallest load.");
         }
         out.add(2, "Any one of these would make it work, all else kept:");
         if (d.zenerCurrentMaxNeeded) {
@@ -508,8 +484,7 @@ std::string formatSupplyText(const SupplyFirstDesign& d, char mark)
     return out.text();
 }
 
-std::vector<SheetMember> sheetMembers(const DesignSheet& sheet)
-{
+std::vector<SheetMember> sheetMembers(const DesignSheet& sheet) {
     if (const auto* computed = std::get_if<ComputedSheet>(&sheet)) {
         const ComputedSheet& s = *computed;
         std::vector<SheetMember> m = {{"ballastResistance", s.circuit.ballastResistance}};
@@ -531,8 +506,7 @@ std::vector<SheetMember> sheetMembers(const DesignSheet& sheet)
     return {{"designCondition", unsuitable.designCondition / 1000}, {"zenerCurrentMaxNeeded", needed}};
 }
 
-std::vector<SheetMember> supplyMembers(const SupplyFirstDesign& d)
-{
+std::vector<SheetMember> supplyMembers(const SupplyFirstDesign& d) {
     const auto amperes = [](const std::optional<double>& value) {
         return value ? std::optional<double>(*value / 1000) : std::nullopt;
     };

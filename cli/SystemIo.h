@@ -9,10 +9,10 @@
 #include <cstddef>
 
 #ifdef _WIN32
-#include <climits>
 #include <fcntl.h>
 #include <io.h>
 #include <stdio.h>
+#include <climits>
 
 inline std::ptrdiff_t readFd(int fd, char* into, std::size_t room) {
     return _read(fd, into, static_cast<unsigned>(room < INT_MAX ? room : INT_MAX));
@@ -28,11 +28,7 @@ inline void useBinaryStandardStreams() {
 #else
 #include <unistd.h>
 
-inline std::ptrdiff_t readFd(int fd, char* into, std::size_t room) {
-    return ::read(fd, into, room);
-}
-inline std::ptrdiff_t writeFd(int fd, const char* data, std::size_t size) {
-    return ::write(fd, data, size);
-}
+inline std::ptrdiff_t readFd(int fd, char* into, std::size_t room) { return ::read(fd, into, room); }
+inline std::ptrdiff_t writeFd(int fd, const char* data, std::size_t size) { return ::write(fd, data, size); }
 inline void useBinaryStandardStreams() {}
 #endif

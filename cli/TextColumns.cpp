@@ -2,8 +2,7 @@
 
 namespace {
 
-std::size_t leadingSpaces(std::string_view line)
-{
+std::size_t leadingSpaces(std::string_view line) {
     const std::size_t first = line.find_first_not_of(' ');
     return first == std::string_view::npos ? line.size() : first;
 }
@@ -13,8 +12,7 @@ std::size_t leadingSpaces(std::string_view line)
 // a comma, semicolon or colon, or stands before a parenthesis, is taken when
 // it leaves at least half the columns on the line, so that a clause moves
 // down whole rather than a lone unit ("0.36 W" split from its "W").
-std::size_t breakAt(std::string_view line, std::size_t columns)
-{
+std::size_t breakAt(std::string_view line, std::size_t columns) {
     const std::size_t indent = leadingSpaces(line);
     std::size_t found = std::string_view::npos;
     std::size_t between = std::string_view::npos;
@@ -35,8 +33,7 @@ std::size_t breakAt(std::string_view line, std::size_t columns)
     return between != std::string_view::npos ? between : found;
 }
 
-void fitLine(std::string_view line, std::size_t columns, std::size_t hangingIndent, std::string& out)
-{
+void fitLine(std::string_view line, std::size_t columns, std::size_t hangingIndent, std::string& out) {
     const std::string continuation(leadingSpaces(line) + hangingIndent, ' ');
     std::string rest(line);
     while (columnsOf(rest) > columns) {
@@ -56,8 +53,7 @@ void fitLine(std::string_view line, std::size_t columns, std::size_t hangingInde
 
 }  // namespace
 
-std::size_t columnsOf(std::string_view line)
-{
+std::size_t columnsOf(std::string_view line) {
     std::size_t count = 0;
     for (const char c : line) {
         if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++count;
@@ -65,8 +61,7 @@ std::size_t columnsOf(std::string_view line)
     return count;
 }
 
-std::string fitToColumns(std::string_view text, std::size_t columns, std::size_t hangingIndent)
-{
+std::string fitToColumns(std::string_view text, std::size_t columns, std::size_t hangingIndent) {
     std::string out;
     out.reserve(text.size() + text.size() / 16);
     std::size_t start = 0;

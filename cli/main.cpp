@@ -16,21 +16,22 @@
 // escapeText, so that it cannot send control sequences to a terminal. The
 // program's own texts fit 80 columns (TextColumns.h).
 
-#include "cli/Answer.h"
-#include "cli/AtomicFile.h"
-#include "cli/Batch.h"
 #include "calc/Captions.h"
 #include "calc/DecimalMark.h"
 #include "calc/Exceptions.h"
 #include "calc/FloatMode.h"
-#include "cli/Netlist.h"
 #include "calc/Numbers.h"
+#include "cli/Answer.h"
+#include "cli/AtomicFile.h"
+#include "cli/Batch.h"
+#include "cli/Netlist.h"
 #include "cli/Plot.h"
 #include "cli/SafeText.h"
 #include "cli/SheetText.h"
 #include "cli/SystemIo.h"
 #include "cli/TextColumns.h"
 
+#include <unistd.h>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -41,8 +42,6 @@
 #include <string>
 #include <string_view>
 #include <system_error>
-#include <vector>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -58,30 +57,27 @@ constexpr const char* kUsageLines =
     "       voltira-calc [OPTION]... --batch\n";
 
 // Writes `text` as it is: the callers have escaped what came from the user.
-bool writeText(std::FILE* stream, std::string_view text)
-{
+bool writeText(std::FILE* stream, std::string_view text) {
     return std::fwrite(text.data(), 1, text.size(), stream) == text.size();
 }
 
 // The entry's caption as the window shows it beside the entry box; the two
 // deviations carry the heading above their pair of boxes.
 //   0 -> "Stabilized voltage Uctab = Un, V";   3 -> "Deflection of Uinput from nominal, %, lower"
-std::string entryCaption(std::size_t index)
-{
+std::string entryCaption(std::size_t index) {
     std::string caption = (index == 3 || index == 4) ? "Deflection of Uinput from nominal, %, " : "";
     return caption + kEntryCaptions[index];
 }
 
-std::string helpText()
-{
+std::string helpText() {
     std::string text = std::string(kUsageLines) +
-        "       voltira-calc [OPTION]... --supply MIN:MAX --output V --load MIN:MAX\n"
-        "                    --zener-current MIN:MAX --rd OHM\n"
-        "       voltira-calc -h | --help | --version\n"
-        "\n"
-        "Designs a Zener-diode shunt voltage regulator the way the Voltira window does\n"
-        "and prints its message and its four results. The entries, in the window's\n"
-        "order:\n";
+                       "       voltira-calc [OPTION]... --supply MIN:MAX --output V --load MIN:MAX\n"
+                       "                    --zener-current MIN:MAX --rd OHM\n"
+                       "       voltira-calc -h | --help | --version\n"
+                       "\n"
+                       "Designs a Zener-diode shunt voltage regulator the way the Voltira window does\n"
+                       "and prints its message and its four results. The entries, in the window's\n"
+                       "order:\n";
     for (std::size_t i = 0; i < 8; ++i) {
         text += "  E";
         text += static_cast<char>('1' + i);
@@ -164,8 +160,7 @@ std::string helpText()
     return text;
 }
 
-int usageError(std::string_view problem)
-{
+int usageError(std::string_view problem) {
     std::string text = "voltira-calc: ";
     text += escapeText(problem);
     text += '\n';
@@ -194,15 +189,15 @@ struct CommandLine {
     std::optional<double> zenerTolerance;     // %
     std::optional<double> zenerTestCurrent;   // mA
     bool supplyFirstBatch = false;
-    std::optional<std::pair<double, double>> supply;     // V, MIN:MAX
-    std::optional<double> supplyNominal;                 // V
+    std::optional<std::pair<double, double>> supply;           // V, MIN:MAX
+    std::optional<double> supplyNominal;                       // V
     std::optional<std::pair<double, double>> supplyDeviation;  // %
-    std::optional<double> output;                        // V
-    std::optional<std::pair<double, double>> load;       // mA
-    std::optional<double> zenerCurrentMin;               // mA
-    std::optional<double> zenerCurrentMax;               // mA
-    std::optional<double> zenerPower;                    // W
-    std::optional<double> rd;                            // ohm
+    std::optional<double> output;                              // V
+    std::optional<std::pair<double, double>> load;             // mA
+    std::optional<double> zenerCurrentMin;                     // mA
+    std::optional<double> zenerCurrentMax;                     // mA
+    std::optional<double> zenerPower;                          // W
+    std::optional<double> rd;                                  // ohm
     ResistorSeries series = ResistorSeries::E24;
     bool supplyMode() const { return supply || supplyNominal; }
     unsigned jobs = 0;  // 0: one per processor
@@ -210,22 +205,17 @@ struct CommandLine {
 
 // An argument that is read as an option until "--": "-h", "--" and anything
 // beginning with "--". "-3", "-" and "-.5" are entries.
-bool isOptionLike(std::string_view argument)
-{
-    return argument == "-h" || argument.substr(0, 2) == "--";
-}
+bool isOptionLike(std::string_view argument) { return argument == "-h" || argument.substr(0, 2) == "--"; }
 
-bool isOption(std::string_view argument, std::string_view name)
-{
-    return argument == name || (argument.size() > name.size() && argument.substr(0, name.size()) == name &&
-                                argument[name.size()] == '=');
+bool isOption(std::string_view argument, std::string_view name) {
+    return argument == name ||
+           (argument.size() > name.size() && argument.substr(0, name.size()) == name && argument[name.size()] == '=');
 }
 
 // A number in an option's value, with '.' or ',' as decimal separator (an
 // option's value is read before --decimal-mark may be, and ':' separates
 // the two numbers of a range).
-std::optional<double> optionNumber(std::string_view text)
-{
+std::optional<double> optionNumber(std::string_view text) {
     std::string plain(text);
     for (char& c : plain) {
         if (c == ',') c = '.';
@@ -238,8 +228,7 @@ std::optional<double> optionNumber(std::string_view text)
 }
 
 // "A:B" as two numbers.
-std::optional<std::pair<double, double>> optionPair(std::string_view text)
-{
+std::optional<std::pair<double, double>> optionPair(std::string_view text) {
     const std::size_t colon = text.find(':');
     if (colon == std::string_view::npos) return std::nullopt;
     const std::optional<double> first = optionNumber(text.substr(0, colon));
@@ -250,8 +239,7 @@ std::optional<std::pair<double, double>> optionPair(std::string_view text)
 
 // The value of an option "--name VALUE" or "--name=VALUE"; false when the
 // option is missing its value.
-bool optionValue(int argc, char** argv, int& index, std::string_view name, std::string_view& value)
-{
+bool optionValue(int argc, char** argv, int& index, std::string_view name, std::string_view& value) {
     const std::string_view argument = argv[index];
     if (argument.size() > name.size()) {
         value = argument.substr(name.size() + 1);
@@ -268,8 +256,7 @@ bool optionValue(int argc, char** argv, int& index, std::string_view name, std::
 // with '-' is refused.
 //   "--plot x.svg" -> "";   "--plot" -> "--plot needs a file name"
 //   "--spice=-a.cir" -> "--spice needs a file name, not '-a.cir' (write ... as ./-a.cir)"
-std::string fileOptionValue(int argc, char** argv, int& index, std::string_view name, std::string_view& path)
-{
+std::string fileOptionValue(int argc, char** argv, int& index, std::string_view name, std::string_view& path) {
     const std::string option(name);
     if (!optionValue(argc, argv, index, name, path)) return option + " needs a file name";
     if (path.empty()) return option + " needs a file name, not ''";
@@ -283,8 +270,7 @@ std::string fileOptionValue(int argc, char** argv, int& index, std::string_view 
 // The value of "--jobs N": N when it is a whole number from 1 to
 // kMaxBatchJobs written in decimal digits, else 0.
 //   "2" -> 2;   "256" -> 256;   "0", "257", "-1", "2x", "" -> 0
-unsigned jobCount(std::string_view text)
-{
+unsigned jobCount(std::string_view text) {
     if (text.empty() || text.size() > 3) return 0;
     unsigned count = 0;
     for (const char c : text) {
@@ -296,8 +282,7 @@ unsigned jobCount(std::string_view text)
 
 // Reads the options and gathers the entries in order; returns an empty text,
 // or what is wrong with the options.
-std::string readArguments(int argc, char** argv, CommandLine& line)
-{
+std::string readArguments(int argc, char** argv, CommandLine& line) {
     bool optionsEnded = false;
     for (int index = 1; index < argc; ++index) {
         const std::string_view argument = argv[index];
@@ -361,7 +346,8 @@ std::string readArguments(int argc, char** argv, CommandLine& line)
             std::string_view text;
             if (!optionValue(argc, argv, index, name, text)) return std::string(name) + " needs a value";
             // "--load --rd 10" is a forgotten value, not a range.
-            if (!text.empty() && text[0] == '-') return std::string(name) + " needs a value, not '" + std::string(text) + "'";
+            if (!text.empty() && text[0] == '-')
+                return std::string(name) + " needs a value, not '" + std::string(text) + "'";
             const std::optional<std::pair<double, double>> pair = optionPair(text);
             const std::optional<double> single = pair ? std::nullopt : optionNumber(text);
             const bool singleAllowed = name == "--supply" || name == "--zener-current";
@@ -370,8 +356,10 @@ std::string readArguments(int argc, char** argv, CommandLine& line)
                        ", not '" + std::string(text) + "'";
             }
             if (name == "--supply") {
-                if (pair) line.supply = pair;
-                else line.supplyNominal = single;
+                if (pair)
+                    line.supply = pair;
+                else
+                    line.supplyNominal = single;
             } else if (name == "--supply-deviation") {
                 line.supplyDeviation = pair;
             } else if (name == "--load") {
@@ -382,21 +370,28 @@ std::string readArguments(int argc, char** argv, CommandLine& line)
             } else {
                 line.zenerCurrentMin = single;
             }
-        } else if (isOption(argument, "--output") || isOption(argument, "--zener-power") || isOption(argument, "--rd") ||
-                   isOption(argument, "--resistor-tolerance") || isOption(argument, "--zener-tolerance") ||
-                   isOption(argument, "--zener-test-current")) {
+        } else if (isOption(argument, "--output") || isOption(argument, "--zener-power") ||
+                   isOption(argument, "--rd") || isOption(argument, "--resistor-tolerance") ||
+                   isOption(argument, "--zener-tolerance") || isOption(argument, "--zener-test-current")) {
             const std::string_view name = argument.substr(0, argument.find('='));
             std::string_view text;
             if (!optionValue(argc, argv, index, name, text)) return std::string(name) + " needs a number";
-            if (!text.empty() && text[0] == '-') return std::string(name) + " needs a number, not '" + std::string(text) + "'";
+            if (!text.empty() && text[0] == '-')
+                return std::string(name) + " needs a number, not '" + std::string(text) + "'";
             const std::optional<double> value = optionNumber(text);
             if (!value) return std::string(name) + " takes a number, not '" + std::string(text) + "'";
-            if (name == "--output") line.output = value;
-            else if (name == "--zener-power") line.zenerPower = value;
-            else if (name == "--rd") line.rd = value;
-            else if (name == "--resistor-tolerance") line.resistorTolerance = value;
-            else if (name == "--zener-tolerance") line.zenerTolerance = value;
-            else line.zenerTestCurrent = value;
+            if (name == "--output")
+                line.output = value;
+            else if (name == "--zener-power")
+                line.zenerPower = value;
+            else if (name == "--rd")
+                line.rd = value;
+            else if (name == "--resistor-tolerance")
+                line.resistorTolerance = value;
+            else if (name == "--zener-tolerance")
+                line.zenerTolerance = value;
+            else
+                line.zenerTestCurrent = value;
         } else {
             return "unknown option '" + std::string(argument) + "'";
         }
@@ -404,8 +399,7 @@ std::string readArguments(int argc, char** argv, CommandLine& line)
     return {};
 }
 
-std::string answerText(const DesignAnswer& answer, bool withSheet, char mark)
-{
+std::string answerText(const DesignAnswer& answer, bool withSheet, char mark) {
     std::string text;
     if (answer.outcome == CalculationOutcome::InvalidInput) {
         text += kMessageCheckInput;
@@ -438,8 +432,7 @@ struct RefusedEntry {
     bool notANumber;
 };
 
-std::optional<RefusedEntry> firstRefusedEntry(const EntryTexts& texts, char mark)
-{
+std::optional<RefusedEntry> firstRefusedEntry(const EntryTexts& texts, char mark) {
     for (std::size_t i = 0; i < texts.size(); ++i) {
         try {
             readEntry(texts[i], mark);
@@ -457,8 +450,7 @@ std::optional<RefusedEntry> firstRefusedEntry(const EntryTexts& texts, char mark
 //   ("1,5", '.') -> "  The decimal mark is '.'; write 1.5, or use --decimal-mark ','\n"
 //   ("1.5", ',') -> "  The decimal mark is ','; write 1,5, or use --decimal-mark '.'\n"
 //   ("1,000,000", '.') -> ""  (not a number with either mark);  ("abc", '.') -> ""
-std::string otherMarkHint(std::string_view text, char mark)
-{
+std::string otherMarkHint(std::string_view text, char mark) {
     if (mark != '.' && mark != ',') return {};
     const char other = mark == '.' ? ',' : '.';
     const std::size_t first = text.find_first_not_of(' ');
@@ -480,8 +472,7 @@ std::string otherMarkHint(std::string_view text, char mark)
 // entry it stopped at, when it stopped at one.
 //   voltira-calc: entry 6 (Maximum current to stabilizations through VD1, mA):
 //     'abc' is not a valid floating point value.
-std::string designErrorText(const EntryTexts& texts, const std::string& error, char mark)
-{
+std::string designErrorText(const EntryTexts& texts, const std::string& error, char mark) {
     const std::optional<RefusedEntry> refused = firstRefusedEntry(texts, mark);
     if (!refused) return error + "\n";
     std::string text = "voltira-calc: entry " + std::to_string(refused->index + 1) + " (" +
@@ -493,8 +484,7 @@ std::string designErrorText(const EntryTexts& texts, const std::string& error, c
 // Writes `text` (the plot, the netlist: `what`) to `path`, used as nothing
 // but a file name, in place of what was there. Returns an empty text or what
 // went wrong.
-std::string writeFileText(const std::string& path, const std::string& text, const char* what)
-{
+std::string writeFileText(const std::string& path, const std::string& text, const char* what) {
     try {
         writeFileAtomically(path, text);
         return {};
@@ -503,8 +493,7 @@ std::string writeFileText(const std::string& path, const std::string& text, cons
     }
 }
 
-AnalysisOptions analysisOptions(const CommandLine& line)
-{
+AnalysisOptions analysisOptions(const CommandLine& line) {
     AnalysisOptions options;
     if (line.resistorTolerance) options.resistorTolerance = *line.resistorTolerance / 100;
     options.zenerTolerance = line.zenerTolerance.value_or(0) / 100;
@@ -514,8 +503,7 @@ AnalysisOptions analysisOptions(const CommandLine& line)
 
 // The plot and the netlist of a circuit, when asked for.
 int writeFiles(const CommandLine& line, const RegulatorCircuit& circuit, const CircuitAnalysis& analysis,
-               const std::string& title, char mark)
-{
+               const std::string& title, char mark) {
     if (line.hasPlot) {
         const std::string problem = writeFileText(line.plotPath, plotSvg(circuit, analysis, mark), "plot");
         if (!problem.empty()) {
@@ -534,8 +522,7 @@ int writeFiles(const CommandLine& line, const RegulatorCircuit& circuit, const C
 }
 
 // One design from the command line, printed as the window shows it.
-int designFromArguments(const CommandLine& line, char mark)
-{
+int designFromArguments(const CommandLine& line, char mark) {
     EntryTexts texts;
     for (std::size_t i = 0; i < texts.size(); ++i) texts[i] = line.entries[i];
     const DesignAnswer answer =
@@ -569,8 +556,7 @@ int designFromArguments(const CommandLine& line, char mark)
 }
 
 // What is wrong with a supply-first request's values, or an empty text.
-std::string checkedRequest(const SupplyFirstRequest& r)
-{
+std::string checkedRequest(const SupplyFirstRequest& r) {
     if (!(r.supplyMin > 0)) return "the supply must be above 0 V";
     if (!(r.outputVoltage > 0)) return "the output voltage must be above 0 V";
     if (!(r.loadMin >= 0)) return "the load current must be at least 0 mA";
@@ -580,15 +566,15 @@ std::string checkedRequest(const SupplyFirstRequest& r)
     if (r.resistorTolerance && !(*r.resistorTolerance >= 0 && *r.resistorTolerance < 1)) {
         return "the resistor tolerance must be at least 0 % and below 100 %";
     }
-    if (!(r.zenerTolerance >= 0 && r.zenerTolerance < 1)) return "the Zener tolerance must be at least 0 % and below 100 %";
+    if (!(r.zenerTolerance >= 0 && r.zenerTolerance < 1))
+        return "the Zener tolerance must be at least 0 % and below 100 %";
     if (r.zenerTestCurrent && !(*r.zenerTestCurrent > 0)) return "the Zener test current must be above 0 mA";
     return {};
 }
 
 // The supply-first request from the options; an empty text or what is
 // missing or wrong.
-std::string supplyRequest(const CommandLine& line, SupplyFirstRequest& request)
-{
+std::string supplyRequest(const CommandLine& line, SupplyFirstRequest& request) {
     if (line.supply) {
         if (line.supplyDeviation) return "--supply-deviation goes with --supply NOMINAL, not MIN:MAX";
         request.supplyMin = std::min(line.supply->first, line.supply->second);
@@ -624,8 +610,7 @@ std::string supplyRequest(const CommandLine& line, SupplyFirstRequest& request)
     return checkedRequest(request);
 }
 
-int designFromSupply(const CommandLine& line, char mark)
-{
+int designFromSupply(const CommandLine& line, char mark) {
     SupplyFirstRequest request;
     const std::string problem = supplyRequest(line, request);
     if (!problem.empty()) return usageError(problem);
@@ -647,8 +632,7 @@ int designFromSupply(const CommandLine& line, char mark)
 }
 
 // The supply-first batch: one request a line (see --help), one answer a line.
-int supplyFirstBatch(const CommandLine& line)
-{
+int supplyFirstBatch(const CommandLine& line) {
     std::string input;
     while (std::getline(std::cin, input)) {
         if (!input.empty() && input.back() == '\r') input.pop_back();
@@ -657,9 +641,8 @@ int supplyFirstBatch(const CommandLine& line)
         bool valid = true;
         while (valid) {
             const std::size_t tab = input.find('\t', start);
-            const std::optional<double> value =
-                optionNumber(std::string_view(input).substr(start, tab == std::string::npos ? std::string::npos
-                                                                                            : tab - start));
+            const std::optional<double> value = optionNumber(
+                std::string_view(input).substr(start, tab == std::string::npos ? std::string::npos : tab - start));
             valid = value.has_value();
             if (valid) fields.push_back(*value);
             if (tab == std::string::npos) break;
@@ -699,8 +682,7 @@ int supplyFirstBatch(const CommandLine& line)
     return kExitAnswered;
 }
 
-int run(int argc, char** argv)
-{
+int run(int argc, char** argv) {
     resetFloatUnit();
 
     CommandLine line;
@@ -736,8 +718,8 @@ int run(int argc, char** argv)
 
     if (line.batch) {
         if (entryCount != 0) {
-            return usageError("--batch reads the entries from standard input, found " +
-                              std::to_string(entryCount) + " on the command line");
+            return usageError("--batch reads the entries from standard input, found " + std::to_string(entryCount) +
+                              " on the command line");
         }
         if (line.hasPlot) return usageError("--plot draws one design and cannot be used with --batch");
         if (line.hasSpice) return usageError("--spice writes one design and cannot be used with --batch");
@@ -759,8 +741,7 @@ int run(int argc, char** argv)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     useBinaryStandardStreams();
     try {
         return run(argc, argv);

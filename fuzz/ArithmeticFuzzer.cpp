@@ -36,8 +36,8 @@ ExtendedBits readExtended(const std::uint8_t* bytes) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     for (; size >= kCaseBytes; data += kCaseBytes, size -= kCaseBytes) {
         const Operation operation = kAllOperations[data[0] % (sizeof kAllOperations / sizeof kAllOperations[0])];
-        const auto control = static_cast<FloatControlWord>(0x1000 | ((data[1] & 3u) << 8) | ((data[1] & 0xCu) << 8) |
-                                                           kAllFaultMasks);
+        const auto control =
+            static_cast<FloatControlWord>(0x1000 | ((data[1] & 3u) << 8) | ((data[1] & 0xCu) << 8) | kAllFaultMasks);
         Operands operands;
         operands.a = readExtended(data + 2);
         operands.b = readExtended(data + 12);
@@ -46,7 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if ((shape & 2) != 0) operands.b.significand |= std::uint64_t{1} << 63;
         if ((shape & 4) != 0) {
             const int exponent = (operands.a.signExponent & 0x7FFF) + (shape >> 4) - 8;
-            operands.b.signExponent = static_cast<std::uint16_t>((operands.b.signExponent & 0x8000) | (exponent & 0x7FFF));
+            operands.b.signExponent =
+                static_cast<std::uint16_t>((operands.b.signExponent & 0x8000) | (exponent & 0x7FFF));
         }
         if (operation == Operation::FromSingle) {
             std::uint32_t single;

@@ -9,45 +9,41 @@
 // that the fuzzer reaches the "longer than" answer often), bits 4-5 how much
 // is read at a time, bit 6 three jobs instead of one.
 
-#include "cli/Answer.h"
-#include "cli/Batch.h"
 #include "calc/DecimalMark.h"
 #include "calc/FloatMode.h"
+#include "cli/Answer.h"
+#include "cli/Batch.h"
 #include "cli/SafeText.h"
 
 #include <nlohmann/json.hpp>
 
+#include <sys/mman.h>
+#include <unistd.h>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
-#include <sys/mman.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
-[[noreturn]] void fail(const std::string& what, std::string_view line = {})
-{
+[[noreturn]] void fail(const std::string& what, std::string_view line = {}) {
     std::fprintf(stderr, "batch: %s\n  line: %s\n", what.c_str(), escapeText(line).c_str());
     std::abort();
 }
 
-int memoryFile(const char* name)
-{
+int memoryFile(const char* name) {
     const int fd = ::memfd_create(name, 0);
     if (fd < 0) fail("memfd_create failed");
     return fd;
 }
 
-void rewind(int fd)
-{
+void rewind(int fd) {
     if (::lseek(fd, 0, SEEK_SET) != 0) fail("lseek failed");
 }
 
-std::vector<std::string_view> split(std::string_view text, char separator)
-{
+std::vector<std::string_view> split(std::string_view text, char separator) {
     std::vector<std::string_view> parts;
     std::size_t start = 0;
     for (;;) {
@@ -63,8 +59,7 @@ std::vector<std::string_view> split(std::string_view text, char separator)
 
 const char* const kOutcomes[] = {"Computed", "InvalidInput", "DiodeUnsuitable"};
 
-bool isOutcome(std::string_view word)
-{
+bool isOutcome(std::string_view word) {
     for (const char* outcome : kOutcomes) {
         if (word == outcome) return true;
     }
@@ -74,8 +69,7 @@ bool isOutcome(std::string_view word)
 // Valid TSV here: printable UTF-8 fields (no control byte inside a field),
 // "error" and one message, or an outcome, four results and, with the sheet,
 // name=value fields.
-void checkTsv(std::string_view answer, bool sheet)
-{
+void checkTsv(std::string_view answer, bool sheet) {
     const std::vector<std::string_view> fields = split(answer, '\t');
     for (std::string_view field : fields) {
         // Backslashes aside (escapes are made of them), all printable UTF-8.
@@ -97,8 +91,7 @@ void checkTsv(std::string_view answer, bool sheet)
     }
 }
 
-void checkJson(std::string_view answer, bool sheet)
-{
+void checkJson(std::string_view answer, bool sheet) {
     nlohmann::json object;
     try {
         object = nlohmann::json::parse(answer);
@@ -118,7 +111,8 @@ void checkJson(std::string_view answer, bool sheet)
     if (object.contains("sheet") != sheet) fail("sheet present or missing against the option", answer);
     if (sheet) {
         for (const auto& member : object["sheet"].items()) {
-            if (!member.value().is_number() && !member.value().is_null()) fail("a sheet member is not a number", answer);
+            if (!member.value().is_number() && !member.value().is_null())
+                fail("a sheet member is not a number", answer);
         }
     }
 }
@@ -127,8 +121,7 @@ void checkJson(std::string_view answer, bool sheet)
 // only (but for exactly seven tabs, eight empty entries), or beginning with
 // '#'. Its answer is the line, every piece between tabs escaped as echoed
 // texts are.
-bool isNote(std::string_view line)
-{
+bool isNote(std::string_view line) {
     if (!line.empty() && line[0] == '#') return true;
     std::size_t tabs = 0;
     for (const char c : line) {
@@ -141,8 +134,7 @@ bool isNote(std::string_view line)
     return tabs != 7;
 }
 
-std::string noteAnswer(std::string_view line)
-{
+std::string noteAnswer(std::string_view line) {
     std::string answer;
     const std::vector<std::string_view> pieces = split(line, '\t');
     for (std::size_t i = 0; i < pieces.size(); ++i) {
@@ -154,8 +146,7 @@ std::string noteAnswer(std::string_view line)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     static const int inputFd = memoryFile("batch-input");
     static const int outputFd = memoryFile("batch-output");

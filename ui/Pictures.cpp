@@ -28,8 +28,8 @@ constexpr TRgb kWhite = 0xffffffffu;
 
 // The standard 16-colour palette, in its usual order.
 std::vector<TRgb> standardPalette16() {
-    return {kBlack, kMaroon, kGreen, kOlive, kNavy, kPurple, kTeal, kSilver,
-            kGrey, kRed, kLime, kYellow, kBlue, kFuchsia, kAqua, kWhite};
+    return {kBlack, kMaroon, kGreen, kOlive,  kNavy, kPurple,  kTeal, kSilver,
+            kGrey,  kRed,    kLime,  kYellow, kBlue, kFuchsia, kAqua, kWhite};
 }
 
 // The greys that smooth the edges of the schematic's bold letters, from the
@@ -249,9 +249,7 @@ void drawPlus(Canvas& canvas, int left, int top) {
 }
 
 // A minus sign 4 wide and 2 high.
-void drawMinus(Canvas& canvas, int left, int top) {
-    canvas.fill(left, top, left + 3, top + 1, kBlack);
-}
+void drawMinus(Canvas& canvas, int left, int top) { canvas.fill(left, top, left + 3, top + 1, kBlack); }
 
 // A filled dot 6 pixels across with its corners rounded off.
 void drawJunction(Canvas& canvas, int left, int top) {
@@ -342,20 +340,11 @@ constexpr int kGlyphCell = 18;
 constexpr const char* kExitCellArt[kGlyphCell] = {
     "ooooookkkkkkoooooo",  // exit sign: black box ...
     "ooooookggggkoooooo",  // ... with its lit green bar
-    "ooooookkkkkkoooooo",
-    "oooooooooooooooooo",
+    "ooooookkkkkkoooooo", "oooooooooooooooooo",
     "oooonnnnnnnnnnoooo",  // lintel
-    "oooon........noooo",
-    "oooon........noooo",
-    "oooon........noooo",
-    "oooon........noooo",
-    "oooon........noooo",
-    "oooon........noooo",
-    "oooon........noooo",
-    "oooon........noooo",
-    "oooon........noooo",
-    "oooon........noooo",
-    "oooon........noooo",
+    "oooon........noooo", "oooon........noooo", "oooon........noooo", "oooon........noooo",
+    "oooon........noooo", "oooon........noooo", "oooon........noooo", "oooon........noooo",
+    "oooon........noooo", "oooon........noooo", "oooon........noooo",
     "nnnnnkkdkdwwdnnnnn",  // floor line with the threshold
     "odddswswswswswsddd",  // floor strip
 };
@@ -393,9 +382,7 @@ TRgb doorColour(int x, int y) {
 }
 
 // The colours that make up the outline in the disabled cell.
-bool isDarkOutline(TRgb colour) {
-    return colour == kBlack || colour == kNavy || colour == kPurple || colour == kGrey;
-}
+bool isDarkOutline(TRgb colour) { return colour == kBlack || colour == kNavy || colour == kPurple || colour == kGrey; }
 
 }  // namespace
 
@@ -467,4 +454,3 @@ TBitmap iconPicture() {
 
     return canvas.indexed(standardPalette16());
 }
-

@@ -1,9 +1,9 @@
 #include "ui/VoltiraUnit1.h"
 
-#include "vcl/Application.h"
 #include "calc/Captions.h"
 #include "calc/Design.h"
 #include "ui/Pictures.h"
+#include "vcl/Application.h"
 
 TVoltira* Voltira = nullptr;
 
@@ -72,9 +72,7 @@ TLabel* newLabel(TForm* form, const char* name, int left, int top, const char* c
 
 // A deviation entry is announced with the heading it stands under, so that a
 // screen reader says more than "lower" or "upper".
-AnsiString deviationName(const char* caption) {
-    return AnsiString(kDeviationHeading) + ", " + caption;
-}
+AnsiString deviationName(const char* caption) { return AnsiString(kDeviationHeading) + ", " + caption; }
 
 TEdit* newEdit(TForm* form, const char* name, int left, int top, const AnsiString& caption) {
     auto* entry = new TEdit(form);
@@ -121,20 +119,16 @@ TVoltira::TVoltira() {
     Label13 = newLabel(this, "Label13", 392, 304, kResultCaptions[2], resultCaptionLook);
     Label14 = newLabel(this, "Label14", 392, 328, kResultCaptions[3], resultCaptionLook);
 
-    L1 = newLabel(this, "L1", 259, 304, "",
-                  [](TLabel* label) { resultValueLook(label, kResultCaptions[0]); });
-    L2 = newLabel(this, "L2", 259, 328, "",
-                  [](TLabel* label) { resultValueLook(label, kResultCaptions[1]); });
-    L3 = newLabel(this, "L3", 576, 304, "",
-                  [](TLabel* label) { resultValueLook(label, kResultCaptions[2]); });
+    L1 = newLabel(this, "L1", 259, 304, "", [](TLabel* label) { resultValueLook(label, kResultCaptions[0]); });
+    L2 = newLabel(this, "L2", 259, 328, "", [](TLabel* label) { resultValueLook(label, kResultCaptions[1]); });
+    L3 = newLabel(this, "L3", 576, 304, "", [](TLabel* label) { resultValueLook(label, kResultCaptions[2]); });
 
     Label18 = newLabel(this, "Label18", 9, 174, kEntryCaptions[5], inputCaptionLook);
     Label19 = newLabel(this, "Label19", 9, 198, kEntryCaptions[6], inputCaptionLook);
     Label20 = newLabel(this, "Label20", 9, 222, kEntryCaptions[7], inputCaptionLook);
     Label21 = newLabel(this, "Label21", 43, 304, kResultCaptions[0], resultCaptionLook);
 
-    L4 = newLabel(this, "L4", 576, 328, "",
-                  [](TLabel* label) { resultValueLook(label, kResultCaptions[3]); });
+    L4 = newLabel(this, "L4", 576, 328, "", [](TLabel* label) { resultValueLook(label, kResultCaptions[3]); });
 
     L9 = newLabel(this, "L9", 184, 355, kMessageCheckInput, messageLook);
     L9->setHint(L9->caption());
@@ -211,15 +205,12 @@ void TVoltira::Button1Click(TObject*) {
     if (calculation.fault) std::rethrow_exception(calculation.fault);
 
     switch (calculation.outcome) {
-        case CalculationOutcome::InvalidInput:
-            L9->setVisible(true);
-            break;
-        case CalculationOutcome::DiodeUnsuitable:
-            L10->setVisible(true);
-            L11->setVisible(true);
-            break;
-        case CalculationOutcome::Computed:
-            break;
+    case CalculationOutcome::InvalidInput: L9->setVisible(true); break;
+    case CalculationOutcome::DiodeUnsuitable:
+        L10->setVisible(true);
+        L11->setVisible(true);
+        break;
+    case CalculationOutcome::Computed: break;
     }
 
     L1->setCaption(calculation.results[0]);
@@ -229,6 +220,4 @@ void TVoltira::Button1Click(TObject*) {
 }
 
 // Close: closes the main window, which ends the program; nothing is asked.
-void TVoltira::BitBtn1Click(TObject*) {
-    close();
-}
+void TVoltira::BitBtn1Click(TObject*) { close(); }

@@ -23,9 +23,7 @@ void TApplication::setTitle(const AnsiString& title) {
     peer_->setTitle(title);
 }
 
-void TApplication::setIdentity(const TApplicationIdentity& identity) {
-    peer_->setIdentity(identity);
-}
+void TApplication::setIdentity(const TApplicationIdentity& identity) { peer_->setIdentity(identity); }
 
 int TApplication::Run() {
     if (mainForm_ != nullptr && !mainForm_->visible()) {
@@ -34,9 +32,7 @@ int TApplication::Run() {
     return peer_->run();
 }
 
-void TApplication::terminate() {
-    peer_->terminate();
-}
+void TApplication::terminate() { peer_->terminate(); }
 
 void TApplication::endSession() {
     if (mainForm_ != nullptr) {

@@ -24,9 +24,7 @@ TBitmap TBitBtn::glyphCell(bool enabled) const {
     return glyph_.columns(cell * cellWidth, cellWidth);
 }
 
-TRgb TBitBtn::transparentColour() const {
-    return glyph_.isNull() ? 0u : glyph_.pixel(0, glyph_.height() - 1);
-}
+TRgb TBitBtn::transparentColour() const { return glyph_.isNull() ? 0u : glyph_.pixel(0, glyph_.height() - 1); }
 
 int TBitBtn::contentWidth() const {
     const int textWidth = peer().textExtent(caption()).width;
@@ -37,9 +35,7 @@ int TBitBtn::contentWidth() const {
     return cellWidth + (caption().empty() ? 0 : spacing_ + textWidth);
 }
 
-TPoint TBitBtn::glyphOrigin() const {
-    return TPoint{(width() - contentWidth()) / 2, (height() - glyph_.height()) / 2};
-}
+TPoint TBitBtn::glyphOrigin() const { return TPoint{(width() - contentWidth()) / 2, (height() - glyph_.height()) / 2}; }
 
 int TBitBtn::captionLeft() const {
     const int left = (width() - contentWidth()) / 2;

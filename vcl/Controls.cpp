@@ -46,9 +46,7 @@ void TControl::setName(const AnsiString& name) {
     peer_->setName(name);
 }
 
-void TControl::setBounds(int left, int top, int width, int height) {
-    setBoundsRect(TRect{left, top, width, height});
-}
+void TControl::setBounds(int left, int top, int width, int height) { setBoundsRect(TRect{left, top, width, height}); }
 
 void TControl::setBoundsRect(const TRect& bounds) {
     bounds_ = bounds;
@@ -80,13 +78,9 @@ void TControl::setAccessibleDescription(const AnsiString& description) {
     peer_->setAccessibleDescription(description);
 }
 
-void TWinControl::setFocus() {
-    peer().setFocus();
-}
+void TWinControl::setFocus() { peer().setFocus(); }
 
-bool TWinControl::focused() const {
-    return peer().focused();
-}
+bool TWinControl::focused() const { return peer().focused(); }
 
 void TControl::setFont(const TFont& font) {
     font_ = font;
@@ -94,9 +88,7 @@ void TControl::setFont(const TFont& font) {
     fontChanged();
 }
 
-TFont TControl::effectiveFont() const {
-    return font_ ? *font_ : parent_->font();
-}
+TFont TControl::effectiveFont() const { return font_ ? *font_ : parent_->font(); }
 
 void TControl::parentFontChanged() {
     if (!font_) fontChanged();

@@ -67,17 +67,11 @@ void TForm::setTabOrderChain(std::initializer_list<TWinControl*> controls) {
     peer_->tabOrderChanged();
 }
 
-void TForm::setVisible(bool visible) {
-    peer_->setVisible(visible);
-}
+void TForm::setVisible(bool visible) { peer_->setVisible(visible); }
 
-bool TForm::visible() const {
-    return peer_->visible();
-}
+bool TForm::visible() const { return peer_->visible(); }
 
-void TForm::close() {
-    peer_->close();
-}
+void TForm::close() { peer_->close(); }
 
 TControl* TForm::findControl(const AnsiString& name) const {
     for (TControl* control : controls_) {

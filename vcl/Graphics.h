@@ -65,8 +65,7 @@ public:
         DarkShadow3D,         // shaded outer edge of raised 3-D elements
     };
 
-    constexpr TColor(std::uint8_t red, std::uint8_t green, std::uint8_t blue)
-        : red_(red), green_(green), blue_(blue) {}
+    constexpr TColor(std::uint8_t red, std::uint8_t green, std::uint8_t blue) : red_(red), green_(green), blue_(blue) {}
     static constexpr TColor system(System which) { return TColor(which); }
 
     constexpr System systemColor() const { return system_; }

@@ -2,9 +2,7 @@
 
 #include "vcl/Backend.h"
 
-TLabel::TLabel(TForm* parent) : TGraphicControl(parent, ControlKind::Label) {
-    adjustBounds();
-}
+TLabel::TLabel(TForm* parent) : TGraphicControl(parent, ControlKind::Label) { adjustBounds(); }
 
 void TLabel::setCaption(const AnsiString& caption) {
     caption_ = caption;
@@ -32,13 +30,9 @@ void TLabel::setColor(TColor color) {
     peer().setColor(color);
 }
 
-TSize TLabel::textExtent() const {
-    return peer().textExtent(caption_.empty() ? AnsiString(" ") : caption_);
-}
+TSize TLabel::textExtent() const { return peer().textExtent(caption_.empty() ? AnsiString(" ") : caption_); }
 
-void TLabel::fontChanged() {
-    adjustBounds();
-}
+void TLabel::fontChanged() { adjustBounds(); }
 
 void TLabel::adjustBounds() {
     if (autoSize_) {
@@ -49,13 +43,9 @@ void TLabel::adjustBounds() {
 
 TEdit::TEdit(TForm* parent) : TWinControl(parent, ControlKind::Edit) {}
 
-void TEdit::setText(const AnsiString& text) {
-    peer().setText(text);
-}
+void TEdit::setText(const AnsiString& text) { peer().setText(text); }
 
-AnsiString TEdit::text() const {
-    return peer().text();
-}
+AnsiString TEdit::text() const { return peer().text(); }
 
 void TEdit::setColor(TColor color) {
     color_ = color;
@@ -91,9 +81,7 @@ void TButton::setCaption(const AnsiString& caption) {
     peer().setText(caption);
 }
 
-void TButton::clicked() {
-    callEventHandler(onClick_, this);
-}
+void TButton::clicked() { callEventHandler(onClick_, this); }
 
 TStaticText::TStaticText(TForm* parent) : TWinControl(parent, ControlKind::StaticText) {}
 
@@ -124,9 +112,7 @@ void TStaticText::setBevel(TBevelKind kind, TBevelCut inner, TBevelCut outer) {
     peer().lookChanged();
 }
 
-int TStaticText::edgeWidth() const {
-    return (borderStyle_ == sbsSingle ? 1 : 0) + (bevelKind_ == bkSoft ? 2 : 0);
-}
+int TStaticText::edgeWidth() const { return (borderStyle_ == sbsSingle ? 1 : 0) + (bevelKind_ == bkSoft ? 2 : 0); }
 
 std::vector<TEdgeLine> TStaticText::edgeLines() const {
     std::vector<TEdgeLine> lines;

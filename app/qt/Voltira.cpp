@@ -5,8 +5,8 @@
 // message loop. Without a display the reason goes to stderr; the exit code
 // is always 0.
 
-#include "vcl/Application.h"
 #include "app/Shell.h"
+#include "vcl/Application.h"
 
 int main(int argc, char* argv[]) {
     prepareNumberSettings();

@@ -5,8 +5,8 @@
 // message loop. The program reads none of the entry's arguments; the exit
 // code is always 0.
 
-#include "vcl/Application.h"
 #include "app/Shell.h"
+#include "vcl/Application.h"
 
 #include <windows.h>
 

@@ -5,11 +5,11 @@
 //
 //   button1-click-bench [--benchmark_...]
 
-#include "vcl/Application.h"
 #include "EntryRow.h"
-#include "calc/Numbers.h"
 #include "app/Shell.h"
+#include "calc/Numbers.h"
 #include "ui/VoltiraUnit1.h"
+#include "vcl/Application.h"
 
 #include <benchmark/benchmark.h>
 
@@ -31,8 +31,8 @@ void calculate(benchmark::State& state, const char* first, const char* second) {
         Voltira->Button1Click(Voltira->Button1);
     }
     state.SetItemsProcessed(2 * state.iterations());
-    state.counters["us_per_click"] = benchmark::Counter(
-        2 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["us_per_click"] = benchmark::Counter(2 * static_cast<double>(state.iterations()),
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 }  // namespace

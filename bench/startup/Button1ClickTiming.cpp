@@ -7,11 +7,11 @@
 //
 //   button1-click-timing.exe [clicks per batch]
 
-#include "vcl/Application.h"
 #include "EntryRow.h"
-#include "calc/Numbers.h"
 #include "app/Shell.h"
+#include "calc/Numbers.h"
 #include "ui/VoltiraUnit1.h"
+#include "vcl/Application.h"
 
 #include <windows.h>
 
@@ -72,8 +72,8 @@ int main(int argc, char* argv[]) {
         std::vector<double> batches;
         for (int i = 0; i < 7; ++i) batches.push_back(batch(pair.first, pair.second, clicks));
         std::sort(batches.begin(), batches.end());
-        std::printf("%-30s %8.2f us per click (median of 7 batches of %d; min %.2f, max %.2f)\n", pair.name,
-                    batches[3], clicks, batches.front(), batches.back());
+        std::printf("%-30s %8.2f us per click (median of 7 batches of %d; min %.2f, max %.2f)\n", pair.name, batches[3],
+                    clicks, batches.front(), batches.back());
     }
     return 0;
 }

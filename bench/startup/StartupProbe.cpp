@@ -115,8 +115,8 @@ Window waitForMappedWindow(Display* display, const Options& options, Clock::time
             continue;
         }
         XWindowAttributes attributes;
-        if (XGetWindowAttributes(display, event.xmap.window, &attributes) != 0 &&
-            attributes.width == options.width && attributes.height == options.height) {
+        if (XGetWindowAttributes(display, event.xmap.window, &attributes) != 0 && attributes.width == options.width &&
+            attributes.height == options.height) {
             return event.xmap.window;
         }
     }
@@ -140,8 +140,7 @@ bool pixelHasColour(Display* display, Window window, const Options& options) {
 int main(int argc, char* argv[]) {
     Options options;
     if (!parseOptions(argc, argv, options)) {
-        std::fprintf(stderr,
-                     "usage: %s [--size WxH] [--pixel X,Y] [--colour RRGGBB] [--timeout S] -- program [args]\n",
+        std::fprintf(stderr, "usage: %s [--size WxH] [--pixel X,Y] [--colour RRGGBB] [--timeout S] -- program [args]\n",
                      argv[0]);
         return 1;
     }
@@ -188,12 +187,12 @@ int main(int argc, char* argv[]) {
     XCloseDisplay(display);
 
     if (result != 0) {
-        std::fprintf(stderr, "%s: no %dx%d window painted with #%06lx at (%d,%d) within %.0f s\n",
-                     options.command[0], options.width, options.height, options.colour,
-                     options.pixelX, options.pixelY, options.timeoutSeconds);
+        std::fprintf(stderr, "%s: no %dx%d window painted with #%06lx at (%d,%d) within %.0f s\n", options.command[0],
+                     options.width, options.height, options.colour, options.pixelX, options.pixelY,
+                     options.timeoutSeconds);
         return 1;
     }
-    std::printf("{\"mapped_ms\": %.2f, \"painted_ms\": %.2f, \"peak_rss_kb\": %ld, \"maxrss_kb\": %ld}\n",
-                mappedMs, paintedMs, peakKb, usage.ru_maxrss);
+    std::printf("{\"mapped_ms\": %.2f, \"painted_ms\": %.2f, \"peak_rss_kb\": %ld, \"maxrss_kb\": %ld}\n", mappedMs,
+                paintedMs, peakKb, usage.ru_maxrss);
     return 0;
 }

@@ -40,5 +40,4 @@ void NTAPI onProcessStart(PVOID, DWORD reason, PVOID) {
 // MinGW's run-time gathers the callbacks placed between .CRT$XLA and .CRT$XLZ
 // into the executable's TLS directory; XLB puts this one before the thread
 // library's.
-extern "C" __attribute__((used, section(".CRT$XLB"))) const PIMAGE_TLS_CALLBACK voltiraSystemDllSearch =
-    onProcessStart;
+extern "C" __attribute__((used, section(".CRT$XLB"))) const PIMAGE_TLS_CALLBACK voltiraSystemDllSearch = onProcessStart;

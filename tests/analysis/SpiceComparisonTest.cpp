@@ -12,15 +12,17 @@
 // least 5 % of Izref (below that, the exponential's foot is no line at all).
 // Each row is printed, as the comparison table.
 
-#include "cli/Netlist.h"
+#include "SupplyRequest.h"
 #include "analysis/Sheet.h"
 #include "analysis/SupplyFirst.h"
-#include "SupplyRequest.h"
+#include "cli/Netlist.h"
 
 #include "calc/FloatMode.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -28,8 +30,6 @@
 #include <map>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -39,8 +39,7 @@ const std::string kNgspice = VOLTIRA_NGSPICE;
 // The printed vectors after each "input <name>" line: name -> value.
 using SpiceRun = std::map<std::string, std::map<std::string, double>>;
 
-SpiceRun runNetlist(const std::string& netlist, std::string& log)
-{
+SpiceRun runNetlist(const std::string& netlist, std::string& log) {
     char folder[] = "/tmp/voltira-spice-XXXXXX";
     if (!mkdtemp(folder)) {
         ADD_FAILURE() << "cannot make a folder";
@@ -78,8 +77,7 @@ struct SpiceDesign {
     CircuitAnalysis analysis;
 };
 
-SpiceDesign windowDesign(const char* name, const RegulatorInputs& in, const AnalysisOptions& options = {})
-{
+SpiceDesign windowDesign(const char* name, const RegulatorInputs& in, const AnalysisOptions& options = {}) {
     resetFloatUnit();
     const RegulatorDesign design = calculateRegulator(in);
     EXPECT_EQ(design.outcome, CalculationOutcome::Computed) << name;
@@ -87,22 +85,20 @@ SpiceDesign windowDesign(const char* name, const RegulatorInputs& in, const Anal
     return {name, sheet.circuit, sheet.analysis};
 }
 
-SpiceDesign supplyDesign(const char* name, const SupplyFirstRequest& request)
-{
+SpiceDesign supplyDesign(const char* name, const SupplyFirstRequest& request) {
     const SupplyFirstDesign d = designFromSupply(request);
     EXPECT_TRUE(d.analysis) << name;
     return {name, d.circuit, d.analysis ? *d.analysis : CircuitAnalysis{}};
 }
 
-
-std::vector<SpiceDesign> designs()
-{
+std::vector<SpiceDesign> designs() {
     AnalysisOptions tolerant;
     tolerant.resistorTolerance = 0.05;
     tolerant.zenerTolerance = 0.05;
     AnalysisOptions testCurrent;
     testCurrent.zenerTestCurrent = 10;
-    SupplyFirstRequest battery = supplyRequest(7, 9, 5.1, 30, 30, 1, zenerCurrentFromPower(0.5, 5.1), 7, ResistorSeries::E24);
+    SupplyFirstRequest battery =
+        supplyRequest(7, 9, 5.1, 30, 30, 1, zenerCurrentFromPower(0.5, 5.1), 7, ResistorSeries::E24);
     SupplyFirstRequest tolerantSupply = supplyRequest(11, 15, 6.2, 2, 25, 2, 60, 4, ResistorSeries::E24);
     tolerantSupply.zenerTolerance = 0.02;
     return {
@@ -129,8 +125,7 @@ struct Expected {
     double resistance;
 };
 
-TEST(SpiceComparison, OperatingPointsEqualTheSheetsCorners)
-{
+TEST(SpiceComparison, OperatingPointsEqualTheSheetsCorners) {
     if (kNgspice.empty() || access(kNgspice.c_str(), X_OK) != 0) GTEST_SKIP() << "ngspice is not installed";
     std::printf("%-22s %-4s %-7s %12s %12s %9s %10s %10s %9s\n", "design", "inst", "input", "sheet mA", "spice mA",
                 "diff", "sheet V", "spice V", "diff");
@@ -150,8 +145,8 @@ TEST(SpiceComparison, OperatingPointsEqualTheSheetsCorners)
             {"bo", "high", c.inputVoltageMax, a.openLoad.nominal, r},
         };
         if (c.tolerances.resistor > 0 || c.tolerances.zener > 0) {
-            rows.push_back({"ll", "low", c.inputVoltageMin, a.lowInputLargestLoad.leastCurrent,
-                            r * (1 + c.tolerances.resistor)});
+            rows.push_back(
+                {"ll", "low", c.inputVoltageMin, a.lowInputLargestLoad.leastCurrent, r * (1 + c.tolerances.resistor)});
             rows.push_back({"ms", "high", c.inputVoltageMax, a.highInputSmallestLoad.mostCurrent,
                             r * (1 - c.tolerances.resistor)});
             rows.push_back({"mo", "high", c.inputVoltageMax, a.openLoad.mostCurrent, r * (1 - c.tolerances.resistor)});

@@ -2,8 +2,8 @@
 // and against bisection on the circuit model itself, the chosen standard
 // value, and the remedies of an empty window, each tried on the request.
 
-#include "analysis/SupplyFirst.h"
 #include "SupplyRequest.h"
+#include "analysis/SupplyFirst.h"
 
 #include <gtest/gtest.h>
 
@@ -15,28 +15,24 @@
 
 namespace {
 
-
-std::string describe(const SupplyFirstRequest& r)
-{
+std::string describe(const SupplyFirstRequest& r) {
     char text[300];
     std::snprintf(text, sizeof text,
-                  "supply %.9g..%.9g Un %.9g load %.9g..%.9g diode %.9g..%.9g Rd %.9g tol R %.3g Uz %.3g",
-                  r.supplyMin, r.supplyMax, r.outputVoltage, r.loadMin, r.loadMax, r.zenerCurrentMin,
-                  r.zenerCurrentMax, r.dynamicResistance, r.resistorTolerance.value_or(-1), r.zenerTolerance);
+                  "supply %.9g..%.9g Un %.9g load %.9g..%.9g diode %.9g..%.9g Rd %.9g tol R %.3g Uz %.3g", r.supplyMin,
+                  r.supplyMax, r.outputVoltage, r.loadMin, r.loadMax, r.zenerCurrentMin, r.zenerCurrentMax,
+                  r.dynamicResistance, r.resistorTolerance.value_or(-1), r.zenerTolerance);
     return text;
 }
 
 // The diode's current at the two corners that bound the window, from the
 // model with its cut-off (solveNode), not from the window's formulas.
-double leastCurrent(const RegulatorCircuit& c, double r)
-{
+double leastCurrent(const RegulatorCircuit& c, double r) {
     ZenerDiode top = c.diode;
     top.zenerVoltage *= 1 + c.tolerances.zener;
     return solveNode(c.inputVoltageMin, r * (1 + c.tolerances.resistor), c.loadLargest, top).zenerCurrent;
 }
 
-double mostCurrent(const RegulatorCircuit& c, double r)
-{
+double mostCurrent(const RegulatorCircuit& c, double r) {
     ZenerDiode bottom = c.diode;
     bottom.zenerVoltage *= 1 - c.tolerances.zener;
     return solveNode(c.inputVoltageMax, r * (1 - c.tolerances.resistor), c.loadSmallest, bottom).zenerCurrent;
@@ -45,8 +41,7 @@ double mostCurrent(const RegulatorCircuit& c, double r)
 // The boundary of a predicate that holds on one side of it, by bisection
 // between `holds` and `fails`.
 template <typename Predicate>
-double bisect(double holds, double fails, Predicate predicate)
-{
+double bisect(double holds, double fails, Predicate predicate) {
     for (int step = 0; step < 200; ++step) {
         const double middle = (holds + fails) / 2;
         (predicate(middle) ? holds : fails) = middle;
@@ -60,8 +55,7 @@ double bisect(double holds, double fails, Predicate predicate)
 //   r1Min = (1000 (26.4 - 11.675) - 10 x 60) / (0 + 60) / 0.95 = 247.81 ohm
 // No E24 value (240, 270) lies between; E96 at 1 % opens it to
 //   (9875 / 35 / 1.01 = 279.35) and (14125 / 60 / 0.99 = 237.79), holding 240 .. 274.
-TEST(SupplyFirst, TwentyFourVoltRailByHand)
-{
+TEST(SupplyFirst, TwentyFourVoltRailByHand) {
     const SupplyFirstDesign d = designFromSupply(supplyRequest(21.6, 26.4, 12, 0, 30, 5, 60, 10));
     ASSERT_TRUE(d.window.feasible);
     EXPECT_NEAR(d.window.high, 9875.0 / 35 / 1.05, 1e-9);
@@ -82,14 +76,12 @@ TEST(SupplyFirst, TwentyFourVoltRailByHand)
     EXPECT_LE(*fine.chosen, fine.window.high);
 }
 
-TEST(SupplyFirst, MaximumFromThePowerClassWithTheSheetsMargin)
-{
+TEST(SupplyFirst, MaximumFromThePowerClassWithTheSheetsMargin) {
     EXPECT_NEAR(zenerCurrentFromPower(1, 12), 1000 / 18.0, 1e-12);
     EXPECT_NEAR(zenerCurrentFromPower(0.5, 5.1), 500 / 7.65, 1e-12);
 }
 
-SupplyFirstRequest randomRequest(std::mt19937& random, int round)
-{
+SupplyFirstRequest randomRequest(std::mt19937& random, int round) {
     std::uniform_real_distribution<double> unit(0, 1);
     const double un = 2 + 30 * unit(random);
     const double vmin = un * (1.05 + unit(random));
@@ -98,7 +90,8 @@ SupplyFirstRequest randomRequest(std::mt19937& random, int round)
     const double loadMin = round % 3 == 0 ? 0 : loadMax * unit(random);
     const double izMin = 0.5 + 10 * unit(random);
     const double izMax = izMin + 1 + 200 * unit(random);
-    SupplyFirstRequest r = supplyRequest(vmin, vmax, un, loadMin, loadMax, izMin, izMax, round % 9 == 0 ? 0 : 40 * unit(random));
+    SupplyFirstRequest r =
+        supplyRequest(vmin, vmax, un, loadMin, loadMax, izMin, izMax, round % 9 == 0 ? 0 : 40 * unit(random));
     r.series = round % 3 == 0 ? ResistorSeries::E12 : round % 3 == 1 ? ResistorSeries::E24 : ResistorSeries::E96;
     if (round % 4 == 0) r.resistorTolerance = 0.1 * unit(random);
     if (round % 5 == 0) r.zenerTolerance = 0.05 * unit(random);
@@ -109,8 +102,7 @@ SupplyFirstRequest randomRequest(std::mt19937& random, int round)
 // Each end of the window is where one corner of the model meets its limit:
 // found again by bisection on solveNode, which knows nothing of the
 // window's formulas.
-TEST(SupplyFirst, WindowEndsAreTheModelsBoundaries)
-{
+TEST(SupplyFirst, WindowEndsAreTheModelsBoundaries) {
     std::mt19937 random(2024);
     int feasible = 0;
     for (int round = 0; round < 2000; ++round) {
@@ -139,8 +131,7 @@ TEST(SupplyFirst, WindowEndsAreTheModelsBoundaries)
 // The chosen value is a value of the series inside the window, with no less
 // margin than any other; at it no corner breaks a limit; every value of the
 // series inside the window is listed.
-TEST(SupplyFirst, ChosenValueInsideTheWindowWithTheMostMargin)
-{
+TEST(SupplyFirst, ChosenValueInsideTheWindowWithTheMostMargin) {
     std::mt19937 random(96);
     int chosen = 0;
     for (int round = 0; round < 2000; ++round) {
@@ -177,8 +168,7 @@ bool opens(const SupplyFirstRequest& r) { return designFromSupply(r).window.feas
 
 // Each remedy of an empty window, applied alone to the request, opens it;
 // a little less of it does not.
-TEST(SupplyFirst, RemediesOpenTheWindowAndNoLessDoes)
-{
+TEST(SupplyFirst, RemediesOpenTheWindowAndNoLessDoes) {
     std::mt19937 random(7);
     int tried = 0;
     for (int round = 0; round < 3000 && tried < 300; ++round) {
@@ -210,7 +200,8 @@ TEST(SupplyFirst, RemediesOpenTheWindowAndNoLessDoes)
             SupplyFirstRequest changed = r;
             changed.dynamicResistance = *d.rdNeeded;
             EXPECT_TRUE(opens(changed)) << describe(r) << " Rd " << *d.rdNeeded;
-            changed.dynamicResistance = *d.rdNeeded * (d.rdMustRise ? 1 - 1e-6 : 1 + 1e-6) - (d.rdMustRise ? 1e-9 : -1e-9);
+            changed.dynamicResistance =
+                *d.rdNeeded * (d.rdMustRise ? 1 - 1e-6 : 1 + 1e-6) - (d.rdMustRise ? 1e-9 : -1e-9);
             if (changed.dynamicResistance >= 0) {
                 EXPECT_FALSE(opens(changed)) << describe(r) << " Rd " << *d.rdNeeded;
             }

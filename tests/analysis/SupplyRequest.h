@@ -7,8 +7,7 @@
 
 inline SupplyFirstRequest supplyRequest(double vmin, double vmax, double un, double loadMin, double loadMax,
                                         double izMin, double izMax, double rd,
-                                        ResistorSeries series = ResistorSeries::E24)
-{
+                                        ResistorSeries series = ResistorSeries::E24) {
     SupplyFirstRequest r;
     r.supplyMin = vmin;
     r.supplyMax = vmax;

@@ -29,8 +29,7 @@ void PrintTo(const NodeCase& row, std::ostream* os) { *os << row.name; }
 
 class SolveNode : public testing::TestWithParam<NodeCase> {};
 
-TEST_P(SolveNode, WorkedByHand)
-{
+TEST_P(SolveNode, WorkedByHand) {
     const NodeCase& row = GetParam();
     const OperatingPoint point = solveNode(row.vin, row.r1, row.load, row.diode);
     EXPECT_NEAR(point.zenerCurrent, row.zenerCurrent, 1e-9 * std::max(1.0, std::fabs(row.zenerCurrent)));
@@ -57,8 +56,7 @@ const NodeCase kNodeCases[] = {
 INSTANTIATE_TEST_SUITE_P(Rows, SolveNode, testing::ValuesIn(kNodeCases),
                          [](const testing::TestParamInfo<NodeCase>& row) { return row.param.name; });
 
-std::string describe(double vin, double r1, double load, const ZenerDiode& d)
-{
+std::string describe(double vin, double r1, double load, const ZenerDiode& d) {
     char text[200];
     std::snprintf(text, sizeof text, "Vin %.9g R1 %.9g IL %.9g Uz %.9g Rd %.9g Izref %.9g", vin, r1, load,
                   d.zenerVoltage, d.dynamicResistance, d.referenceCurrent);
@@ -67,8 +65,7 @@ std::string describe(double vin, double r1, double load, const ZenerDiode& d)
 
 // Kirchhoff's current law at the output, the diode's line while it conducts,
 // and no conduction below the knee, for any circuit.
-TEST(ZenerModel, NodeLawsHoldEverywhere)
-{
+TEST(ZenerModel, NodeLawsHoldEverywhere) {
     std::mt19937 random(15);
     std::uniform_real_distribution<double> voltage(0.5, 60), resistance(0.1, 5000), current(0, 200), rd(0, 100);
     for (int round = 0; round < 20000; ++round) {
@@ -82,7 +79,8 @@ TEST(ZenerModel, NodeLawsHoldEverywhere)
         EXPECT_NEAR(1000 * (vin - p.outputVoltage) / r1, p.zenerCurrent + load, scale) << what;
         if (p.state == NodeState::Regulating) {
             EXPECT_GT(p.zenerCurrent, 0) << what;
-            EXPECT_NEAR(p.outputVoltage, d.zenerVoltage + d.dynamicResistance * (p.zenerCurrent - d.referenceCurrent) / 1000,
+            EXPECT_NEAR(p.outputVoltage,
+                        d.zenerVoltage + d.dynamicResistance * (p.zenerCurrent - d.referenceCurrent) / 1000,
                         1e-9 * (1 + d.zenerVoltage))
                 << what;
         } else {
@@ -97,8 +95,7 @@ TEST(ZenerModel, NodeLawsHoldEverywhere)
 // the diode's and R1's dissipation at any R1 and Uz within the tolerances.
 // The diode's knee lies above 0 V (Rd Izref below Uz), as for any real diode:
 // below, the line would hold a negative voltage.
-TEST(ZenerModel, BoxCornersBoundEveryPartInside)
-{
+TEST(ZenerModel, BoxCornersBoundEveryPartInside) {
     std::mt19937 random(60063);
     std::uniform_real_distribution<double> unit(0, 1);
     for (int round = 0; round < 3000; ++round) {
@@ -132,8 +129,7 @@ TEST(ZenerModel, BoxCornersBoundEveryPartInside)
 
 // R1's dissipation is largest at R1 = Rd while the diode conducts: a box
 // around Rd must find it, not only its ends.
-TEST(ZenerModel, ResistorPowerPeaksInsideTheBoxWhenR1IsNearRd)
-{
+TEST(ZenerModel, ResistorPowerPeaksInsideTheBoxWhenR1IsNearRd) {
     const ZenerDiode d{3.3, 10, 20};
     const double loads[] = {5};
     const double vin = 6;

@@ -18,7 +18,10 @@ namespace {
 QString pixelDifference(const QImage& actual, const QImage& expected) {
     if (actual.size() != expected.size()) {
         return QStringLiteral("size %1x%2, want %3x%4")
-            .arg(actual.width()).arg(actual.height()).arg(expected.width()).arg(expected.height());
+            .arg(actual.width())
+            .arg(actual.height())
+            .arg(expected.width())
+            .arg(expected.height());
     }
     const QImage a = actual.convertToFormat(QImage::Format_ARGB32);
     const QImage e = expected.convertToFormat(QImage::Format_ARGB32);
@@ -26,7 +29,9 @@ QString pixelDifference(const QImage& actual, const QImage& expected) {
         for (int x = 0; x < e.width(); ++x) {
             if (a.pixel(x, y) != e.pixel(x, y)) {
                 return QStringLiteral("pixel (%1,%2) is #%3, want #%4")
-                    .arg(x).arg(y).arg(a.pixel(x, y), 8, 16, QLatin1Char('0'))
+                    .arg(x)
+                    .arg(y)
+                    .arg(a.pixel(x, y), 8, 16, QLatin1Char('0'))
                     .arg(e.pixel(x, y), 8, 16, QLatin1Char('0'));
             }
         }

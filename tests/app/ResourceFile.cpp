@@ -67,9 +67,8 @@ public:
 private:
     void need(std::size_t count) const {
         if (pos_ + count > end_) {
-            throw std::runtime_error("resource data ends at byte " + std::to_string(end_) +
-                                     ", needed " + std::to_string(count) + " more from byte " +
-                                     std::to_string(pos_));
+            throw std::runtime_error("resource data ends at byte " + std::to_string(end_) + ", needed " +
+                                     std::to_string(count) + " more from byte " + std::to_string(pos_));
         }
     }
 
@@ -87,9 +86,8 @@ VersionNode readVersionNode(const std::vector<std::uint8_t>& data, std::size_t b
     node.key = reader.zeroEndedText();
     const std::size_t end = begin + node.length;
     if (node.length < 6 || end > data.size()) {
-        throw std::runtime_error("version node \"" + toUtf8(node.key) + "\" at byte " +
-                                 std::to_string(begin) + " has length " +
-                                 std::to_string(node.length) + ", beyond the resource");
+        throw std::runtime_error("version node \"" + toUtf8(node.key) + "\" at byte " + std::to_string(begin) +
+                                 " has length " + std::to_string(node.length) + ", beyond the resource");
     }
     reader.alignFrom(0);
     const std::size_t valueBytes = node.type == 1 ? 2u * node.valueLength : node.valueLength;
@@ -109,9 +107,7 @@ VersionNode readVersionNode(const std::vector<std::uint8_t>& data, std::size_t b
 
 }  // namespace
 
-std::string ResourceId::describe() const {
-    return isOrdinal ? "#" + std::to_string(ordinal) : toUtf8(text);
-}
+std::string ResourceId::describe() const { return isOrdinal ? "#" + std::to_string(ordinal) : toUtf8(text); }
 
 std::u16string VersionNode::text() const {
     std::u16string out;
@@ -141,9 +137,8 @@ std::vector<Resource> parseResourceFile(const std::vector<std::uint8_t>& image) 
         header.dword();  // Version
         header.dword();  // Characteristics
         if (header.position() != pos + headerSize) {
-            throw std::runtime_error("resource header at byte " + std::to_string(pos) +
-                                     " declares " + std::to_string(headerSize) +
-                                     " bytes but its fields take " +
+            throw std::runtime_error("resource header at byte " + std::to_string(pos) + " declares " +
+                                     std::to_string(headerSize) + " bytes but its fields take " +
                                      std::to_string(header.position() - pos));
         }
         Reader body(image, pos + headerSize, image.size());
@@ -153,9 +148,8 @@ std::vector<Resource> parseResourceFile(const std::vector<std::uint8_t>& image) 
             ++pos;
         }
         // The first record of a .res file is an empty marker (type 0, name 0).
-        const bool marker = dataSize == 0 && resource.type.isOrdinal &&
-                            resource.type.ordinal == 0 && resource.name.isOrdinal &&
-                            resource.name.ordinal == 0;
+        const bool marker = dataSize == 0 && resource.type.isOrdinal && resource.type.ordinal == 0 &&
+                            resource.name.isOrdinal && resource.name.ordinal == 0;
         if (!marker) {
             resources.push_back(std::move(resource));
         }
@@ -166,8 +160,8 @@ std::vector<Resource> parseResourceFile(const std::vector<std::uint8_t>& image) 
 VersionNode parseVersionNode(const std::vector<std::uint8_t>& data) {
     VersionNode root = readVersionNode(data, 0);
     if (root.length != data.size() && (root.length + 3u) / 4u * 4u != data.size()) {
-        throw std::runtime_error("VS_VERSIONINFO says " + std::to_string(root.length) +
-                                 " bytes, the resource holds " + std::to_string(data.size()));
+        throw std::runtime_error("VS_VERSIONINFO says " + std::to_string(root.length) + " bytes, the resource holds " +
+                                 std::to_string(data.size()));
     }
     return root;
 }

@@ -6,13 +6,13 @@
 
 #include "ErrorBoxWatch.h"
 
-#include "vcl/Application.h"
 #include "app/ErrorBox.h"
+#include "app/Shell.h"
 #include "calc/Exceptions.h"
 #include "calc/FloatMode.h"
 #include "calc/Numbers.h"
-#include "app/Shell.h"
 #include "ui/VoltiraUnit1.h"
+#include "vcl/Application.h"
 #include "vcl/qt/QtAccess.h"
 
 #include <QCloseEvent>
@@ -35,30 +35,22 @@ const QString kInvalid = QStringLiteral("0 0 0 0 0 0 0 0");
 const QString kUnsuitable = QStringLiteral("9 20 0 10 10 20 5 10");
 
 QList<TEdit*> entries() {
-    return {Voltira->E1, Voltira->E2, Voltira->E3, Voltira->E4,
-            Voltira->E5, Voltira->E6, Voltira->E7, Voltira->E8};
+    return {Voltira->E1, Voltira->E2, Voltira->E3, Voltira->E4, Voltira->E5, Voltira->E6, Voltira->E7, Voltira->E8};
 }
 
 // The widgets behind the window and its controls.
-QWidget* window() {
-    return qtWidget(*Voltira);
-}
-QWidget* widget(const TControl* control) {
-    return qtWidget(*control);
-}
-QString shownText(const TLabel* label) {
-    return qobject_cast<QLabel*>(widget(label))->text();
-}
-QString typedText(const TEdit* entry) {
-    return qobject_cast<QLineEdit*>(widget(entry))->text();
-}
+QWidget* window() { return qtWidget(*Voltira); }
+QWidget* widget(const TControl* control) { return qtWidget(*control); }
+QString shownText(const TLabel* label) { return qobject_cast<QLabel*>(widget(label))->text(); }
+QString typedText(const TEdit* entry) { return qobject_cast<QLineEdit*>(widget(entry))->text(); }
 
 // Entry texts as a row gives them: blank-separated, "<empty>" for an empty box.
 void typeEntries(const QString& row) {
     const QStringList texts = row.split(QLatin1Char(' '));
     QVERIFY2(texts.size() == 8, qPrintable(QStringLiteral("row needs 8 entries: ") + row));
     for (int i = 0; i < 8; ++i) {
-        entries()[i]->setText(texts[i] == QLatin1String("<empty>") ? AnsiString() : texts[i].toLocal8Bit().toStdString());
+        entries()[i]->setText(texts[i] == QLatin1String("<empty>") ? AnsiString()
+                                                                   : texts[i].toLocal8Bit().toStdString());
     }
 }
 
@@ -72,8 +64,7 @@ QString entryTexts() {
 
 // "L1|L2|L3|L4" of the result labels.
 QString results() {
-    return QStringList{shownText(Voltira->L1), shownText(Voltira->L2), shownText(Voltira->L3),
-                       shownText(Voltira->L4)}
+    return QStringList{shownText(Voltira->L1), shownText(Voltira->L2), shownText(Voltira->L3), shownText(Voltira->L4)}
         .join(QLatin1Char('|'));
 }
 
@@ -90,17 +81,15 @@ enum class Press { MouseClick, SpaceOnButton, EnterOnButton };
 
 void pressCalculate(Press how = Press::MouseClick) {
     switch (how) {
-        case Press::MouseClick:
-            QTest::mouseClick(widget(Voltira->Button1), Qt::LeftButton);
-            break;
-        case Press::SpaceOnButton:
-            widget(Voltira->Button1)->setFocus(Qt::TabFocusReason);
-            QTest::keyClick(widget(Voltira->Button1), Qt::Key_Space);
-            break;
-        case Press::EnterOnButton:
-            widget(Voltira->Button1)->setFocus(Qt::TabFocusReason);
-            QTest::keyClick(widget(Voltira->Button1), Qt::Key_Return);
-            break;
+    case Press::MouseClick: QTest::mouseClick(widget(Voltira->Button1), Qt::LeftButton); break;
+    case Press::SpaceOnButton:
+        widget(Voltira->Button1)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(widget(Voltira->Button1), Qt::Key_Space);
+        break;
+    case Press::EnterOnButton:
+        widget(Voltira->Button1)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(widget(Voltira->Button1), Qt::Key_Return);
+        break;
     }
 }
 
@@ -128,10 +117,10 @@ public:
         setName("FailingForm");
         setVisible(true);
         switch (kFailure) {
-            case 0: throw EInvalidOp();
-            case 1: throw Exception("no window.");
-            case 2: throw std::bad_alloc();
-            default: throw 7;
+        case 0: throw EInvalidOp();
+        case 1: throw Exception("no window.");
+        case 2: throw std::bad_alloc();
+        default: throw 7;
         }
     }
 };
@@ -174,53 +163,78 @@ private slots:
         QTest::addColumn<QString>("box");
 
         QTest::newRow("Computed 9 20 5 10 10 40 5 10 -> 9 14 138 0.28")
-            << kInvalid << kComputed1 << Press::MouseClick << "9|14|138|0.28" << "none" << "";
+            << kInvalid << kComputed1 << Press::MouseClick << "9|14|138|0.28"
+            << "none"
+            << "";
         QTest::newRow("Computed 5.6 10 0 10 15 30 3 20 -> 4 8 116 0.10 (Space on Calculate)")
-            << kUnsuitable << kComputed2 << Press::SpaceOnButton << "4|8|116|0.10" << "none" << "";
+            << kUnsuitable << kComputed2 << Press::SpaceOnButton << "4|8|116|0.10"
+            << "none"
+            << "";
         QTest::newRow("fresh entries, all 0 -> InvalidInput, L9 and zeros")
-            << kComputed1 << kInvalid << Press::MouseClick << "0|0|0|0.00" << "L9" << "";
+            << kComputed1 << kInvalid << Press::MouseClick << "0|0|0|0.00"
+            << "L9"
+            << "";
         QTest::newRow("Rd -1 -> InvalidInput (Enter on Calculate)")
-            << kComputed1 << "9 20 5 10 10 40 5 -1" << Press::EnterOnButton << "0|0|0|0.00" << "L9" << "";
+            << kComputed1 << "9 20 5 10 10 40 5 -1" << Press::EnterOnButton << "0|0|0|0.00"
+            << "L9"
+            << "";
         QTest::newRow("9 20 0 10 10 20 5 10 -> DiodeUnsuitable, L10 L11 and zeros")
-            << kComputed1 << kUnsuitable << Press::MouseClick << "0|0|0|0.00" << "L10 L11" << "";
+            << kComputed1 << kUnsuitable << Press::MouseClick << "0|0|0|0.00"
+            << "L10 L11"
+            << "";
         QTest::newRow("corrected after DiodeUnsuitable -> L10 L11 gone, new results")
-            << kUnsuitable << kComputed1 << Press::MouseClick << "9|14|138|0.28" << "none" << "";
+            << kUnsuitable << kComputed1 << Press::MouseClick << "9|14|138|0.28"
+            << "none"
+            << "";
         QTest::newRow("lower deviation 100 -> DiodeUnsuitable")
-            << kInvalid << "9 20 5 100 10 40 5 10" << Press::MouseClick << "0|0|0|0.00" << "L10 L11" << "";
+            << kInvalid << "9 20 5 100 10 40 5 10" << Press::MouseClick << "0|0|0|0.00"
+            << "L10 L11"
+            << "";
 
         // Errors: the messages are hidden, the results of `before` stay.
         QTest::newRow("E3 abc -> conversion error, results kept")
-            << kComputed1 << "9 20 abc 10 10 40 5 10" << Press::MouseClick << "9|14|138|0.28" << "none"
+            << kComputed1 << "9 20 abc 10 10 40 5 10" << Press::MouseClick << "9|14|138|0.28"
+            << "none"
             << "'abc' is not a valid floating point value.";
         QTest::newRow("E3 abc after DiodeUnsuitable -> L10 L11 hidden, zeros kept")
-            << kUnsuitable << "9 20 abc 10 10 40 5 10" << Press::MouseClick << "0|0|0|0.00" << "none"
+            << kUnsuitable << "9 20 abc 10 10 40 5 10" << Press::MouseClick << "0|0|0|0.00"
+            << "none"
             << "'abc' is not a valid floating point value.";
         QTest::newRow("E1 empty -> conversion error of the empty text")
-            << kInvalid << "<empty> 20 5 10 10 40 5 10" << Press::MouseClick << "0|0|0|0.00" << "none"
+            << kInvalid << "<empty> 20 5 10 10 40 5 10" << Press::MouseClick << "0|0|0|0.00"
+            << "none"
             << "'' is not a valid floating point value.";
         // What the user typed is shown as it stands, never read as markup.
         QTest::newRow("E3 <b>a</b><img src=x> -> conversion error quoting the text as typed")
             << kComputed1 << "9 20 <b>a</b><img_src=x> 10 10 40 5 10" << Press::MouseClick << "9|14|138|0.28"
-            << "none" << "'<b>a</b><img_src=x>' is not a valid floating point value.";
+            << "none"
+            << "'<b>a</b><img_src=x>' is not a valid floating point value.";
         QTest::newRow("E2 1,5 with decimal mark . -> conversion error")
-            << kComputed2 << "9 1,5 5 10 10 40 5 10" << Press::MouseClick << "4|8|116|0.10" << "none"
+            << kComputed2 << "9 1,5 5 10 10 40 5 10" << Press::MouseClick << "4|8|116|0.10"
+            << "none"
             << "'1,5' is not a valid floating point value.";
         QTest::newRow("E8 1e39 -> overflow while narrowing")
-            << kComputed1 << "9 20 5 10 10 40 5 1e39" << Press::MouseClick << "9|14|138|0.28" << "none"
+            << kComputed1 << "9 20 5 10 10 40 5 1e39" << Press::MouseClick << "9|14|138|0.28"
+            << "none"
             << "Floating point overflow.";
         QTest::newRow("E1 1e39 and E3 abc -> the first failing entry decides")
-            << kComputed1 << "1e39 20 abc 10 10 40 5 10" << Press::MouseClick << "9|14|138|0.28" << "none"
+            << kComputed1 << "1e39 20 abc 10 10 40 5 10" << Press::MouseClick << "9|14|138|0.28"
+            << "none"
             << "Floating point overflow.";
         QTest::newRow("currents of 3e38 -> overflow inside the calculation")
-            << kUnsuitable << "9 20 3e38 10 10 3e38 5 10" << Press::MouseClick << "0|0|0|0.00" << "none"
+            << kUnsuitable << "9 20 3e38 10 10 3e38 5 10" << Press::MouseClick << "0|0|0|0.00"
+            << "none"
             << "Floating point overflow.";
         // R1 underflows to zero while the voltage across it does not: the
         // power divides by zero. With that voltage zero too it is 0 / 0.
         QTest::newRow("R1 underflowing to 0 -> division by zero inside the calculation")
-            << kComputed1 << "1e-33 1073741824 4 1e-14 1e-14 9007200328482816 9007199254740992 1"
-            << Press::MouseClick << "9|14|138|0.28" << "none" << "Floating point division by zero.";
+            << kComputed1 << "1e-33 1073741824 4 1e-14 1e-14 9007200328482816 9007199254740992 1" << Press::MouseClick
+            << "9|14|138|0.28"
+            << "none"
+            << "Floating point division by zero.";
         QTest::newRow("R1 and its voltage underflowing to 0 -> invalid operation")
-            << kComputed2 << "1e-30 1 0 1e-30 1e-30 10 0 1" << Press::MouseClick << "4|8|116|0.10" << "none"
+            << kComputed2 << "1e-30 1 0 1e-30 1e-30 10 0 1" << Press::MouseClick << "4|8|116|0.10"
+            << "none"
             << "Invalid floating point operation.";
     }
 
@@ -313,11 +327,11 @@ private slots:
         const TNotifyEvent calculate = Voltira->Button1->onClick();
         Voltira->Button1->setOnClick([kind](TObject*) {
             switch (kind) {
-                case 0: throw Exception("Stop!");
-                case 1: throw EConvertError("Why?");
-                case 2: throw Exception("");
-                case 3: throw std::runtime_error("not ours");
-                default: throw 42;
+            case 0: throw Exception("Stop!");
+            case 1: throw EConvertError("Why?");
+            case 2: throw Exception("");
+            case 3: throw std::runtime_error("not ours");
+            default: throw 42;
             }
         });
         ErrorBoxWatch watch;
@@ -367,12 +381,15 @@ private slots:
         QTest::addColumn<QString>("entries");
         QTest::addColumn<QString>("results");
         QTest::addColumn<QString>("box");
-        QTest::newRow("mark , and 5,6 -> 4 8 116 0,10")
-            << ',' << "5,6 10 0 10 15 30 3 20" << "4|8|116|0,10" << "";
-        QTest::newRow("mark , and 5.6 -> conversion error")
-            << ',' << "5.6 10 0 10 15 30 3 20" << "9|14|138|0.28" << "'5.6' is not a valid floating point value.";
-        QTest::newRow("mark ; and 5;6 -> 4 8 116 0;10")
-            << ';' << "5;6 10 0 10 15 30 3 20" << "4|8|116|0;10" << "";
+        QTest::newRow("mark , and 5,6 -> 4 8 116 0,10") << ',' << "5,6 10 0 10 15 30 3 20"
+                                                        << "4|8|116|0,10"
+                                                        << "";
+        QTest::newRow("mark , and 5.6 -> conversion error") << ',' << "5.6 10 0 10 15 30 3 20"
+                                                            << "9|14|138|0.28"
+                                                            << "'5.6' is not a valid floating point value.";
+        QTest::newRow("mark ; and 5;6 -> 4 8 116 0;10") << ';' << "5;6 10 0 10 15 30 3 20"
+                                                        << "4|8|116|0;10"
+                                                        << "";
     }
 
     void calculateUsesTheApplicationsDecimalMark() {
@@ -441,10 +458,26 @@ private slots:
         ErrorBoxWatch watch;
         const int code = voltiraEntry(*Application, [kind](TApplication& application) {
             switch (kind) {
-                case 0: { FailingForm<0>* form = nullptr; application.createForm(form); break; }
-                case 1: { FailingForm<1>* form = nullptr; application.createForm(form); break; }
-                case 2: { FailingForm<2>* form = nullptr; application.createForm(form); break; }
-                default: { FailingForm<3>* form = nullptr; application.createForm(form); break; }
+            case 0: {
+                FailingForm<0>* form = nullptr;
+                application.createForm(form);
+                break;
+            }
+            case 1: {
+                FailingForm<1>* form = nullptr;
+                application.createForm(form);
+                break;
+            }
+            case 2: {
+                FailingForm<2>* form = nullptr;
+                application.createForm(form);
+                break;
+            }
+            default: {
+                FailingForm<3>* form = nullptr;
+                application.createForm(form);
+                break;
+            }
             }
         });
         QCOMPARE(code, 0);
@@ -473,16 +506,12 @@ private slots:
             QCoreApplication::processEvents();
             stillOpenAfterEsc = window()->isVisible();
             switch (how) {
-                case 0:
-                    QTest::mouseClick(widget(Voltira->BitBtn1), Qt::LeftButton);
-                    break;
-                case 1:
-                    widget(Voltira->BitBtn1)->setFocus(Qt::TabFocusReason);
-                    QTest::keyClick(widget(Voltira->BitBtn1), Qt::Key_Space);
-                    break;
-                default:
-                    window()->windowHandle()->close();
-                    break;
+            case 0: QTest::mouseClick(widget(Voltira->BitBtn1), Qt::LeftButton); break;
+            case 1:
+                widget(Voltira->BitBtn1)->setFocus(Qt::TabFocusReason);
+                QTest::keyClick(widget(Voltira->BitBtn1), Qt::Key_Space);
+                break;
+            default: window()->windowHandle()->close(); break;
             }
         });
         QVERIFY2(stillOpenAfterEsc, "Esc closed the window");

@@ -7,14 +7,14 @@
 
 #include "ErrorBoxWatch.h"
 
-#include "vcl/Application.h"
+#include "app/Shell.h"
 #include "calc/Design.h"
 #include "calc/ErrorText.h"
 #include "calc/Exceptions.h"
 #include "calc/FloatMode.h"
 #include "calc/Numbers.h"
-#include "app/Shell.h"
 #include "ui/VoltiraUnit1.h"
+#include "vcl/Application.h"
 #include "vcl/qt/QtAccess.h"
 
 #include <QFile>
@@ -63,6 +63,7 @@ private:
     int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
 
     QString number() {
+        // clang-format off
         static const char* const extremes[] = {
             "3.4028235e38", "3.4028236e38", "1e39", "1e-46", "1e-45", "-0", "-.0", "16777217",
             "1e0500", "1e4931", "2e4932", "1e4999", "1e-4999", "1e5000", ".", "5.", "1e", "1e-",
@@ -128,6 +129,7 @@ private:
 
     std::mt19937 random_;
 };
+// clang-format on
 
 struct Expected {
     bool error = false;
@@ -141,7 +143,8 @@ Expected expectedFor(const QStringList& texts) {
     EntryTexts entries;
     for (int i = 0; i < 8; ++i) {
         bytes[i] = texts[i].toLocal8Bit();
-        entries[static_cast<std::size_t>(i)] = std::string_view(bytes[i].constData(), static_cast<std::size_t>(bytes[i].size()));
+        entries[static_cast<std::size_t>(i)] =
+            std::string_view(bytes[i].constData(), static_cast<std::size_t>(bytes[i].size()));
     }
     Expected expected;
     try {
@@ -204,8 +207,8 @@ private slots:
         Voltira->show();
         QVERIFY(QTest::qWaitForWindowActive(qtWidget(*Voltira)));
         QList<QLineEdit*> entries;
-        for (const TEdit* entry : {Voltira->E1, Voltira->E2, Voltira->E3, Voltira->E4,
-                                   Voltira->E5, Voltira->E6, Voltira->E7, Voltira->E8}) {
+        for (const TEdit* entry :
+             {Voltira->E1, Voltira->E2, Voltira->E3, Voltira->E4, Voltira->E5, Voltira->E6, Voltira->E7, Voltira->E8}) {
             entries << qobject_cast<QLineEdit*>(qtWidget(*entry));
         }
         EntryGenerator generator(kSeed);
@@ -224,7 +227,9 @@ private slots:
             QTest::mouseClick(qtWidget(*Voltira->Button1), Qt::LeftButton);
 
             const QString where = QStringLiteral("Calculate %1 (seed %2), entries [%3]")
-                                      .arg(run).arg(kSeed).arg(shortened(texts.join(QStringLiteral("] ["))));
+                                      .arg(run)
+                                      .arg(kSeed)
+                                      .arg(shortened(texts.join(QStringLiteral("] ["))));
             QVERIFY2(qtWidget(*Voltira)->isVisible(), qPrintable(where + QStringLiteral(": window gone")));
             if (expected.error) {
                 QVERIFY2(watch.seen().size() == boxesBefore + 1,
@@ -241,12 +246,16 @@ private slots:
                 ++boxes;
             } else {
                 if (watch.seen().size() != boxesBefore) {
-                    QFAIL(qPrintable(where + QStringLiteral(": unexpected box \"%1\"").arg(shortened(watch.seen().back().text))));
+                    QFAIL(qPrintable(
+                        where + QStringLiteral(": unexpected box \"%1\"").arg(shortened(watch.seen().back().text))));
                 }
                 QVERIFY2(windowResults() == expected.results && windowMessages() == expected.messages,
-                         qPrintable(where + QStringLiteral(": results %1 messages %2; want %3 messages %4")
-                                                .arg(windowResults(), windowMessages(), expected.results, expected.messages)));
-                ++outcomes[expected.messages == QLatin1String("none") ? 0 : expected.messages == QLatin1String("L9") ? 1 : 2];
+                         qPrintable(where +
+                                    QStringLiteral(": results %1 messages %2; want %3 messages %4")
+                                        .arg(windowResults(), windowMessages(), expected.results, expected.messages)));
+                ++outcomes[expected.messages == QLatin1String("none") ? 0
+                           : expected.messages == QLatin1String("L9") ? 1
+                                                                      : 2];
             }
             watch.clear();  // the records are checked; keeping them would be the test's own growth
             if (run == kSettleCalculates) {
@@ -254,10 +263,10 @@ private slots:
             }
         }
         const long finalKb = residentKb();
-        qInfo("%d Calculates: %d designs, %d InvalidInput, %d DiodeUnsuitable, %d error boxes",
-              kCalculates, outcomes[0], outcomes[1], outcomes[2], boxes);
-        qInfo("resident memory after %d Calculates: %ld kB, after %d: %ld kB (difference %ld kB)",
-              kSettleCalculates, settledKb, kCalculates, finalKb, finalKb - settledKb);
+        qInfo("%d Calculates: %d designs, %d InvalidInput, %d DiodeUnsuitable, %d error boxes", kCalculates,
+              outcomes[0], outcomes[1], outcomes[2], boxes);
+        qInfo("resident memory after %d Calculates: %ld kB, after %d: %ld kB (difference %ld kB)", kSettleCalculates,
+              settledKb, kCalculates, finalKb, finalKb - settledKb);
 
         // The random rows must have reached every road, or the soak proves little.
         QVERIFY2(outcomes[0] > 0 && outcomes[1] > 0 && outcomes[2] > 0 && boxes > 0,
@@ -271,7 +280,10 @@ private slots:
 #endif
         QVERIFY2(finalKb - settledKb <= kMemoryAllowanceKb,
                  qPrintable(QStringLiteral("resident memory grew by %1 kB (from %2 to %3 kB), allowed %4 kB")
-                                .arg(finalKb - settledKb).arg(settledKb).arg(finalKb).arg(kMemoryAllowanceKb)));
+                                .arg(finalKb - settledKb)
+                                .arg(settledKb)
+                                .arg(finalKb)
+                                .arg(kMemoryAllowanceKb)));
     }
 };
 

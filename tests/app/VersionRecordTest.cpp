@@ -42,8 +42,7 @@ std::vector<std::uint8_t> bytesOfWords(std::initializer_list<std::uint16_t> word
 }
 
 std::uint32_t dwordAt(const std::vector<std::uint8_t>& bytes, std::size_t offset) {
-    return static_cast<std::uint32_t>(bytes.at(offset)) |
-           static_cast<std::uint32_t>(bytes.at(offset + 1)) << 8 |
+    return static_cast<std::uint32_t>(bytes.at(offset)) | static_cast<std::uint32_t>(bytes.at(offset + 1)) << 8 |
            static_cast<std::uint32_t>(bytes.at(offset + 2)) << 16 |
            static_cast<std::uint32_t>(bytes.at(offset + 3)) << 24;
 }
@@ -69,15 +68,12 @@ protected:
         failure_.clear();
         const std::string resFile = VOLTIRA_TEST_BINARY_DIR "/Voltira.res";
         std::remove(resFile.c_str());
-        const std::string command = std::string("\"") + VOLTIRA_WINDRES +
-                                    "\" --preprocessor=\"" + VOLTIRA_CPP +
-                                    "\" -O res -i \"" + VOLTIRA_RC_FILE + "\" -o \"" + resFile +
-                                    "\"";
+        const std::string command = std::string("\"") + VOLTIRA_WINDRES + "\" --preprocessor=\"" + VOLTIRA_CPP +
+                                    "\" -O res -i \"" + VOLTIRA_RC_FILE + "\" -o \"" + resFile + "\"";
         int status = 0;
         const std::string output = runCapturingOutput(command, &status);
         if (status != 0) {
-            failure_ = "resource compiler failed (status " + std::to_string(status) +
-                       "): " + command + "\n" + output;
+            failure_ = "resource compiler failed (status " + std::to_string(status) + "): " + command + "\n" + output;
             return;
         }
         try {
@@ -153,8 +149,8 @@ TEST_F(VersionRecord, RootIsVsVersionInfoWithFixedPart) {
     };
     for (const Field& field : fields) {
         EXPECT_EQ(dwordAt(root.value, field.offset), field.expected)
-            << field.name << ": got 0x" << std::hex << dwordAt(root.value, field.offset)
-            << ", want 0x" << field.expected;
+            << field.name << ": got 0x" << std::hex << dwordAt(root.value, field.offset) << ", want 0x"
+            << field.expected;
     }
 }
 
@@ -196,8 +192,7 @@ TEST_F(VersionRecord, StringTableIsUsEnglishCodePage1252WithKeysInOrder) {
         EXPECT_EQ(entry.valueLength, entry.text().size() + 1)
             << toUtf8(entry.key) << ": value length in characters, zero included";
         ASSERT_FALSE(entry.value.empty()) << toUtf8(entry.key);
-        EXPECT_EQ(wordAt(entry.value, entry.value.size() - 2), 0)
-            << toUtf8(entry.key) << " is not zero-terminated";
+        EXPECT_EQ(wordAt(entry.value, entry.value.size() - 2), 0) << toUtf8(entry.key) << " is not zero-terminated";
     }
     EXPECT_EQ(actual, expected);
 }
@@ -257,8 +252,7 @@ TEST_F(VersionRecord, IconGroupHoldsTheImagesOfTheIconFile) {
         const std::uint32_t size = dwordAt(iconFile, fileEntry + 8);
         const std::uint32_t offset = dwordAt(iconFile, fileEntry + 12);
         ASSERT_LE(std::size_t{offset} + size, iconFile.size());
-        const std::vector<std::uint8_t> image(iconFile.begin() + offset,
-                                              iconFile.begin() + offset + size);
+        const std::vector<std::uint8_t> image(iconFile.begin() + offset, iconFile.begin() + offset + size);
         EXPECT_EQ(icon->data, image) << "image bytes of icon resource #" << iconNumber;
     }
 }

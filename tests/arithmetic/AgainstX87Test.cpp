@@ -13,8 +13,8 @@
 // VOLTIRA_ARITHMETIC_THREADS (default 1) shares the cases among threads, and
 // VOLTIRA_ARITHMETIC_SEED (default 20240611) picks the operands.
 
-#include "calc/FloatMode.h"
 #include "Operations.h"
+#include "calc/FloatMode.h"
 
 #include <gtest/gtest.h>
 
@@ -69,8 +69,8 @@ bool agree(Operation operation, const Operands& operands, FloatControlWord contr
 
 // `cases` random cases of one operation under one control word, shared
 // among threads; returns the number of differences.
-std::uint64_t runRandomCases(Operation operation, FloatControlWord control, std::uint64_t cases,
-                             std::uint64_t seed, unsigned threads, Findings& findings) {
+std::uint64_t runRandomCases(Operation operation, FloatControlWord control, std::uint64_t cases, std::uint64_t seed,
+                             unsigned threads, Findings& findings) {
     std::atomic<std::uint64_t> differences{0};
     auto work = [&](unsigned part) {
         OperandSource source(seed + part);
@@ -98,30 +98,30 @@ std::uint64_t runBoundaryCases(Operation operation, FloatControlWord control, Fi
         if (!agree(operation, operands, control, findings)) ++differences;
     };
     switch (operation) {
-        case Operation::Add:
-        case Operation::Subtract:
-        case Operation::Multiply:
-        case Operation::Divide:
-        case Operation::Compare:
-            for (const ExtendedBits& a : values) {
-                for (const ExtendedBits& b : values) run({a, b, 0});
-            }
-            break;
-        case Operation::FromSingle: {
-            const std::uint32_t singles[] = {0x00000000u, 0x80000000u, 0x00000001u, 0x007FFFFFu, 0x00800000u,
-                                             0x7F7FFFFFu, 0x7F800000u, 0xFF800000u, 0x7FC00000u, 0xFFC00001u,
-                                             0x7F800001u, 0xFFBFFFFFu, 0x3F800000u, 0x3DCCCCCDu};
-            for (const std::uint32_t single : singles) run({{0, 0}, {0, 0}, single});
-            break;
+    case Operation::Add:
+    case Operation::Subtract:
+    case Operation::Multiply:
+    case Operation::Divide:
+    case Operation::Compare:
+        for (const ExtendedBits& a : values) {
+            for (const ExtendedBits& b : values) run({a, b, 0});
         }
-        case Operation::FromInteger:
-            for (const std::uint64_t integer : {std::uint64_t{0}, std::uint64_t{1}, std::uint64_t{9},
-                                                std::uint64_t{1} << 63, ~std::uint64_t{0}, 9999999999999999999u})
-                run({{0, 0}, {0, 0}, integer});
-            break;
-        default:
-            for (const ExtendedBits& a : values) run({a, {0, 0}, 0});
-            break;
+        break;
+    case Operation::FromSingle: {
+        const std::uint32_t singles[] = {0x00000000u, 0x80000000u, 0x00000001u, 0x007FFFFFu, 0x00800000u,
+                                         0x7F7FFFFFu, 0x7F800000u, 0xFF800000u, 0x7FC00000u, 0xFFC00001u,
+                                         0x7F800001u, 0xFFBFFFFFu, 0x3F800000u, 0x3DCCCCCDu};
+        for (const std::uint32_t single : singles) run({{0, 0}, {0, 0}, single});
+        break;
+    }
+    case Operation::FromInteger:
+        for (const std::uint64_t integer : {std::uint64_t{0}, std::uint64_t{1}, std::uint64_t{9},
+                                            std::uint64_t{1} << 63, ~std::uint64_t{0}, 9999999999999999999u})
+            run({{0, 0}, {0, 0}, integer});
+        break;
+    default:
+        for (const ExtendedBits& a : values) run({a, {0, 0}, 0});
+        break;
     }
     return differences;
 }
@@ -144,9 +144,10 @@ class SoftwareArithmeticAgainstX87 : public ::testing::TestWithParam<Operation> 
 TEST_P(SoftwareArithmeticAgainstX87, GivesTheUnitsBitsAndFlags) {
     const Operation operation = GetParam();
     const std::uint64_t cases = environmentNumber("VOLTIRA_ARITHMETIC_CASES", 10000000);
-    const auto threads = static_cast<unsigned>(std::max<std::uint64_t>(1, environmentNumber("VOLTIRA_ARITHMETIC_THREADS", 1)));
-    const std::uint64_t seed = environmentNumber("VOLTIRA_ARITHMETIC_SEED", 20240611) * 1000 +
-                               static_cast<std::uint64_t>(operation) * 100;
+    const auto threads =
+        static_cast<unsigned>(std::max<std::uint64_t>(1, environmentNumber("VOLTIRA_ARITHMETIC_THREADS", 1)));
+    const std::uint64_t seed =
+        environmentNumber("VOLTIRA_ARITHMETIC_SEED", 20240611) * 1000 + static_cast<std::uint64_t>(operation) * 100;
     Findings findings;
     std::uint64_t total = 0;
     std::uint64_t differences = 0;
@@ -169,12 +170,13 @@ TEST_P(SoftwareArithmeticAgainstX87, GivesTheUnitsBitsAndFlags) {
     }
 
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("%-15s %llu cases (%llu boundary, %llu random under each program word, %llu under each of %zu other settings), "
-                "%llu differences, %.1f s\n",
-                operationName(operation), static_cast<unsigned long long>(total),
-                static_cast<unsigned long long>(boundaryCount), static_cast<unsigned long long>(cases),
-                static_cast<unsigned long long>(cases / 10), runs.size() - 2,
-                static_cast<unsigned long long>(differences), seconds);
+    std::printf(
+        "%-15s %llu cases (%llu boundary, %llu random under each program word, %llu under each of %zu other settings), "
+        "%llu differences, %.1f s\n",
+        operationName(operation), static_cast<unsigned long long>(total),
+        static_cast<unsigned long long>(boundaryCount), static_cast<unsigned long long>(cases),
+        static_cast<unsigned long long>(cases / 10), runs.size() - 2, static_cast<unsigned long long>(differences),
+        seconds);
     findings.report();
     EXPECT_EQ(differences, 0u) << "of " << total << " cases of " << operationName(operation);
 }

@@ -67,6 +67,7 @@ struct Rule {
 constexpr std::uint64_t sig(ExtendedBits bits) { return bits.significand; }
 constexpr std::uint32_t se(ExtendedBits bits) { return bits.signExponent; }
 
+// clang-format off
 const std::vector<Rule> kRules = {
     {"OnePlusTwoIsExact", Operation::Add, {kOne, kTwo, 0}, kNearest64, 0xC000000000000000u, 0x4000, 0},
     {"OneThirdRoundsUpAndIsInexact", Operation::Divide, {kOne, kThree, 0}, kNearest64, 0xAAAAAAAAAAAAAAABu, 0x3FFD, P},
@@ -203,6 +204,7 @@ const std::vector<Rule> kRules = {
     {"DenormalRaisesTheDenormalFlag", Operation::Classify, {kSmallestDenormal, kZero, 0}, kNearest64, 0, 0, D},
     {"UnnormalCountsAsANaN", Operation::Classify, {kUnnormal, kZero, 0}, kNearest64, 0, 1, I},
 };
+// clang-format on
 
 std::string flagNames(std::uint16_t flags) {
     std::string text;

@@ -22,18 +22,18 @@ std::string hexSingle(std::uint32_t bits) {
 
 const char* operationName(Operation operation) {
     switch (operation) {
-        case Operation::Add: return "add";
-        case Operation::Subtract: return "subtract";
-        case Operation::Multiply: return "multiply";
-        case Operation::Divide: return "divide";
-        case Operation::RoundToInteger: return "roundToInteger";
-        case Operation::ToSingle: return "toSingle";
-        case Operation::FromSingle: return "fromSingle";
-        case Operation::FromInteger: return "fromInteger";
-        case Operation::Compare: return "compare";
-        case Operation::Negate: return "negate";
-        case Operation::Absolute: return "absolute";
-        case Operation::Classify: return "classify";
+    case Operation::Add: return "add";
+    case Operation::Subtract: return "subtract";
+    case Operation::Multiply: return "multiply";
+    case Operation::Divide: return "divide";
+    case Operation::RoundToInteger: return "roundToInteger";
+    case Operation::ToSingle: return "toSingle";
+    case Operation::FromSingle: return "fromSingle";
+    case Operation::FromInteger: return "fromInteger";
+    case Operation::Compare: return "compare";
+    case Operation::Negate: return "negate";
+    case Operation::Absolute: return "absolute";
+    case Operation::Classify: return "classify";
     }
     return "?";
 }
@@ -41,18 +41,18 @@ const char* operationName(Operation operation) {
 Operands drawOperands(Operation operation, OperandSource& source) {
     Operands operands;
     switch (operation) {
-        case Operation::Add:
-        case Operation::Subtract:
-        case Operation::Multiply:
-        case Operation::Divide:
-        case Operation::Compare:
-            operands.a = source.extended();
-            operands.b = source.partner(operands.a);
-            break;
-        case Operation::ToSingle: operands.a = source.nearSingle(); break;
-        case Operation::FromSingle: operands.integer = source.single(); break;
-        case Operation::FromInteger: operands.integer = source.integer(); break;
-        default: operands.a = source.extended(); break;
+    case Operation::Add:
+    case Operation::Subtract:
+    case Operation::Multiply:
+    case Operation::Divide:
+    case Operation::Compare:
+        operands.a = source.extended();
+        operands.b = source.partner(operands.a);
+        break;
+    case Operation::ToSingle: operands.a = source.nearSingle(); break;
+    case Operation::FromSingle: operands.integer = source.single(); break;
+    case Operation::FromInteger: operands.integer = source.integer(); break;
+    default: operands.a = source.extended(); break;
     }
     return operands;
 }
@@ -68,14 +68,14 @@ Outcome runInSoftware(Operation operation, const Operands& operands, FloatContro
 std::string describeCase(Operation operation, const Operands& operands) {
     std::string text = std::string(operationName(operation)) + "(";
     switch (operation) {
-        case Operation::Add:
-        case Operation::Subtract:
-        case Operation::Multiply:
-        case Operation::Divide:
-        case Operation::Compare: text += hex(operands.a) + ", " + hex(operands.b); break;
-        case Operation::FromSingle: text += hexSingle(static_cast<std::uint32_t>(operands.integer)); break;
-        case Operation::FromInteger: text += std::to_string(operands.integer); break;
-        default: text += hex(operands.a); break;
+    case Operation::Add:
+    case Operation::Subtract:
+    case Operation::Multiply:
+    case Operation::Divide:
+    case Operation::Compare: text += hex(operands.a) + ", " + hex(operands.b); break;
+    case Operation::FromSingle: text += hexSingle(static_cast<std::uint32_t>(operands.integer)); break;
+    case Operation::FromInteger: text += std::to_string(operands.integer); break;
+    default: text += hex(operands.a); break;
     }
     return text + ")";
 }
@@ -83,20 +83,20 @@ std::string describeCase(Operation operation, const Operands& operands) {
 std::string describeOutcome(Operation operation, const Outcome& outcome) {
     std::string text;
     switch (operation) {
-        case Operation::ToSingle: text = hexSingle(outcome.extra); break;
-        case Operation::Compare:
-            text = outcome.extra == 1   ? "less"
-                   : outcome.extra == 2 ? "equal"
-                   : outcome.extra == 4 ? "greater"
-                   : outcome.extra == 8 ? "unordered"
-                                        : "mixed " + std::to_string(outcome.extra);
-            break;
-        case Operation::Classify:
-            text = std::string("NaN ") + ((outcome.extra & 1) != 0 ? "yes" : "no") + ", infinite " +
-                   ((outcome.extra & 2) != 0 ? "yes" : "no") + ", zero " + ((outcome.extra & 4) != 0 ? "yes" : "no") +
-                   ", sign " + ((outcome.extra & 8) != 0 ? "1" : "0");
-            break;
-        default: text = hex({outcome.value, static_cast<std::uint16_t>(outcome.extra)}); break;
+    case Operation::ToSingle: text = hexSingle(outcome.extra); break;
+    case Operation::Compare:
+        text = outcome.extra == 1   ? "less"
+               : outcome.extra == 2 ? "equal"
+               : outcome.extra == 4 ? "greater"
+               : outcome.extra == 8 ? "unordered"
+                                    : "mixed " + std::to_string(outcome.extra);
+        break;
+    case Operation::Classify:
+        text = std::string("NaN ") + ((outcome.extra & 1) != 0 ? "yes" : "no") + ", infinite " +
+               ((outcome.extra & 2) != 0 ? "yes" : "no") + ", zero " + ((outcome.extra & 4) != 0 ? "yes" : "no") +
+               ", sign " + ((outcome.extra & 8) != 0 ? "1" : "0");
+        break;
+    default: text = hex({outcome.value, static_cast<std::uint16_t>(outcome.extra)}); break;
     }
     text += " flags ";
     const char* names = "IDZOUP";

@@ -47,11 +47,13 @@ enum class Operation {
     Classify,
 };
 
+// clang-format off
 inline constexpr Operation kAllOperations[] = {
     Operation::Add,        Operation::Subtract,    Operation::Multiply, Operation::Divide,
     Operation::RoundToInteger, Operation::ToSingle, Operation::FromSingle, Operation::FromInteger,
     Operation::Compare,    Operation::Negate,      Operation::Absolute, Operation::Classify,
 };
+// clang-format on
 
 // Makes the compiler treat `value` as read and rewritten in memory at this
 // point, so that the operation between two such points cannot move out of
@@ -109,58 +111,57 @@ Outcome runOperation(Operation operation, const Operands& operands, FloatControl
         outcome.extra = bits.signExponent;
     };
     switch (operation) {
-        case Operation::Add: extended(a + b); break;
-        case Operation::Subtract: extended(a - b); break;
-        case Operation::Multiply: extended(a * b); break;
-        case Operation::Divide: extended(a / b); break;
-        case Operation::RoundToInteger: extended(a.roundToInteger()); break;
-        case Operation::Negate: extended(-a); break;
-        case Operation::Absolute: extended(a.absolute()); break;
-        case Operation::ToSingle: {
-            float single = a.toSingle();
-            pin(single);
-            std::uint32_t bits;
-            std::memcpy(&bits, &single, sizeof bits);
-            outcome.extra = bits;
-            break;
-        }
-        case Operation::FromSingle: {
-            float single;
-            const auto bits = static_cast<std::uint32_t>(integer);
-            std::memcpy(&single, &bits, sizeof single);
-            pin(single);
-            extended(Extended(single));
-            break;
-        }
-        case Operation::FromInteger: extended(Extended::fromInteger(integer)); break;
-        case Operation::Classify: {
-            // NaN 1, infinite 2, zero 4, sign bit 8.
-            bool nan = a.isNaN();
-            bool infinite = a.isInfinite();
-            bool zero = a.isZero();
-            bool sign = a.signBit();
-            pin(nan);
-            pin(infinite);
-            pin(zero);
-            pin(sign);
-            outcome.extra = (nan ? 1u : 0u) | (infinite ? 2u : 0u) | (zero ? 4u : 0u) | (sign ? 8u : 0u);
-            break;
-        }
-        case Operation::Compare: {
-            // Less 1, equal 2, greater 4, unordered 8.
-            bool less = isLess(a, b);
-            bool equal = isEqual(a, b);
-            bool greater = isGreater(a, b);
-            bool unordered = isUnordered(a, b);
-            pin(less);
-            pin(equal);
-            pin(greater);
-            pin(unordered);
-            outcome.extra = (less ? 1u : 0u) | (equal ? 2u : 0u) | (greater ? 4u : 0u) | (unordered ? 8u : 0u);
-            break;
-        }
+    case Operation::Add: extended(a + b); break;
+    case Operation::Subtract: extended(a - b); break;
+    case Operation::Multiply: extended(a * b); break;
+    case Operation::Divide: extended(a / b); break;
+    case Operation::RoundToInteger: extended(a.roundToInteger()); break;
+    case Operation::Negate: extended(-a); break;
+    case Operation::Absolute: extended(a.absolute()); break;
+    case Operation::ToSingle: {
+        float single = a.toSingle();
+        pin(single);
+        std::uint32_t bits;
+        std::memcpy(&bits, &single, sizeof bits);
+        outcome.extra = bits;
+        break;
+    }
+    case Operation::FromSingle: {
+        float single;
+        const auto bits = static_cast<std::uint32_t>(integer);
+        std::memcpy(&single, &bits, sizeof single);
+        pin(single);
+        extended(Extended(single));
+        break;
+    }
+    case Operation::FromInteger: extended(Extended::fromInteger(integer)); break;
+    case Operation::Classify: {
+        // NaN 1, infinite 2, zero 4, sign bit 8.
+        bool nan = a.isNaN();
+        bool infinite = a.isInfinite();
+        bool zero = a.isZero();
+        bool sign = a.signBit();
+        pin(nan);
+        pin(infinite);
+        pin(zero);
+        pin(sign);
+        outcome.extra = (nan ? 1u : 0u) | (infinite ? 2u : 0u) | (zero ? 4u : 0u) | (sign ? 8u : 0u);
+        break;
+    }
+    case Operation::Compare: {
+        // Less 1, equal 2, greater 4, unordered 8.
+        bool less = isLess(a, b);
+        bool equal = isEqual(a, b);
+        bool greater = isGreater(a, b);
+        bool unordered = isUnordered(a, b);
+        pin(less);
+        pin(equal);
+        pin(greater);
+        pin(unordered);
+        outcome.extra = (less ? 1u : 0u) | (equal ? 2u : 0u) | (greater ? 4u : 0u) | (unordered ? 8u : 0u);
+        break;
+    }
     }
     outcome.flags = static_cast<std::uint16_t>(Unit::flags() & kAllFaultMasks);
     return outcome;
 }
-

@@ -63,7 +63,8 @@ TEST(WideInteger, PortableProductsAndQuotientsAreExact) {
         std::uint64_t nativeRemainder = 0;
         const std::uint64_t high = random.next() % divisor;
         const std::uint64_t low = random.next();
-        ASSERT_EQ(wide::dividePortable(high, low, divisor, remainder), wide::divide(high, low, divisor, nativeRemainder))
+        ASSERT_EQ(wide::dividePortable(high, low, divisor, remainder),
+                  wide::divide(high, low, divisor, nativeRemainder))
             << hex({high, low}) << " / " << divisor;
         ASSERT_EQ(remainder, nativeRemainder);
 #else

@@ -7,11 +7,11 @@
 
 #include "BackendDriver.h"
 
-#include "vcl/Buttons.h"
-#include "vcl/ExtCtrls.h"
 #include "calc/Exceptions.h"
 #include "ui/Pictures.h"
 #include "ui/VoltiraUnit1.h"
+#include "vcl/Buttons.h"
+#include "vcl/ExtCtrls.h"
 
 #include <gtest/gtest.h>
 
@@ -175,6 +175,7 @@ struct OtherFaceRow {
 };
 
 TEST_F(Contract, LabelHeightOfOtherFacesIsTheFacesOwnLineHeight) {
+    // clang-format off
     const OtherFaceRow rows[] = {
         {"MS Sans Serif 11 px", "MS Sans Serif", 11},
         {"Times New Roman 20 px, a size the window does not use", "Times New Roman", 20},
@@ -287,6 +288,7 @@ private:
         return edit;
     }
 };
+// clang-format on
 
 enum class Entering { TabFromBefore, ShiftTabFromAfter, ByTheProgram, ByAClick };
 
@@ -297,6 +299,7 @@ struct EntryFocusRow {
 };
 
 TEST_F(Contract, EntryBoxSelectsItsTextWhenEnteredOtherThanByTheMouse) {
+    // clang-format off
     const EntryFocusRow rows[] = {
         {"Tab from the box before -> all selected", Entering::TabFromBefore, "12.5"},
         {"Shift+Tab from the box after -> all selected", Entering::ShiftTabFromAfter, "12.5"},
@@ -377,8 +380,10 @@ struct ButtonKeyRow {
     const char* name;
     int clicks;
 };
+// clang-format on
 
 TEST_F(Contract, FocusedButtonClicksOnSpaceAndEnterOnly) {
+    // clang-format off
     const ButtonKeyRow rows[] = {
         {Key::Space, "Space -> click", 1},       {Key::Enter, "Enter -> click", 1},
         {Key::KeypadEnter, "keypad Enter -> click", 1}, {Key::Esc, "Esc -> nothing", 0},
@@ -431,8 +436,10 @@ struct HandlerErrorRow {
     int kind;
     const char* expected;
 };
+// clang-format on
 
 TEST_F(Contract, ClickHandlerErrorsReachTheApplicationGuardAndTheButtonGoesOn) {
+    // clang-format off
     const HandlerErrorRow rows[] = {
         {"EConvertError -> its class and message", 0,
          "EConvertError: 'abc' is not a valid floating point value"},
@@ -568,6 +575,7 @@ struct EdgeProbe {
     TColor expected;
     const char* what;
 };
+// clang-format on
 
 TEST_F(Contract, BannerDrawsItsSingleBorderAndSoftRaisedBevelInSystemColours) {
     auto form = newForm();
@@ -578,6 +586,7 @@ TEST_F(Contract, BannerDrawsItsSingleBorderAndSoftRaisedBevelInSystemColours) {
     banner->setBevel(bkSoft, bvRaised, bvRaised);
     ASSERT_TRUE(driver().showAndActivate(*form));
 
+    // clang-format off
     const EdgeProbe probes[] = {
         {{0, 0}, clBlack, "single border, top-left"},
         {{199, 32}, clBlack, "single border, bottom-right"},
@@ -600,6 +609,7 @@ struct PointerRow {
     const char* control;
     Pointer pointer;
 };
+// clang-format on
 
 TEST_F(Contract, PointersOverTheWindowsControls) {
     TVoltira window;

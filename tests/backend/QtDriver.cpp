@@ -80,9 +80,7 @@ public:
         return TRect{r.x(), r.y(), r.width(), r.height()};
     }
 
-    TRgb formPixel(TForm& form, TPoint at) override {
-        return qtWidget(form)->grab().toImage().pixel(at.x, at.y);
-    }
+    TRgb formPixel(TForm& form, TPoint at) override { return qtWidget(form)->grab().toImage().pixel(at.x, at.y); }
 
     TRgb controlPixel(TControl& control, TPoint at) override {
         return qtWidget(control)->grab().toImage().pixel(at.x, at.y);

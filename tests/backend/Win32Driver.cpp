@@ -7,8 +7,8 @@
 
 #include "BackendDriver.h"
 
-#include "vcl/win32/Win32Backend.h"
 #include "ui/VoltiraUnit1.h"
+#include "vcl/win32/Win32Backend.h"
 
 #include <gtest/gtest.h>
 
@@ -19,17 +19,11 @@
 
 namespace {
 
-HWND hwndOf(const TForm& form) {
-    return static_cast<vclwin::Win32FormPeer&>(form.peer()).hwnd();
-}
+HWND hwndOf(const TForm& form) { return static_cast<vclwin::Win32FormPeer&>(form.peer()).hwnd(); }
 
-HWND hwndOf(const TControl& control) {
-    return static_cast<vclwin::Win32ControlPeer&>(control.peer()).hwnd();
-}
+HWND hwndOf(const TControl& control) { return static_cast<vclwin::Win32ControlPeer&>(control.peer()).hwnd(); }
 
-TRgb rgbOfColorRef(COLORREF colour) {
-    return rgbOf(GetRValue(colour), GetGValue(colour), GetBValue(colour));
-}
+TRgb rgbOfColorRef(COLORREF colour) { return rgbOf(GetRValue(colour), GetGValue(colour), GetBValue(colour)); }
 
 // Runs the message loop until it has handled everything posted so far.
 void handlePosted() {
@@ -245,6 +239,7 @@ struct FontRow {
 
 TEST(Win32Backend, ControlsAskForTheDesignsFontsByName) {
     TVoltira window;
+    // clang-format off
     const FontRow rows[] = {
         {"Label1", L"Times New Roman", -11, FW_BOLD, 0, RUSSIAN_CHARSET},
         {"Label21", L"Times New Roman", -11, FW_BOLD, 0, RUSSIAN_CHARSET},
@@ -277,9 +272,11 @@ struct ColourRow {
     COLORREF background;
     COLORREF text;
 };
+// clang-format on
 
 TEST(Win32Backend, ControlsPaintInTheDesignsColours) {
     TVoltira window;
+    // clang-format off
     const ColourRow rows[] = {
         {"Label1", WM_CTLCOLORSTATIC, RGB(0, 255, 255), GetSysColor(COLOR_WINDOWTEXT)},
         {"Label21", WM_CTLCOLORSTATIC, GetSysColor(COLOR_INACTIVECAPTIONTEXT), GetSysColor(COLOR_WINDOWTEXT)},
@@ -313,6 +310,7 @@ struct SettingsNoticeRow {
     const wchar_t* section;  // lParam; nullptr for none
     int notices;             // times the handler runs
 };
+// clang-format on
 
 TEST(Win32Backend, SettingsBroadcastsAndTaskbarCreatedReadTheRegionalSettingsAgain) {
     const SettingsNoticeRow rows[] = {
@@ -322,7 +320,8 @@ TEST(Win32Backend, SettingsBroadcastsAndTaskbarCreatedReadTheRegionalSettingsAga
         {"WM_SETTINGCHANGE SPI_SETWORKAREA, no lParam", WM_SETTINGCHANGE, SPI_SETWORKAREA, nullptr, 1},
         {"WM_SETTINGCHANGE \"Environment\"", WM_SETTINGCHANGE, 0, L"Environment", 1},
         {"TaskbarCreated", RegisterWindowMessageW(L"TaskbarCreated"), 0, nullptr, 1},
-        {"TaskbarButtonCreated (another shell message)", RegisterWindowMessageW(L"TaskbarButtonCreated"), 0, nullptr, 0},
+        {"TaskbarButtonCreated (another shell message)", RegisterWindowMessageW(L"TaskbarButtonCreated"), 0, nullptr,
+         0},
         {"WM_SYSCOLORCHANGE", WM_SYSCOLORCHANGE, 0, nullptr, 0},
     };
     TForm form;

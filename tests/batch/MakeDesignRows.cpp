@@ -103,7 +103,8 @@ private:
     // Any number: up to 25 significant digits, the mark anywhere, an
     // exponent from -60 to 60 (mostly below 13) in any spelling, either sign.
     std::string anyNumber() {
-        std::string mantissa = digits(1 + (random_.chance(70) ? random_.below(8) : random_.below(25)), random_.chance(80));
+        std::string mantissa =
+            digits(1 + (random_.chance(70) ? random_.below(8) : random_.below(25)), random_.chance(80));
         if (random_.chance(60)) mantissa.insert(random_.below(mantissa.size() + 1), 1, mark_);
         std::string text;
         if (random_.chance(15)) text += random_.chance(50) ? '-' : '+';
@@ -132,73 +133,75 @@ private:
     // Designs whose formulas meet the ends of the single range.
     void extreme(std::string& line) {
         switch (random_.below(6)) {
-            case 0: {  // huge voltage or tiny current window: Uinput, R1 or the power overflows
-                field(line, 0, scaled(static_cast<int>(30 + random_.below(9))));
-                field(line, 1, scaled(-static_cast<int>(random_.below(30))));
-                field(line, 2, "0");
-                field(line, 3, decimal(1 + random_.below(20), 0));
-                field(line, 4, decimal(1 + random_.below(20), 0));
-                field(line, 5, scaled(-static_cast<int>(random_.below(30))));
-                field(line, 6, "0");
-                field(line, 7, scaled(static_cast<int>(random_.below(40)) - 20));
-                break;
+        case 0: {  // huge voltage or tiny current window: Uinput, R1 or the power overflows
+            field(line, 0, scaled(static_cast<int>(30 + random_.below(9))));
+            field(line, 1, scaled(-static_cast<int>(random_.below(30))));
+            field(line, 2, "0");
+            field(line, 3, decimal(1 + random_.below(20), 0));
+            field(line, 4, decimal(1 + random_.below(20), 0));
+            field(line, 5, scaled(-static_cast<int>(random_.below(30))));
+            field(line, 6, "0");
+            field(line, 7, scaled(static_cast<int>(random_.below(40)) - 20));
+            break;
+        }
+        case 1: {  // everything tiny: results underflow into the denormals or to 0
+            for (int i = 0; i < 8; ++i) field(line, i, scaled(-static_cast<int>(20 + random_.below(27))));
+            break;
+        }
+        case 2: {  // entries that are denormal singles, or round to 0 or overflow
+            for (int i = 0; i < 8; ++i) {
+                const std::uint64_t pick = random_.below(4);
+                field(line, i,
+                      pick == 0   ? scaled(-static_cast<int>(38 + random_.below(9)))
+                      : pick == 1 ? "3" + std::string(1, mark_) + "40282" + digits(2, false) + "e38"
+                      : pick == 2 ? scaled(static_cast<int>(36 + random_.below(4)))
+                                  : anyNumber());
             }
-            case 1: {  // everything tiny: results underflow into the denormals or to 0
-                for (int i = 0; i < 8; ++i) field(line, i, scaled(-static_cast<int>(20 + random_.below(27))));
-                break;
+            break;
+        }
+        case 3: {  // deviations of 100 % and more, minimum above maximum, -0
+            const char* texts[] = {"100", "99.99", "1e3", "-0", "-.0", "0", "250", "1e-30"};
+            for (int i = 0; i < 8; ++i) {
+                field(line, i, random_.chance(50) ? std::string(texts[random_.below(8)]) : anyNumber());
             }
-            case 2: {  // entries that are denormal singles, or round to 0 or overflow
-                for (int i = 0; i < 8; ++i) {
-                    const std::uint64_t pick = random_.below(4);
-                    field(line, i,
-                          pick == 0   ? scaled(-static_cast<int>(38 + random_.below(9)))
-                          : pick == 1 ? "3" + std::string(1, mark_) + "40282" + digits(2, false) + "e38"
-                          : pick == 2 ? scaled(static_cast<int>(36 + random_.below(4)))
-                                      : anyNumber());
-                }
-                break;
+            break;
+        }
+        case 4: {  // long digit strings: the accumulator past 19 digits, far exponents
+            for (int i = 0; i < 8; ++i) {
+                std::string text = digits(20 + random_.below(60), true);
+                if (random_.chance(50)) text.insert(random_.below(text.size()), 1, mark_);
+                if (random_.chance(50)) text += "e-" + std::to_string(random_.below(100));
+                field(line, i, text);
             }
-            case 3: {  // deviations of 100 % and more, minimum above maximum, -0
-                const char* texts[] = {"100", "99.99", "1e3", "-0", "-.0", "0", "250", "1e-30"};
-                for (int i = 0; i < 8; ++i) {
-                    field(line, i, random_.chance(50) ? std::string(texts[random_.below(8)]) : anyNumber());
-                }
-                break;
+            break;
+        }
+        default: {  // exponents near the extended range and beyond
+            for (int i = 0; i < 8; ++i) {
+                const std::uint64_t exponent = 4900 + random_.below(100);
+                field(line, i, digits(1, true) + (random_.chance(50) ? "e-" : "e") + std::to_string(exponent));
             }
-            case 4: {  // long digit strings: the accumulator past 19 digits, far exponents
-                for (int i = 0; i < 8; ++i) {
-                    std::string text = digits(20 + random_.below(60), true);
-                    if (random_.chance(50)) text.insert(random_.below(text.size()), 1, mark_);
-                    if (random_.chance(50)) text += "e-" + std::to_string(random_.below(100));
-                    field(line, i, text);
-                }
-                break;
-            }
-            default: {  // exponents near the extended range and beyond
-                for (int i = 0; i < 8; ++i) {
-                    const std::uint64_t exponent = 4900 + random_.below(100);
-                    field(line, i, digits(1, true) + (random_.chance(50) ? "e-" : "e") + std::to_string(exponent));
-                }
-                break;
-            }
+            break;
+        }
         }
     }
 
     void junk(std::string& line) {
-        static const char* const texts[] = {"abc", "", " ", "1.2.3", "1,5", "e5", "0x10", "INF", "NAN", "+-7", "- 7",
-                                            "1 000", "1 e5", "1e 5", "1e+-5", "12abc", ".", "-", "1e", "1e-", "5e5000"};
+        static const char* const texts[] = {"abc",   "",      " ",   "1.2.3", "1,5",   "e5",   "0x10",
+                                            "INF",   "NAN",   "+-7", "- 7",   "1 000", "1 e5", "1e 5",
+                                            "1e+-5", "12abc", ".",   "-",     "1e",    "1e-",  "5e5000"};
         const std::uint64_t count = random_.chance(10) ? random_.below(12) : 8;
         for (std::uint64_t i = 0; i < count; ++i) {
             std::string text;
             switch (random_.below(4)) {
-                case 0: text = texts[random_.below(sizeof texts / sizeof texts[0])]; break;
-                case 1: text = digits(1 + random_.below(3), false) + other_ + digits(1 + random_.below(3), false); break;
-                case 2: {
-                    static const char alphabet[] = "0123456789.,eE+- x";
-                    for (std::uint64_t n = random_.below(8); n > 0; --n) text += alphabet[random_.below(sizeof alphabet - 1)];
-                    break;
-                }
-                default: text = anyNumber(); break;
+            case 0: text = texts[random_.below(sizeof texts / sizeof texts[0])]; break;
+            case 1: text = digits(1 + random_.below(3), false) + other_ + digits(1 + random_.below(3), false); break;
+            case 2: {
+                static const char alphabet[] = "0123456789.,eE+- x";
+                for (std::uint64_t n = random_.below(8); n > 0; --n)
+                    text += alphabet[random_.below(sizeof alphabet - 1)];
+                break;
+            }
+            default: text = anyNumber(); break;
             }
             field(line, static_cast<int>(i), text);
         }

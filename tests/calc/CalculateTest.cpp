@@ -1,9 +1,9 @@
 // Calculate from the eight entry texts: the outcome and the four label texts,
 // or the error that ends it; and the unit it leaves for the next design.
 
+#include "TestSupport.h"
 #include "calc/Design.h"
 #include "calc/FloatMode.h"
-#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 

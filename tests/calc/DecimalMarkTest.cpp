@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <clocale>
+#include <cstdlib>
 #include <filesystem>
 #include <iterator>
 #include <optional>
@@ -24,8 +24,10 @@ protected:
     void TearDown() override {
         for (const char* name : kNames) {
             const auto& value = saved_[index(name)];
-            if (value) setenv(name, value->c_str(), 1);
-            else unsetenv(name);
+            if (value)
+                setenv(name, value->c_str(), 1);
+            else
+                unsetenv(name);
         }
     }
     // Builds a locale with a comma as decimal symbol in a private folder, or
@@ -53,9 +55,7 @@ private:
     std::optional<std::string> saved_[std::size(kNames)];
 };
 
-TEST_F(LocaleEnvironment, NoLocaleGivesAFullStop) {
-    EXPECT_EQ(loadDecimalMark(), '.');
-}
+TEST_F(LocaleEnvironment, NoLocaleGivesAFullStop) { EXPECT_EQ(loadDecimalMark(), '.'); }
 
 TEST_F(LocaleEnvironment, UnknownLocaleGivesAFullStop) {
     setenv("LC_ALL", "xx_NOWHERE.UTF-8", 1);

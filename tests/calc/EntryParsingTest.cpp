@@ -1,6 +1,6 @@
+#include "TestSupport.h"
 #include "calc/FloatMode.h"
 #include "calc/Numbers.h"
-#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -17,9 +17,9 @@ constexpr const char* kAnyMark = ".,";
 
 struct EntryCase {
     std::string text;
-    const char* marks;       // each mark the row holds for
-    std::uint32_t bits;      // expected single when `error` is empty
-    std::string error;       // "EConvertError" (message checked below) or kOverflow
+    const char* marks;   // each mark the row holds for
+    std::uint32_t bits;  // expected single when `error` is empty
+    std::string error;   // "EConvertError" (message checked below) or kOverflow
 };
 
 std::string convertError(const std::string& text) {

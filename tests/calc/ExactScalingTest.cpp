@@ -2,11 +2,11 @@
 // readEntry, formatSingleResultText) against the extended arithmetic's own
 // steps on the same values: the same bits, the same texts.
 
+#include "TestSupport.h"
 #include "calc/ExactScaling.h"
 #include "calc/FloatMode.h"
 #include "calc/Numbers.h"
 #include "calc/ResultText.h"
-#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -28,8 +28,7 @@ protected:
 
 // readEntry's single against the unit's: the text's extended value rounded
 // to a single by the arithmetic itself.
-void expectEntryAsUnit(const std::string& text, char mark = '.')
-{
+void expectEntryAsUnit(const std::string& text, char mark = '.') {
     const float unit = parseEntryText(text, mark).toSingle();
     const float read = readEntry(text, mark);
     EXPECT_EQ(hexBits(bitsOf(read)), hexBits(bitsOf(unit))) << "entry '" << text << "' with mark '" << mark << "'";
@@ -68,8 +67,7 @@ const EntryCase kEntryCases[] = {
 
 class EntryAsUnit : public UnderProgramMode, public testing::WithParamInterface<EntryCase> {};
 
-TEST_P(EntryAsUnit, SameSingle)
-{
+TEST_P(EntryAsUnit, SameSingle) {
     const std::string text = GetParam().text;
     const float unit = parseEntryText(text, '.').toSingle();
     if (std::isinf(unit)) {
@@ -86,8 +84,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, EntryAsUnit, testing::ValuesIn(kEntryCases),
 // Random mantissas of 1 to 19 digits with the mark anywhere and exponents
 // around the table's exact range: every path of the integer steps (a
 // product within 64 bits, beyond it, a quotient) and their refusals.
-TEST_F(UnderProgramMode, RandomShortEntriesGiveTheUnitsSingle)
-{
+TEST_F(UnderProgramMode, RandomShortEntriesGiveTheUnitsSingle) {
     std::mt19937_64 random(20240611);
     for (int n = 0; n < 200000; ++n) {
         const int digits = 1 + static_cast<int>(random() % 19);
@@ -111,11 +108,30 @@ TEST_F(UnderProgramMode, RandomShortEntriesGiveTheUnitsSingle)
 
 // Under any decimal mark, even one that is a blank, a sign, an exponent
 // letter or a digit, a plain entry reads as the grammar reads it.
-TEST_F(UnderProgramMode, PlainEntriesUnderAnyMarkGiveTheUnitsSingle)
-{
-    const char* const texts[] = {"5,6", " 5,6 ", "+5,6", "-,5", "5,", ",5", "5,6,7", "5 6", "5  ", "  5 6  ",
-                                 "5+6", "+5+6", "5e6", "5E6", "5e", "1,2e3", "12", "0,0000001", "-0", "5.6",
-                                 "1234567890123456789", "12345678901234567890", "1,234567890123456789"};
+TEST_F(UnderProgramMode, PlainEntriesUnderAnyMarkGiveTheUnitsSingle) {
+    const char* const texts[] = {"5,6",
+                                 " 5,6 ",
+                                 "+5,6",
+                                 "-,5",
+                                 "5,",
+                                 ",5",
+                                 "5,6,7",
+                                 "5 6",
+                                 "5  ",
+                                 "  5 6  ",
+                                 "5+6",
+                                 "+5+6",
+                                 "5e6",
+                                 "5E6",
+                                 "5e",
+                                 "1,2e3",
+                                 "12",
+                                 "0,0000001",
+                                 "-0",
+                                 "5.6",
+                                 "1234567890123456789",
+                                 "12345678901234567890",
+                                 "1,234567890123456789"};
     for (const char mark : {',', ' ', '+', 'e', '5', '.'}) {
         for (const char* text : texts) {
             const std::string unit = errorRaisedBy([&] { parseEntryText(text, mark); });
@@ -127,8 +143,7 @@ TEST_F(UnderProgramMode, PlainEntriesUnderAnyMarkGiveTheUnitsSingle)
 }
 
 // Under a rounding other than to nearest the integer steps stand aside.
-TEST_F(UnderProgramMode, OtherRoundingGivesTheUnitsSingle)
-{
+TEST_F(UnderProgramMode, OtherRoundingGivesTheUnitsSingle) {
     for (const int rounding : {kRoundDown, kRoundUp, kRoundTowardZero}) {
         loadFloatMode(static_cast<FloatControlWord>(programFloatMode | rounding << kRoundingShift));
         for (const char* text : {"0.1", "5.6", "-0.3", "16777217", "1e-27"}) expectEntryAsUnit(text);
@@ -137,8 +152,7 @@ TEST_F(UnderProgramMode, OtherRoundingGivesTheUnitsSingle)
 
 // scaleToIntegerExactly against the unit's multiplication by the table and
 // rounding to an integer.
-TEST_F(UnderProgramMode, ScaledIntegerAsTheUnit)
-{
+TEST_F(UnderProgramMode, ScaledIntegerAsTheUnit) {
     std::mt19937_64 random(7);
     int compared = 0;
     for (int n = 0; n < 300000; ++n) {
@@ -162,8 +176,7 @@ TEST_F(UnderProgramMode, ScaledIntegerAsTheUnit)
     EXPECT_GT(compared, 60000);
 }
 
-TEST(ScaledInteger, DeclinesWhatItDoesNotCover)
-{
+TEST(ScaledInteger, DeclinesWhatItDoesNotCover) {
     std::uint64_t integer = 0;
     EXPECT_FALSE(scaleToIntegerExactly({std::uint64_t{1} << 63, kExtendedBias}, 28, integer)) << "10^28";
     EXPECT_FALSE(scaleToIntegerExactly({std::uint64_t{1} << 63, kExtendedBias | kExtendedSignBit}, 1, integer))
@@ -176,8 +189,7 @@ TEST(ScaledInteger, DeclinesWhatItDoesNotCover)
 }
 
 // formatSingleResultText against formatResultText on the widened single.
-bool sameTextAsUnit(float value, int precision, int decimals)
-{
+bool sameTextAsUnit(float value, int precision, int decimals) {
     const std::string unit = formatResultText(Extended(value), precision, decimals, '.');
     const std::string single = formatSingleResultText(value, precision, decimals, '.');
     if (single == unit) return true;
@@ -192,8 +204,7 @@ struct Layout {
 };
 constexpr Layout kLayouts[] = {{7, 0}, {7, 2}, {1, 0}, {17, 17}, {3, 5}, {17, 0}};
 
-TEST_F(UnderProgramMode, SpecialSinglesFormatAsTheUnit)
-{
+TEST_F(UnderProgramMode, SpecialSinglesFormatAsTheUnit) {
     const float specials[] = {0.0f,
                               -0.0f,
                               std::numeric_limits<float>::denorm_min(),
@@ -204,8 +215,17 @@ TEST_F(UnderProgramMode, SpecialSinglesFormatAsTheUnit)
                               std::numeric_limits<float>::infinity(),
                               -std::numeric_limits<float>::infinity(),
                               std::numeric_limits<float>::quiet_NaN(),
-                              0.125f, 0.005f, 8.999999f, 13.846154f, 138.46153f, 0.28038466f,
-                              9999999.0f, 10000000.0f, 1e-9f, 1e18f, 999999.94f};
+                              0.125f,
+                              0.005f,
+                              8.999999f,
+                              13.846154f,
+                              138.46153f,
+                              0.28038466f,
+                              9999999.0f,
+                              10000000.0f,
+                              1e-9f,
+                              1e18f,
+                              999999.94f};
     for (const Layout layout : kLayouts) {
         for (const float value : specials) {
             if (!sameTextAsUnit(value, layout.precision, layout.decimals)) return;
@@ -216,8 +236,7 @@ TEST_F(UnderProgramMode, SpecialSinglesFormatAsTheUnit)
 // Every 4999th single bit pattern of both signs: all binades, denormals,
 // the values past 10^18 and below a billionth that the integer steps
 // leave to the unit.
-TEST_F(UnderProgramMode, SweptSinglesFormatAsTheUnit)
-{
+TEST_F(UnderProgramMode, SweptSinglesFormatAsTheUnit) {
     for (const Layout layout : kLayouts) {
         for (std::uint32_t bits = 1; bits < 0x7F800000u; bits += 4999) {
             float value;
@@ -230,8 +249,7 @@ TEST_F(UnderProgramMode, SweptSinglesFormatAsTheUnit)
 
 // Around every power of ten a single can hold, where the decimal exponent
 // changes and the candidates reach 10^18.
-TEST_F(UnderProgramMode, SinglesAroundPowersOfTenFormatAsTheUnit)
-{
+TEST_F(UnderProgramMode, SinglesAroundPowersOfTenFormatAsTheUnit) {
     for (int k = -45; k <= 38; ++k) {
         const float power = std::strtof(("1e" + std::to_string(k)).c_str(), nullptr);
         std::uint32_t bits = bitsOf(power);
@@ -245,8 +263,7 @@ TEST_F(UnderProgramMode, SinglesAroundPowersOfTenFormatAsTheUnit)
     }
 }
 
-TEST_F(UnderProgramMode, OtherModesFormatAsTheUnit)
-{
+TEST_F(UnderProgramMode, OtherModesFormatAsTheUnit) {
     const FloatControlWord modes[] = {
         static_cast<FloatControlWord>((programFloatMode & ~kPrecisionField) | 0x0200),  // 53 bits
         static_cast<FloatControlWord>((programFloatMode & ~kPrecisionField) | 0x0000),  // 24 bits

@@ -1,6 +1,6 @@
+#include "TestSupport.h"
 #include "calc/FloatMode.h"
 #include "calc/Regulator.h"
-#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +17,7 @@ struct DesignCase {
     RegulatorResults expected;  // Kstab, Uin, R1, P
 };
 
+// clang-format off
 const std::vector<DesignCase> kDesignCases = {
     {"NineVoltDesign", {9, 20, 5, 10, 10, 40, 5, 10}, CalculationOutcome::Computed,
      {8.99999905f, 13.846154f, 138.46153f, 0.28038466f}},
@@ -37,6 +38,7 @@ const std::vector<DesignCase> kDesignCases = {
     {"ZenerCurrentMaxZero", {9, 20, 5, 10, 10, 0, 5, 10}, CalculationOutcome::InvalidInput, {}},
     {"DynamicResistanceZero", {9, 20, 5, 10, 10, 40, 5, 0}, CalculationOutcome::InvalidInput, {}},
 };
+// clang-format on
 
 TEST(CalculateRegulator, GivesTheOutcomeAndTheBitsOfEachDesign) {
     resetFloatUnit();
@@ -48,7 +50,8 @@ TEST(CalculateRegulator, GivesTheOutcomeAndTheBitsOfEachDesign) {
             EXPECT_GT(design.results.ballastResistance, 0.0f);
             continue;
         }
-        EXPECT_EQ(hexBits(bitsOf(design.results.stabilizationFactor)), hexBits(bitsOf(row.expected.stabilizationFactor)));
+        EXPECT_EQ(hexBits(bitsOf(design.results.stabilizationFactor)),
+                  hexBits(bitsOf(row.expected.stabilizationFactor)));
         EXPECT_EQ(hexBits(bitsOf(design.results.inputVoltage)), hexBits(bitsOf(row.expected.inputVoltage)));
         EXPECT_EQ(hexBits(bitsOf(design.results.ballastResistance)), hexBits(bitsOf(row.expected.ballastResistance)));
         EXPECT_EQ(hexBits(bitsOf(design.results.ballastPower)), hexBits(bitsOf(row.expected.ballastPower)));
@@ -68,6 +71,7 @@ struct FaultCase {
 };
 
 // Designs whose arithmetic leaves the single range or divides by nothing.
+// clang-format off
 const std::vector<FaultCase> kFaultCases = {
     // The design condition itself exceeds the single range.
     {"DesignConditionOverflows", {9, 1, 3e38f, 10, 10, 3e38f, 0, 10}, "EOverflow: Floating point overflow"},
@@ -82,6 +86,7 @@ const std::vector<FaultCase> kFaultCases = {
     {"PowerOfAVanishedResistorDividesByZero", {1e-40f, 1e9f, 0, 1e-45f, 1e-7f, 1000000064.0f, 0, 10},
      "EZeroDivide: Floating point division by zero"},
 };
+// clang-format on
 
 TEST(CalculateRegulator, RaisesTheErrorOfTheFirstFaultingStep) {
     for (const FaultCase& row : kFaultCases) {

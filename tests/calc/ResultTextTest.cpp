@@ -1,6 +1,6 @@
+#include "TestSupport.h"
 #include "calc/Numbers.h"
 #include "calc/ResultText.h"
-#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +18,7 @@ struct TextCase {
 
 // Each value is the single nearest to the decimal written; the texts follow
 // from the value the single really holds.
+// clang-format off
 const std::vector<TextCase> kTextCases = {
     {0.0f, "0", "0.00"},
     {-0.0f, "0", "0.00"},
@@ -64,6 +65,7 @@ const std::vector<TextCase> kTextCases = {
     {std::numeric_limits<float>::quiet_NaN(), "NAN", "NAN"},
     {-std::numeric_limits<float>::quiet_NaN(), "NAN", "NAN"},
 };
+// clang-format on
 
 TEST(FormatResultText, WritesEachValueWithZeroAndTwoDecimals) {
     for (const TextCase& row : kTextCases) {
@@ -97,7 +99,7 @@ TEST(FormatResultText, FollowsOtherPrecisionsAndDecimals) {
         {"123.456", 2, 1, "1.2E2"},  // more digits before the point than the precision
         {"995.0", 2, 0, "1E3"},
         {"0.5", 7, 0, "1"},
-        {"0.05", 7, 0, "0"},     // below a tenth of the last place shown
+        {"0.05", 7, 0, "0"},  // below a tenth of the last place shown
         {"1e-13", 7, 13, "0.0000000000001"},
         {"1e-15", 7, 18, "0.000000000000001000"},
         {"1e100", 7, 2, "1E100"},

@@ -15,47 +15,42 @@
 #include <vector>
 
 #ifndef _WIN32
-#include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
 #endif
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string contents(const fs::path& path)
-{
+std::string contents(const fs::path& path) {
     std::ifstream file(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), {});
 }
 
-void putFile(const fs::path& path, const std::string& bytes)
-{
+void putFile(const fs::path& path, const std::string& bytes) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 class AtomicFile : public testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         std::random_device random;
         folder_ = fs::temp_directory_path() / ("voltira-atomic-" + std::to_string(random()));
         fs::create_directories(folder_);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         std::error_code ignored;
         fs::remove_all(folder_, ignored);
     }
 
     // The names in the folder: a failed or finished write leaves no
     // temporary file behind.
-    std::vector<std::string> names() const
-    {
+    std::vector<std::string> names() const {
         std::vector<std::string> found;
         for (const fs::directory_entry& entry : fs::directory_iterator(folder_)) {
             found.push_back(entry.path().filename().string());
@@ -77,8 +72,7 @@ void PrintTo(const WriteCase& row, std::ostream* os) { *os << row.name; }
 
 class AtomicWrite : public AtomicFile, public testing::WithParamInterface<WriteCase> {};
 
-TEST_P(AtomicWrite, FileHoldsExactlyTheNewBytes)
-{
+TEST_P(AtomicWrite, FileHoldsExactlyTheNewBytes) {
     const WriteCase& row = GetParam();
     const fs::path path = folder_ / "design.svg";
     if (row.old) putFile(path, *row.old);
@@ -87,6 +81,7 @@ TEST_P(AtomicWrite, FileHoldsExactlyTheNewBytes)
     EXPECT_EQ(names(), std::vector<std::string>{"design.svg"});
 }
 
+// clang-format off
 const WriteCase kWriteCases[] = {
     {"NewFile", std::nullopt, "<svg/>\n"},
     {"ReplacesALongerOldFile", std::string(10000, 'o'), "<svg/>\n"},
@@ -95,12 +90,12 @@ const WriteCase kWriteCases[] = {
     // Written in binary: no "\r" added before "\n" on Windows, NUL kept.
     {"BytesAsTheyAre", std::nullopt, std::string("a\nb\r\nc\0d\x1a" "e", 10)},
 };
+// clang-format on
 
 INSTANTIATE_TEST_SUITE_P(Rows, AtomicWrite, testing::ValuesIn(kWriteCases),
                          [](const testing::TestParamInfo<WriteCase>& row) { return row.param.name; });
 
-TEST_F(AtomicFile, MissingFolderThrowsAndCreatesNothing)
-{
+TEST_F(AtomicFile, MissingFolderThrowsAndCreatesNothing) {
     const fs::path path = folder_ / "no such folder" / "design.svg";
     try {
         writeFileAtomically(path.string(), "<svg/>");
@@ -111,8 +106,7 @@ TEST_F(AtomicFile, MissingFolderThrowsAndCreatesNothing)
     EXPECT_TRUE(names().empty());
 }
 
-TEST_F(AtomicFile, FolderInTheWayStaysAndNothingIsLeft)
-{
+TEST_F(AtomicFile, FolderInTheWayStaysAndNothingIsLeft) {
     const fs::path path = folder_ / "design.svg";
     fs::create_directory(path);
     putFile(path / "inside", "kept");
@@ -126,8 +120,7 @@ TEST_F(AtomicFile, FolderInTheWayStaysAndNothingIsLeft)
 
 // The write fails in the middle (the file-size limit stands in for a full
 // disk): the old plot must be there as it was, and no part of the new one.
-TEST_F(AtomicFile, FailedWriteLeavesTheOldFile)
-{
+TEST_F(AtomicFile, FailedWriteLeavesTheOldFile) {
     const fs::path path = folder_ / "design.svg";
     const std::string old = "<svg>the last good plot</svg>\n";
     putFile(path, old);
@@ -154,8 +147,7 @@ TEST_F(AtomicFile, FailedWriteLeavesTheOldFile)
     EXPECT_EQ(names(), std::vector<std::string>{"design.svg"});
 }
 
-TEST_F(AtomicFile, ReplacedFileKeepsItsPermissionBits)
-{
+TEST_F(AtomicFile, ReplacedFileKeepsItsPermissionBits) {
     const fs::path path = folder_ / "design.svg";
     putFile(path, "old");
     ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
@@ -165,8 +157,7 @@ TEST_F(AtomicFile, ReplacedFileKeepsItsPermissionBits)
     EXPECT_EQ(info.st_mode & 07777, 0640u);
 }
 
-TEST_F(AtomicFile, NewFileTakesTheUsualPermissions)
-{
+TEST_F(AtomicFile, NewFileTakesTheUsualPermissions) {
     const mode_t mask = ::umask(022);
     const fs::path path = folder_ / "design.svg";
     writeFileAtomically(path.string(), "<svg/>");
@@ -176,8 +167,7 @@ TEST_F(AtomicFile, NewFileTakesTheUsualPermissions)
     EXPECT_EQ(info.st_mode & 07777, 0644u);
 }
 
-TEST_F(AtomicFile, SymbolicLinkStaysALink)
-{
+TEST_F(AtomicFile, SymbolicLinkStaysALink) {
     fs::create_directory(folder_ / "plots");
     const fs::path target = folder_ / "plots" / "design.svg";
     putFile(target, "old");
@@ -191,8 +181,7 @@ TEST_F(AtomicFile, SymbolicLinkStaysALink)
 
 // A device cannot be replaced by a file: it is written as it is, and a
 // failure is reported.
-TEST_F(AtomicFile, DeviceWrittenAsItIs)
-{
+TEST_F(AtomicFile, DeviceWrittenAsItIs) {
     EXPECT_NO_THROW(writeFileAtomically("/dev/null", "<svg/>"));
     try {
         writeFileAtomically("/dev/full", "<svg/>");

@@ -1,15 +1,15 @@
 #include "ChildProcess.h"
 
-#include <cerrno>
-#include <csignal>
-#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
-#include <stdexcept>
 #include <sys/wait.h>
-#include <system_error>
 #include <unistd.h>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <stdexcept>
+#include <system_error>
 
 extern char** environ;
 
@@ -19,13 +19,9 @@ namespace {
 // run of the suite needs more than a few seconds normally.
 constexpr std::chrono::seconds kTimeLimit{120};
 
-[[noreturn]] void throwSystemError(const char* what)
-{
-    throw std::system_error(errno, std::generic_category(), what);
-}
+[[noreturn]] void throwSystemError(const char* what) { throw std::system_error(errno, std::generic_category(), what); }
 
-bool isLocaleVariable(std::string_view entry)
-{
+bool isLocaleVariable(std::string_view entry) {
     for (std::string_view name : {"LC_ALL=", "LC_NUMERIC=", "LANG=", "LANGUAGE="}) {
         if (entry.substr(0, name.size()) == name) return true;
     }
@@ -36,8 +32,7 @@ bool isLocaleVariable(std::string_view entry)
 
 ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& arguments,
                            const ChildOptions& options)
-    : deadline_(std::chrono::steady_clock::now() + kTimeLimit)
-{
+    : deadline_(std::chrono::steady_clock::now() + kTimeLimit) {
     // A program that stops reading early must not take the test down with it.
     std::signal(SIGPIPE, SIG_IGN);
 
@@ -45,8 +40,7 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
     int outputPipe[2] = {-1, -1};
     int errorPipe[2] = {-1, -1};
     if ((options.inputPath.empty() && ::pipe2(inputPipe, O_CLOEXEC) != 0) ||
-        (options.outputPath.empty() && ::pipe2(outputPipe, O_CLOEXEC) != 0) ||
-        ::pipe2(errorPipe, O_CLOEXEC) != 0) {
+        (options.outputPath.empty() && ::pipe2(outputPipe, O_CLOEXEC) != 0) || ::pipe2(errorPipe, O_CLOEXEC) != 0) {
         throwSystemError("pipe2");
     }
 
@@ -96,8 +90,7 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
     if (inputFd_ >= 0) ::fcntl(inputFd_, F_SETFL, O_NONBLOCK);
 }
 
-ChildProcess::~ChildProcess()
-{
+ChildProcess::~ChildProcess() {
     closeFd(inputFd_);
     closeFd(outputFd_);
     closeFd(errorFd_);
@@ -107,14 +100,12 @@ ChildProcess::~ChildProcess()
     }
 }
 
-void ChildProcess::closeFd(int& fd)
-{
+void ChildProcess::closeFd(int& fd) {
     if (fd >= 0) ::close(fd);
     fd = -1;
 }
 
-bool ChildProcess::pump(std::string_view& pending)
-{
+bool ChildProcess::pump(std::string_view& pending) {
     pollfd fds[3];
     nfds_t count = 0;
     if (inputFd_ >= 0 && !pending.empty()) fds[count++] = {inputFd_, POLLOUT, 0};
@@ -122,8 +113,8 @@ bool ChildProcess::pump(std::string_view& pending)
     if (errorFd_ >= 0) fds[count++] = {errorFd_, POLLIN, 0};
     if (count == 0) return true;
 
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline_ - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - std::chrono::steady_clock::now());
     if (left.count() <= 0) return false;
     const int ready = ::poll(fds, count, static_cast<int>(left.count()));
     if (ready < 0) {
@@ -157,8 +148,7 @@ bool ChildProcess::pump(std::string_view& pending)
     return true;
 }
 
-ProgramRun ChildProcess::communicate(std::string_view input)
-{
+ProgramRun ChildProcess::communicate(std::string_view input) {
     std::string_view pending = input;
     while (outputFd_ >= 0 || errorFd_ >= 0 || (inputFd_ >= 0 && !pending.empty())) {
         if (pending.empty()) closeFd(inputFd_);
@@ -172,16 +162,14 @@ ProgramRun ChildProcess::communicate(std::string_view input)
     return run;
 }
 
-void ChildProcess::write(std::string_view text)
-{
+void ChildProcess::write(std::string_view text) {
     while (!text.empty()) {
         if (inputFd_ < 0) throw std::runtime_error("the program's input is closed");
         if (!pump(text)) throw std::runtime_error("the program did not read its input within the time limit");
     }
 }
 
-std::string ChildProcess::readLine()
-{
+std::string ChildProcess::readLine() {
     std::string_view nothing;
     for (;;) {
         const std::size_t lineEnd = out_.find('\n');
@@ -195,8 +183,7 @@ std::string ChildProcess::readLine()
     }
 }
 
-int ChildProcess::waitForExit()
-{
+int ChildProcess::waitForExit() {
     int status = 0;
     while (::waitpid(pid_, &status, 0) < 0) {
         if (errno != EINTR) throwSystemError("waitpid");
@@ -206,8 +193,7 @@ int ChildProcess::waitForExit()
     return WEXITSTATUS(status);
 }
 
-ProgramRun runProgram(const std::string& program, const std::vector<std::string>& arguments,
-                      std::string_view input, const ChildOptions& options)
-{
+ProgramRun runProgram(const std::string& program, const std::vector<std::string>& arguments, std::string_view input,
+                      const ChildOptions& options) {
     return ChildProcess(program, arguments, options).communicate(input);
 }

@@ -2,11 +2,11 @@
 // Runs a program as a child process with its standard streams on pipes, the
 // way a shell script or another program drives voltira-calc.
 
+#include <sys/types.h>
 #include <chrono>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <sys/types.h>
 #include <vector>
 
 struct ProgramRun {

@@ -15,13 +15,11 @@ namespace {
 
 constexpr std::chrono::seconds kTimeLimit{120};
 
-[[noreturn]] void throwWindowsError(const std::string& what)
-{
+[[noreturn]] void throwWindowsError(const std::string& what) {
     throw std::runtime_error(what + " failed (error " + std::to_string(GetLastError()) + ")");
 }
 
-bool isLocaleVariable(std::string_view entry)
-{
+bool isLocaleVariable(std::string_view entry) {
     for (std::string_view name : {"LC_ALL=", "LC_NUMERIC=", "LANG=", "LANGUAGE="}) {
         if (entry.substr(0, name.size()) == name) return true;
     }
@@ -31,8 +29,7 @@ bool isLocaleVariable(std::string_view entry)
 // One argument as the C runtime of the child splits its command line back:
 // quoted when it is empty or holds a blank, a tab or a quote; backslashes
 // doubled where a quote follows them.
-std::string quotedArgument(const std::string& argument)
-{
+std::string quotedArgument(const std::string& argument) {
     if (!argument.empty() && argument.find_first_of(" \t\n\v\"") == std::string::npos) return argument;
     std::string quoted = "\"";
     std::size_t backslashes = 0;
@@ -68,8 +65,7 @@ struct ChildProcess::Pipes {
     std::thread errReader;
 
     // Reads `from` until the program closes it.
-    void drain(HANDLE from, std::string& into, bool& ended)
-    {
+    void drain(HANDLE from, std::string& into, bool& ended) {
         char chunk[1 << 16];
         DWORD got = 0;
         while (ReadFile(from, chunk, sizeof chunk, &got, nullptr) && got > 0) {
@@ -86,8 +82,7 @@ struct ChildProcess::Pipes {
 
 ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& arguments,
                            const ChildOptions& options)
-    : pipes_(std::make_unique<Pipes>()), deadline_(std::chrono::steady_clock::now() + kTimeLimit)
-{
+    : pipes_(std::make_unique<Pipes>()), deadline_(std::chrono::steady_clock::now() + kTimeLimit) {
     SECURITY_ATTRIBUTES inherited = {sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     HANDLE childInput = nullptr;
     HANDLE childOutput = nullptr;
@@ -158,8 +153,7 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
     pipes_->errReader = std::thread([this, errorEnd] { pipes_->drain(errorEnd, pipes_->err, pipes_->errEnded); });
 }
 
-ChildProcess::~ChildProcess()
-{
+ChildProcess::~ChildProcess() {
     if (pipes_->input != nullptr) CloseHandle(pipes_->input);
     if (pipes_->process != nullptr) {
         if (WaitForSingleObject(pipes_->process, 0) == WAIT_TIMEOUT) TerminateProcess(pipes_->process, 137);
@@ -170,8 +164,7 @@ ChildProcess::~ChildProcess()
     if (pipes_->errReader.joinable()) pipes_->errReader.join();
 }
 
-void ChildProcess::write(std::string_view text)
-{
+void ChildProcess::write(std::string_view text) {
     while (!text.empty()) {
         if (pipes_->input == nullptr) throw std::runtime_error("the program's input is closed");
         DWORD written = 0;
@@ -186,8 +179,7 @@ void ChildProcess::write(std::string_view text)
     }
 }
 
-ProgramRun ChildProcess::communicate(std::string_view input)
-{
+ProgramRun ChildProcess::communicate(std::string_view input) {
     if (pipes_->input != nullptr) {
         write(input);
         if (pipes_->input != nullptr) CloseHandle(pipes_->input);
@@ -208,8 +200,7 @@ ProgramRun ChildProcess::communicate(std::string_view input)
     return run;
 }
 
-std::string ChildProcess::readLine()
-{
+std::string ChildProcess::readLine() {
     std::unique_lock<std::mutex> lock(pipes_->mutex);
     for (;;) {
         const std::size_t lineEnd = pipes_->out.find('\n');
@@ -225,11 +216,10 @@ std::string ChildProcess::readLine()
     }
 }
 
-int ChildProcess::waitForExit()
-{
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - std::chrono::steady_clock::now());
-    if (left.count() <= 0 ||
-        WaitForSingleObject(pipes_->process, static_cast<DWORD>(left.count())) != WAIT_OBJECT_0) {
+int ChildProcess::waitForExit() {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - std::chrono::steady_clock::now());
+    if (left.count() <= 0 || WaitForSingleObject(pipes_->process, static_cast<DWORD>(left.count())) != WAIT_OBJECT_0) {
         throw std::runtime_error("the program did not finish within the time limit");
     }
     DWORD code = 0;
@@ -240,8 +230,7 @@ int ChildProcess::waitForExit()
     return static_cast<int>(code);
 }
 
-ProgramRun runProgram(const std::string& program, const std::vector<std::string>& arguments,
-                      std::string_view input, const ChildOptions& options)
-{
+ProgramRun runProgram(const std::string& program, const std::vector<std::string>& arguments, std::string_view input,
+                      const ChildOptions& options) {
     return ChildProcess(program, arguments, options).communicate(input);
 }

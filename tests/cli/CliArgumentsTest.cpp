@@ -20,13 +20,9 @@ const std::string kChangeDiode =
     "Please, change selected diode Zener\n"
     "more powerful or reduce the current through it!  \n";
 
-std::string resultsShown(const std::string& l1, const std::string& l2, const std::string& l3,
-                         const std::string& l4)
-{
-    return "Factor to stabilizations, Kstab., units: " + l1 + "\n" +
-           "Input voltage Uinput, V: " + l2 + "\n" +
-           "Resistance R1, Om: " + l3 + "\n" +
-           "Power, standing out in R1, W: " + l4 + "\n";
+std::string resultsShown(const std::string& l1, const std::string& l2, const std::string& l3, const std::string& l4) {
+    return "Factor to stabilizations, Kstab., units: " + l1 + "\n" + "Input voltage Uinput, V: " + l2 + "\n" +
+           "Resistance R1, Om: " + l3 + "\n" + "Power, standing out in R1, W: " + l4 + "\n";
 }
 
 // The captions of E1 .. E8 as the window shows them beside the entry boxes.
@@ -43,21 +39,17 @@ const char* const kCaptions[8] = {
 
 // An error that stopped at entry `number` (1 .. 8): the entry named on the
 // first line, the error box's text on the second.
-std::string entryError(int number, const std::string& message)
-{
-    return "voltira-calc: entry " + std::to_string(number) + " (" + kCaptions[number - 1] + "):\n  " + message +
-           "\n";
+std::string entryError(int number, const std::string& message) {
+    return "voltira-calc: entry " + std::to_string(number) + " (" + kCaptions[number - 1] + "):\n  " + message + "\n";
 }
 
-std::string notANumber(int number, const std::string& quoted)
-{
+std::string notANumber(int number, const std::string& quoted) {
     return entryError(number, "'" + quoted + "' is not a valid floating point value.");
 }
 
 const std::string kVersion = "voltira-calc 2.3.0.0\n";
 
-std::string describe(const Arguments& arguments)
-{
+std::string describe(const Arguments& arguments) {
     std::string text;
     for (const std::string& argument : arguments) text += " [" + argument + "]";
     return text;
@@ -75,8 +67,7 @@ void PrintTo(const ArgumentCase& row, std::ostream* os) { *os << row.name << des
 
 class ArgumentMode : public testing::TestWithParam<ArgumentCase> {};
 
-TEST_P(ArgumentMode, PrintsWhatTheWindowShows)
-{
+TEST_P(ArgumentMode, PrintsWhatTheWindowShows) {
     const ArgumentCase& row = GetParam();
     const ProgramRun run = runProgram(kProgram, row.arguments);
     EXPECT_EQ(run.exitCode, row.exitCode) << "arguments:" << describe(row.arguments) << "\nstderr: " << run.err;
@@ -84,6 +75,7 @@ TEST_P(ArgumentMode, PrintsWhatTheWindowShows)
     EXPECT_EQ(run.err, row.err) << "arguments:" << describe(row.arguments);
 }
 
+// clang-format off
 const ArgumentCase kArgumentCases[] = {
     // Outcomes, with the messages shown above the results.
     {"Computed", {"9", "20", "5", "10", "10", "40", "5", "10"}, 0, resultsShown("9", "14", "138", "0.28"), ""},
@@ -192,6 +184,7 @@ const ArgumentCase kArgumentCases[] = {
     {"Version", {"--version"}, 0, kVersion, ""},
     {"VersionBeforeEntries", {"--version", "1", "2"}, 0, kVersion, ""},
 };
+// clang-format on
 
 INSTANTIATE_TEST_SUITE_P(Rows, ArgumentMode, testing::ValuesIn(kArgumentCases),
                          [](const testing::TestParamInfo<ArgumentCase>& row) { return row.param.name; });
@@ -209,8 +202,7 @@ void PrintTo(const UsageCase& row, std::ostream* os) { *os << row.name << descri
 
 class UsageError : public testing::TestWithParam<UsageCase> {};
 
-TEST_P(UsageError, NamesTheProblemAndTheUsage)
-{
+TEST_P(UsageError, NamesTheProblemAndTheUsage) {
     const UsageCase& row = GetParam();
     const ProgramRun run = runProgram(kProgram, row.arguments);
     EXPECT_EQ(run.exitCode, 2) << "arguments:" << describe(row.arguments);
@@ -222,6 +214,7 @@ TEST_P(UsageError, NamesTheProblemAndTheUsage)
         << "arguments:" << describe(row.arguments);
 }
 
+// clang-format off
 const UsageCase kUsageCases[] = {
     {"NoArguments", {}, "expected 8 entry texts, found 0"},
     {"OnlyDashDash", {"--"}, "expected 8 entry texts, found 0"},
@@ -297,12 +290,12 @@ const UsageCase kUsageCases[] = {
     {"JobsWithoutBatch", {"--jobs", "2", "9", "20", "5", "10", "10", "40", "5", "10"},
      "--jobs sets the threads of --batch and needs it"},
 };
+// clang-format on
 
 INSTANTIATE_TEST_SUITE_P(Rows, UsageError, testing::ValuesIn(kUsageCases),
                          [](const testing::TestParamInfo<UsageCase>& row) { return row.param.name; });
 
-TEST(Help, GoesToStandardOutputWithExitCodeZero)
-{
+TEST(Help, GoesToStandardOutputWithExitCodeZero) {
     for (const Arguments& arguments : {Arguments{"--help"}, Arguments{"-h"}, Arguments{"--decimal-mark", ",", "--help"},
                                        Arguments{"--help", "1", "2"}, Arguments{"1", "2", "-h"}}) {
         const ProgramRun run = runProgram(kProgram, arguments);
@@ -312,7 +305,8 @@ TEST(Help, GoesToStandardOutputWithExitCodeZero)
                                 "       voltira-calc [OPTION]... --batch\n",
                                 0),
                   0u)
-            << "arguments:" << describe(arguments) << "\nstdout:\n" << run.out;
+            << "arguments:" << describe(arguments) << "\nstdout:\n"
+            << run.out;
         for (const char* mentioned : {"--batch", "--decimal-mark", "--version", "1048576", "--sheet", "--json",
                                       "--plot", "--jobs", "\\xHH", "-h, --help", kCaptions[3], kCaptions[7]}) {
             EXPECT_NE(run.out.find(mentioned), std::string::npos) << "help does not mention " << mentioned;
@@ -321,8 +315,7 @@ TEST(Help, GoesToStandardOutputWithExitCodeZero)
 }
 
 // Each entry named with its own caption, whichever it is.
-TEST(EntryError, NamesEachEntryByNumberAndCaption)
-{
+TEST(EntryError, NamesEachEntryByNumberAndCaption) {
     for (int number = 1; number <= 8; ++number) {
         Arguments arguments = {"9", "20", "5", "10", "10", "40", "5", "10"};
         arguments[static_cast<std::size_t>(number - 1)] = "x";
@@ -336,8 +329,7 @@ TEST(EntryError, NamesEachEntryByNumberAndCaption)
 // Every line that the program writes of its own fits a terminal of 80
 // columns: the help, the usage errors, the entry errors with their hint, and
 // the sheet with numbers as long as they get.
-std::size_t columnsOf(const std::string& line)
-{
+std::size_t columnsOf(const std::string& line) {
     std::size_t count = 0;
     for (const char c : line) {
         if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++count;
@@ -354,8 +346,7 @@ void PrintTo(const WidthCase& row, std::ostream* os) { *os << row.name << descri
 
 class Width : public testing::TestWithParam<WidthCase> {};
 
-TEST_P(Width, EveryLineWithin80Columns)
-{
+TEST_P(Width, EveryLineWithin80Columns) {
     const WidthCase& row = GetParam();
     const ProgramRun run = runProgram(kProgram, row.arguments);
     EXPECT_NE(run.out + run.err, "") << "arguments:" << describe(row.arguments);
@@ -371,6 +362,7 @@ TEST_P(Width, EveryLineWithin80Columns)
     }
 }
 
+// clang-format off
 const WidthCase kWidthCases[] = {
     {"Help", {"--help"}},
     {"NoArguments", {}},
@@ -392,12 +384,12 @@ const WidthCase kWidthCases[] = {
                                          "10,12345", "10,12345", "20,12345", "5,123457", "10,12345"}},
     {"SheetOfInvalidInput", {"--sheet", "9", "20", "5", "10", "10", "40", "-1", "10"}},
 };
+// clang-format on
 
 INSTANTIATE_TEST_SUITE_P(Rows, Width, testing::ValuesIn(kWidthCases),
                          [](const testing::TestParamInfo<WidthCase>& row) { return row.param.name; });
 
-TEST(Output, WriteFailureGivesExitCodeThree)
-{
+TEST(Output, WriteFailureGivesExitCodeThree) {
 #ifdef _WIN32
     GTEST_SKIP() << "Windows has no device that is always full";
 #endif

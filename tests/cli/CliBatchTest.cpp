@@ -24,14 +24,12 @@ constexpr std::size_t kLineLimit = 1048576;  // as the help text promises
 const std::string kGoodLine = "9\t20\t5\t10\t10\t40\t5\t10";
 const std::string kGoodAnswer = "Computed\t9\t14\t138\t0.28";
 
-std::string shortened(const std::string& text)
-{
+std::string shortened(const std::string& text) {
     if (text.size() <= 160) return text;
     return text.substr(0, 120) + "... (" + std::to_string(text.size()) + " bytes)";
 }
 
-std::vector<std::string> splitLines(const std::string& text)
-{
+std::vector<std::string> splitLines(const std::string& text) {
     std::vector<std::string> lines;
     std::size_t start = 0;
     while (start < text.size()) {
@@ -48,8 +46,7 @@ std::vector<std::string> splitLines(const std::string& text)
 
 // Compares answer by answer and names the first line that differs, without
 // printing megabytes of input.
-void expectSameAnswers(const std::string& actual, const std::string& expected, const std::string& what)
-{
+void expectSameAnswers(const std::string& actual, const std::string& expected, const std::string& what) {
     const std::vector<std::string> got = splitLines(actual);
     const std::vector<std::string> want = splitLines(expected);
     for (std::size_t i = 0; i < got.size() && i < want.size(); ++i) {
@@ -62,8 +59,7 @@ void expectSameAnswers(const std::string& actual, const std::string& expected, c
     EXPECT_EQ(got.size(), want.size()) << what << ": number of answer lines";
 }
 
-ProgramRun runBatch(const std::string& input, std::vector<std::string> options = {})
-{
+ProgramRun runBatch(const std::string& input, std::vector<std::string> options = {}) {
     options.push_back("--batch");
     return runProgram(kProgram, options, input);
 }
@@ -77,8 +73,7 @@ struct BatchCase {
 
 void PrintTo(const BatchCase& row, std::ostream* os) { *os << row.name; }
 
-std::string answerAt(const BatchCase& row, std::size_t lineNumber)
-{
+std::string answerAt(const BatchCase& row, std::size_t lineNumber) {
     std::string answer = row.answer;
     const std::size_t mark = answer.find("{N}");
     if (mark != std::string::npos) answer.replace(mark, 3, std::to_string(lineNumber));
@@ -131,8 +126,7 @@ const BatchCase kBatchCases[] = {
 
 class BatchLine : public testing::TestWithParam<BatchCase> {};
 
-TEST_P(BatchLine, AnsweredAlone)
-{
+TEST_P(BatchLine, AnsweredAlone) {
     const BatchCase& row = GetParam();
     const ProgramRun run = runBatch(row.line + "\n");
     EXPECT_EQ(run.exitCode, 0) << "stderr: " << run.err;
@@ -140,8 +134,7 @@ TEST_P(BatchLine, AnsweredAlone)
     EXPECT_EQ(run.err, "");
 }
 
-TEST_P(BatchLine, AnsweredAloneWithoutLineEnd)
-{
+TEST_P(BatchLine, AnsweredAloneWithoutLineEnd) {
     const BatchCase& row = GetParam();
     const ProgramRun run = runBatch(row.line);
     // An input of no bytes at all holds no line and gets no answer.
@@ -156,8 +149,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, BatchLine, testing::ValuesIn(kBatchCases),
 
 // All rows in one batch: each answer stays on its own line and in its place,
 // and an error leaves the following lines unharmed.
-TEST(BatchMixed, AnswersEveryLineInOrder)
-{
+TEST(BatchMixed, AnswersEveryLineInOrder) {
     for (const char* lineEnd : {"\n", "\r\n"}) {
         std::string input;
         std::string expected;
@@ -180,10 +172,9 @@ TEST(BatchMixed, AnswersEveryLineInOrder)
     }
 }
 
-TEST(BatchMixed, DecimalMarkOptionAppliesToEveryLine)
-{
-    const ProgramRun run = runBatch("5,6\t10\t0\t10\t15\t30\t3\t20\n5.6\t10\t0\t10\t15\t30\t3\t20\n",
-                                    {"--decimal-mark", ","});
+TEST(BatchMixed, DecimalMarkOptionAppliesToEveryLine) {
+    const ProgramRun run =
+        runBatch("5,6\t10\t0\t10\t15\t30\t3\t20\n5.6\t10\t0\t10\t15\t30\t3\t20\n", {"--decimal-mark", ","});
     EXPECT_EQ(run.exitCode, 0) << "stderr: " << run.err;
     EXPECT_EQ(run.out,
               "Computed\t4\t8\t116\t0,10\n"
@@ -199,8 +190,8 @@ struct GeneratedBatch {
     std::size_t lineCount = 0;
 };
 
-GeneratedBatch generateBatch(std::size_t lineCount)
-{
+GeneratedBatch generateBatch(std::size_t lineCount) {
+    // clang-format off
     const std::vector<std::vector<std::string>> choices = {
         {"3.3", "5", "5.6", "9", "12", "15", "24", "0", "-5", "1e39", "x"},
         {"10", "20", "50", "100", "0.5", "250"},
@@ -267,11 +258,13 @@ struct LongLineCase {
     std::function<std::string()> input;
     std::string expected;
 };
+// clang-format on
 
 void PrintTo(const LongLineCase& row, std::ostream* os) { *os << row.name; }
 
 const std::string kTooLong = "longer than 1048576 bytes, not read";
 
+// clang-format off
 const LongLineCase kLongLineCases[] = {
     {"ExactlyTheLimit", [] { return goodLineOfLength(kLineLimit) + "\n"; }, kGoodAnswer + "\n"},
     {"ExactlyTheLimitWithCarriageReturn", [] { return goodLineOfLength(kLineLimit) + "\r\n"; },
@@ -294,11 +287,11 @@ const LongLineCase kLongLineCases[] = {
      [] { return "9\t20\t5\t10\t10\t40\t5\t" + std::string(600000, 'x') + "\n" + kGoodLine + "\n"; },
      "error\t'" + std::string(600000, 'x') + "' is not a valid floating point value.\n" + kGoodAnswer + "\n"},
 };
+// clang-format on
 
 class LongLine : public testing::TestWithParam<LongLineCase> {};
 
-TEST_P(LongLine, LimitedToOneMebibyte)
-{
+TEST_P(LongLine, LimitedToOneMebibyte) {
     const LongLineCase& row = GetParam();
     const ProgramRun run = runBatch(row.input());
     EXPECT_EQ(run.exitCode, 0) << "stderr: " << run.err;
@@ -311,8 +304,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, LongLine, testing::ValuesIn(kLongLineCases),
 
 // Through a pipe, each answer comes out before the next line is written, so
 // another program can hold a dialogue with the batch.
-TEST(BatchStream, AnswersEachLineBeforeTheNextArrives)
-{
+TEST(BatchStream, AnswersEachLineBeforeTheNextArrives) {
     ChildProcess batch(kProgram, {"--batch"});
     batch.write(kGoodLine + "\n");
     EXPECT_EQ(batch.readLine(), kGoodAnswer);
@@ -335,8 +327,7 @@ void PrintTo(const FailureCase& row, std::ostream* os) { *os << row.name; }
 
 class InputOutputFailure : public testing::TestWithParam<FailureCase> {};
 
-TEST_P(InputOutputFailure, GivesExitCodeThree)
-{
+TEST_P(InputOutputFailure, GivesExitCodeThree) {
 #ifdef _WIN32
     GTEST_SKIP() << "Windows has no device that is always full, and opens no folder as a file";
 #endif
@@ -347,8 +338,7 @@ TEST_P(InputOutputFailure, GivesExitCodeThree)
     EXPECT_EQ(run.err, row.message);
 }
 
-ChildOptions redirected(std::string inputPath, std::string outputPath)
-{
+ChildOptions redirected(std::string inputPath, std::string outputPath) {
     ChildOptions options;
     options.inputPath = std::move(inputPath);
     options.outputPath = std::move(outputPath);
@@ -369,8 +359,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, InputOutputFailure, testing::ValuesIn(kFailureCas
 // as written, and none for the default (one thread per processor).
 class BatchJobs : public testing::TestWithParam<std::vector<std::string>> {};
 
-std::string jobsName(const testing::TestParamInfo<std::vector<std::string>>& row)
-{
+std::string jobsName(const testing::TestParamInfo<std::vector<std::string>>& row) {
     std::string name = "Jobs";
     for (const std::string& argument : row.param) {
         for (const char c : argument) {
@@ -380,8 +369,7 @@ std::string jobsName(const testing::TestParamInfo<std::vector<std::string>>& row
     return row.param.empty() ? "Default" : name;
 }
 
-TEST_P(BatchJobs, ManyLinesMatchTheCalculation)
-{
+TEST_P(BatchJobs, ManyLinesMatchTheCalculation) {
     const GeneratedBatch batch = generateBatch(200000);
     const ProgramRun run = runBatch(batch.input, GetParam());
     EXPECT_EQ(run.exitCode, 0) << "stderr: " << run.err;
@@ -390,8 +378,7 @@ TEST_P(BatchJobs, ManyLinesMatchTheCalculation)
 }
 
 // Long lines among short ones, across the blocks that the threads share.
-TEST_P(BatchJobs, LongLinesKeepTheirPlace)
-{
+TEST_P(BatchJobs, LongLinesKeepTheirPlace) {
     std::string input;
     std::string expected;
     for (std::size_t line = 1; line <= 3000; ++line) {
@@ -413,8 +400,7 @@ TEST_P(BatchJobs, LongLinesKeepTheirPlace)
 
 // Through a pipe, each answer comes out before the next line is written,
 // also after a burst of lines that the threads share.
-TEST_P(BatchJobs, AnswersEachLineBeforeTheNextArrives)
-{
+TEST_P(BatchJobs, AnswersEachLineBeforeTheNextArrives) {
     std::vector<std::string> arguments = GetParam();
     arguments.push_back("--batch");
     ChildProcess batch(kProgram, arguments);
@@ -425,7 +411,8 @@ TEST_P(BatchJobs, AnswersEachLineBeforeTheNextArrives)
     batch.write(burst);
     for (int i = 0; i < 2000; ++i) {
         const std::string expected =
-            i % 2 == 0 ? kGoodAnswer : "error\tline " + std::to_string(i + 2) + ": expected 8 tab-separated entries, found 2";
+            i % 2 == 0 ? kGoodAnswer
+                       : "error\tline " + std::to_string(i + 2) + ": expected 8 tab-separated entries, found 2";
         const std::string answer = batch.readLine();
         if (answer != expected) {
             ADD_FAILURE() << "answer " << i + 2 << ": " << answer << "\n  expected: " << expected;
@@ -441,8 +428,7 @@ TEST_P(BatchJobs, AnswersEachLineBeforeTheNextArrives)
     EXPECT_EQ(rest.out, "");
 }
 
-TEST_P(BatchJobs, FailingOutputGivesExitCodeThree)
-{
+TEST_P(BatchJobs, FailingOutputGivesExitCodeThree) {
 #ifdef _WIN32
     GTEST_SKIP() << "Windows has no device that is always full";
 #endif
@@ -460,8 +446,8 @@ TEST_P(BatchJobs, FailingOutputGivesExitCodeThree)
 
 INSTANTIATE_TEST_SUITE_P(Rows, BatchJobs,
                          testing::Values(std::vector<std::string>{"--jobs", "1"},
-                                         std::vector<std::string>{"--jobs", "2"},
-                                         std::vector<std::string>{"--jobs=8"}, std::vector<std::string>{}),
+                                         std::vector<std::string>{"--jobs", "2"}, std::vector<std::string>{"--jobs=8"},
+                                         std::vector<std::string>{}),
                          jobsName);
 
 }  // namespace

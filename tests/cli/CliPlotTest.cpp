@@ -4,18 +4,18 @@
 
 #include "ChildProcess.h"
 
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QString>
 #include <QXmlStreamReader>
-#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <unistd.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <map>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -36,14 +36,12 @@ struct Scale {
     std::vector<Tick> ticks;
 
     // The data value at a pixel position, from the first and last tick.
-    double valueAt(double position) const
-    {
+    double valueAt(double position) const {
         const Tick& a = ticks.front();
         const Tick& b = ticks.back();
         return a.value + (position - a.position) * (b.value - a.value) / (b.position - a.position);
     }
-    double valuePerPixel() const
-    {
+    double valuePerPixel() const {
         return std::fabs((ticks.back().value - ticks.front().value) / (ticks.back().position - ticks.front().position));
     }
 };
@@ -58,25 +56,23 @@ struct Point {
 };
 
 struct Picture {
-    std::map<std::string, Line> lines;  // by id
+    std::map<std::string, Line> lines;                    // by id
     std::map<std::string, std::vector<Point>> polylines;  // by id
-    std::map<std::string, Point> circles;                // by id
-    std::vector<std::string> polygons;                   // ids
-    int limitsBroken = 0;                                // circles of class limit-broken
+    std::map<std::string, Point> circles;                 // by id
+    std::vector<std::string> polygons;                    // ids
+    int limitsBroken = 0;                                 // circles of class limit-broken
     std::map<std::string, Chart> charts;
     std::string allText;
 };
 
-double number(const QXmlStreamAttributes& attributes, const char* name)
-{
+double number(const QXmlStreamAttributes& attributes, const char* name) {
     bool ok = false;
     const double value = attributes.value(QString::fromLatin1(name)).toDouble(&ok);
     EXPECT_TRUE(ok) << "attribute " << name << " is not a number";
     return value;
 }
 
-Picture readPicture(const std::string& path, char mark)
-{
+Picture readPicture(const std::string& path, char mark) {
     Picture picture;
     QFile file(QString::fromStdString(path));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path;
@@ -130,8 +126,7 @@ Picture readPicture(const std::string& path, char mark)
 }
 
 // Ticks: enough to read, evenly spaced, all on one straight scale.
-void expectReadableScale(const Scale& scale, const std::string& what)
-{
+void expectReadableScale(const Scale& scale, const std::string& what) {
     ASSERT_GE(scale.ticks.size(), 4u) << what;
     EXPECT_LE(scale.ticks.size(), 12u) << what;
     for (const Tick& tick : scale.ticks) {
@@ -153,15 +148,14 @@ void PrintTo(const PlotCase& row, std::ostream* os) { *os << row.name; }
 
 class Plot : public testing::TestWithParam<PlotCase> {};
 
-TEST_P(Plot, LinesEndWhereTheSheetSays)
-{
+TEST_P(Plot, LinesEndWhereTheSheetSays) {
     const PlotCase& row = GetParam();
     char pattern[] = "/tmp/voltira-plot-XXXXXX";
     ASSERT_NE(::mkdtemp(pattern), nullptr);
     const std::string path = std::string(pattern) + "/design.svg";
 
-    std::vector<std::string> arguments = {"--json", "--sheet", "--plot", path, "--decimal-mark",
-                                          std::string(1, row.mark)};
+    std::vector<std::string> arguments = {"--json", "--sheet",        "--plot",
+                                          path,     "--decimal-mark", std::string(1, row.mark)};
     arguments.insert(arguments.end(), row.options.begin(), row.options.end());
     arguments.insert(arguments.end(), row.entries.begin(), row.entries.end());
     const ProgramRun run = runProgram(kProgram, arguments);
@@ -262,6 +256,7 @@ TEST_P(Plot, LinesEndWhereTheSheetSays)
     }
 }
 
+// clang-format off
 const PlotCase kPlotCases[] = {
     {"Example", {"9", "20", "5", "10", "10", "40", "5", "10"}, '.'},
     {"NoMinimumLoad", {"5.6", "10", "0", "10", "15", "30", "3", "20"}, '.'},
@@ -273,6 +268,7 @@ const PlotCase kPlotCases[] = {
     {"Tolerances", {"9", "20", "5", "10", "10", "40", "5", "10"}, '.',
      {"--resistor-tolerance", "5", "--zener-tolerance", "2"}, false, true},
 };
+// clang-format on
 
 INSTANTIATE_TEST_SUITE_P(Rows, Plot, testing::ValuesIn(kPlotCases),
                          [](const testing::TestParamInfo<PlotCase>& row) { return row.param.name; });

@@ -5,14 +5,14 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -22,8 +22,7 @@ using Arguments = std::vector<std::string>;
 const Arguments kExample = {"9", "20", "5", "10", "10", "40", "5", "10"};
 const Arguments kUnsuitable = {"9", "20", "0", "10", "10", "20", "5", "10"};
 
-Arguments with(Arguments options, const Arguments& entries)
-{
+Arguments with(Arguments options, const Arguments& entries) {
     options.insert(options.end(), entries.begin(), entries.end());
     return options;
 }
@@ -83,8 +82,7 @@ void PrintTo(const TextCase& row, std::ostream* os) { *os << row.name; }
 
 class SheetText : public testing::TestWithParam<TextCase> {};
 
-TEST_P(SheetText, FollowsTheResults)
-{
+TEST_P(SheetText, FollowsTheResults) {
     const TextCase& row = GetParam();
     const ProgramRun run = runProgram(kProgram, row.arguments);
     EXPECT_EQ(run.exitCode, 0) << "stderr: " << run.err;
@@ -92,6 +90,7 @@ TEST_P(SheetText, FollowsTheResults)
     EXPECT_EQ(run.err, "");
 }
 
+// clang-format off
 const TextCase kTextCases[] = {
     {"Computed", with({"--sheet"}, kExample), kExampleResults + "\n" + kExampleSheet},
     {"InvalidInput", {"--sheet", "9", "20", "5", "10", "10", "40", "-1", "10"},
@@ -131,12 +130,12 @@ const TextCase kTextCases[] = {
      "      kept.\n"},
     {"NoSheetWithoutTheOption", kExample, kExampleResults},
 };
+// clang-format on
 
 INSTANTIATE_TEST_SUITE_P(Rows, SheetText, testing::ValuesIn(kTextCases),
                          [](const testing::TestParamInfo<TextCase>& row) { return row.param.name; });
 
-TEST(SheetText, ConversionErrorPrintsNoSheet)
-{
+TEST(SheetText, ConversionErrorPrintsNoSheet) {
     const ProgramRun run = runProgram(kProgram, {"--sheet", "9", "x", "5", "10", "10", "40", "5", "10"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, "");
@@ -147,8 +146,7 @@ TEST(SheetText, ConversionErrorPrintsNoSheet)
 
 // --- JSON --------------------------------------------------------------------
 
-nlohmann::json parseLine(const std::string& line)
-{
+nlohmann::json parseLine(const std::string& line) {
     try {
         return nlohmann::json::parse(line);
     } catch (const nlohmann::json::exception& error) {
@@ -168,8 +166,7 @@ void PrintTo(const JsonCase& row, std::ostream* os) { *os << row.name; }
 
 class JsonAnswer : public testing::TestWithParam<JsonCase> {};
 
-TEST_P(JsonAnswer, OneObjectOnStandardOutput)
-{
+TEST_P(JsonAnswer, OneObjectOnStandardOutput) {
     const JsonCase& row = GetParam();
     const ProgramRun run = runProgram(kProgram, row.arguments);
     EXPECT_EQ(run.exitCode, row.exitCode) << "stderr: " << run.err;
@@ -178,6 +175,7 @@ TEST_P(JsonAnswer, OneObjectOnStandardOutput)
     EXPECT_TRUE(parseLine(run.out).is_object());
 }
 
+// clang-format off
 const JsonCase kJsonCases[] = {
     // The window's texts, and beside them the exact singles of the four results.
     {"Computed", with({"--json"}, kExample), 0,
@@ -208,20 +206,20 @@ const JsonCase kJsonCases[] = {
     {"EscapedEntry", {"--json", "\x1b[2J\"", "20", "5", "10", "10", "40", "5", "10"}, 1,
      R"({"outcome":"error","error":"'\\x1b[2J\"' is not a valid floating point value."})"},
 };
+// clang-format on
 
 INSTANTIATE_TEST_SUITE_P(Rows, JsonAnswer, testing::ValuesIn(kJsonCases),
                          [](const testing::TestParamInfo<JsonCase>& row) { return row.param.name; });
 
-TEST(JsonSheet, NumbersInSiUnitsThatRoundTrip)
-{
+TEST(JsonSheet, NumbersInSiUnitsThatRoundTrip) {
     const ProgramRun run = runProgram(kProgram, with({"--json", "--sheet"}, kExample));
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const nlohmann::json answer = parseLine(run.out);
     ASSERT_TRUE(answer.contains("sheet")) << run.out;
     const nlohmann::json& sheet = answer["sheet"];
-    for (const char* name : {"ballastResistance", "inputVoltageMin", "inputVoltageMax", "zenerPowerMax",
-                             "openLoadZenerCurrent", "outputSwing", "r1Power", "r1PowerRating", "e24Below",
-                             "e24Above", "e96Below", "e96Above", "efficiency"}) {
+    for (const char* name :
+         {"ballastResistance", "inputVoltageMin", "inputVoltageMax", "zenerPowerMax", "openLoadZenerCurrent",
+          "outputSwing", "r1Power", "r1PowerRating", "e24Below", "e24Above", "e96Below", "e96Above", "efficiency"}) {
         ASSERT_TRUE(sheet.contains(name)) << "no " << name << " in " << run.out;
         EXPECT_TRUE(sheet[name].is_number()) << name << " in " << run.out;
     }
@@ -251,8 +249,7 @@ TEST(JsonSheet, NumbersInSiUnitsThatRoundTrip)
     EXPECT_NEAR(sheet["efficiency"].get<double>(), 0.3633, 1e-4);
 }
 
-TEST(JsonSheet, UnsuitableDiode)
-{
+TEST(JsonSheet, UnsuitableDiode) {
     const ProgramRun run = runProgram(kProgram, with({"--json", "--sheet"}, kUnsuitable));
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const nlohmann::json sheet = parseLine(run.out)["sheet"];
@@ -262,8 +259,7 @@ TEST(JsonSheet, UnsuitableDiode)
 
 // --- batch with --json and --sheet ------------------------------------------
 
-std::vector<std::string> lines(const std::string& text)
-{
+std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> found;
     std::istringstream stream(text);
     for (std::string line; std::getline(stream, line);) found.push_back(line);
@@ -279,8 +275,7 @@ const std::string kBatchInput =
     "\n"
     "5.6\t10\t0\t10\t15\t30\t3\t20";
 
-TEST(BatchJson, OneObjectPerLine)
-{
+TEST(BatchJson, OneObjectPerLine) {
     for (const Arguments& options : {Arguments{"--batch", "--json"}, Arguments{"--json", "--sheet", "--batch"}}) {
         const bool withSheet = options.size() == 3;
         const ProgramRun run = runProgram(kProgram, options, kBatchInput);
@@ -289,8 +284,7 @@ TEST(BatchJson, OneObjectPerLine)
         ASSERT_EQ(answers.size(), 7u) << run.out;
         // The empty sixth line is written back as it is, in its place.
         EXPECT_EQ(answers[5], "");
-        const char* outcomes[] = {"Computed", "InvalidInput", "DiodeUnsuitable", "error", "error", nullptr,
-                                  "Computed"};
+        const char* outcomes[] = {"Computed", "InvalidInput", "DiodeUnsuitable", "error", "error", nullptr, "Computed"};
         for (std::size_t i = 0; i < answers.size(); ++i) {
             if (!outcomes[i]) continue;
             const nlohmann::json answer = parseLine(answers[i]);
@@ -303,8 +297,7 @@ TEST(BatchJson, OneObjectPerLine)
     }
 }
 
-TEST(BatchSheet, NameValueFieldsAfterTheResults)
-{
+TEST(BatchSheet, NameValueFieldsAfterTheResults) {
     const ProgramRun run = runProgram(kProgram, {"--batch", "--sheet"}, kBatchInput);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     const std::vector<std::string> answers = lines(run.out);
@@ -341,21 +334,18 @@ TEST(BatchSheet, NameValueFieldsAfterTheResults)
 
 class PlotFile : public testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         char pattern[] = "/tmp/voltira-plot-XXXXXX";
         ASSERT_NE(::mkdtemp(pattern), nullptr);
         directory_ = pattern;
     }
     void TearDown() override { std::filesystem::remove_all(directory_); }
 
-    static bool exists(const std::string& path)
-    {
+    static bool exists(const std::string& path) {
         struct stat info {};
         return ::stat(path.c_str(), &info) == 0;
     }
-    static std::string contents(const std::string& path)
-    {
+    static std::string contents(const std::string& path) {
         std::ifstream file(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(file), {});
     }
@@ -363,8 +353,7 @@ protected:
     std::string directory_;
 };
 
-TEST_F(PlotFile, WrittenBesideTheResults)
-{
+TEST_F(PlotFile, WrittenBesideTheResults) {
     const std::string path = directory_ + "/design.svg";
     const ProgramRun run = runProgram(kProgram, with({"--plot", path}, kExample));
     EXPECT_EQ(run.exitCode, 0) << run.err;
@@ -374,8 +363,7 @@ TEST_F(PlotFile, WrittenBesideTheResults)
     EXPECT_NE(svg.find("</svg>"), std::string::npos);
 }
 
-TEST_F(PlotFile, NameUsedAsItIs)
-{
+TEST_F(PlotFile, NameUsedAsItIs) {
     // Shell and format characters are only characters of the file name.
     const std::string name = "a %s%n $(touch x); `y` \\ 'q'\n.svg";
     const ProgramRun run = runProgram(kProgram, with({"--plot=" + directory_ + "/" + name}, kExample));
@@ -385,8 +373,7 @@ TEST_F(PlotFile, NameUsedAsItIs)
     EXPECT_FALSE(exists("x"));
 }
 
-TEST_F(PlotFile, NotWrittenForADesignThatIsNotComputed)
-{
+TEST_F(PlotFile, NotWrittenForADesignThatIsNotComputed) {
     const std::string path = directory_ + "/design.svg";
     const ProgramRun run = runProgram(kProgram, with({"--plot", path}, kUnsuitable));
     EXPECT_EQ(run.exitCode, 1);
@@ -394,8 +381,7 @@ TEST_F(PlotFile, NotWrittenForADesignThatIsNotComputed)
     EXPECT_FALSE(exists(path));
 }
 
-TEST_F(PlotFile, UnwritablePathGivesExitCodeThree)
-{
+TEST_F(PlotFile, UnwritablePathGivesExitCodeThree) {
     const std::string path = directory_ + "/no such folder/\x1b[2J.svg";
     const ProgramRun run = runProgram(kProgram, with({"--plot", path}, kExample));
     EXPECT_EQ(run.exitCode, 3);
@@ -403,8 +389,7 @@ TEST_F(PlotFile, UnwritablePathGivesExitCodeThree)
     EXPECT_EQ(run.err, "voltira-calc: cannot write the plot '" + directory_ +
                            "/no such folder/\\x1b[2J.svg': No such file or directory\n");
 }
-TEST_F(PlotFile, ReplacesAnOlderPlotWhole)
-{
+TEST_F(PlotFile, ReplacesAnOlderPlotWhole) {
     const std::string path = directory_ + "/design.svg";
     std::ofstream(path) << std::string(100000, 'o');
     const ProgramRun run = runProgram(kProgram, with({"--plot", path}, kExample));
@@ -416,8 +401,7 @@ TEST_F(PlotFile, ReplacesAnOlderPlotWhole)
 
 // The write fails half way (the shell's file-size limit stands in for a full
 // disk): the old plot stays as it was, and no temporary file is left.
-TEST_F(PlotFile, FailedWriteLeavesTheOldPlot)
-{
+TEST_F(PlotFile, FailedWriteLeavesTheOldPlot) {
     const std::string path = directory_ + "/design.svg";
     const std::string old = "<svg>the last good plot</svg>\n";
     std::ofstream(path) << old;
@@ -433,8 +417,7 @@ TEST_F(PlotFile, FailedWriteLeavesTheOldPlot)
     EXPECT_EQ(listing.out, "design.svg\n");
 }
 
-TEST_F(PlotFile, FolderInTheWayIsLeftAlone)
-{
+TEST_F(PlotFile, FolderInTheWayIsLeftAlone) {
     const std::string path = directory_ + "/design.svg";
     ASSERT_EQ(::mkdir(path.c_str(), 0755), 0);
     const ProgramRun run = runProgram(kProgram, with({"--plot", path}, kExample));
@@ -448,8 +431,7 @@ TEST_F(PlotFile, FolderInTheWayIsLeftAlone)
 
 // A device is written as it is: the picture after the results on standard
 // output, and a full device reported.
-TEST(PlotDevice, StandardOutputAndAFullDevice)
-{
+TEST(PlotDevice, StandardOutputAndAFullDevice) {
     const ProgramRun toOutput = runProgram(kProgram, with({"--plot", "/dev/stdout"}, kExample));
     EXPECT_EQ(toOutput.exitCode, 0) << toOutput.err;
     EXPECT_EQ(toOutput.out.rfind(kExampleResults + "<?xml ", 0), 0u) << toOutput.out.substr(0, 300);

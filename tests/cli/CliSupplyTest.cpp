@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 #ifndef _WIN32
-#include <cstdlib>
 #include <unistd.h>
+#include <cstdlib>
 #endif
 
 namespace {
@@ -25,21 +25,20 @@ using Arguments = std::vector<std::string>;
 // The three designs of the README: a 24 V +-10 % rail to 12 V at 0 .. 30 mA
 // (E96, since no E24 value fits), a 9 V battery sagging to 7 V to 5.1 V at
 // 30 mA with a 0.5 W diode, and one that cannot be built.
-const Arguments kRail = {"--supply", "24", "--supply-deviation", "10:10", "--output", "12", "--load", "0:30",
-                         "--zener-current", "5:60", "--rd", "10", "--series", "E96"};
-const Arguments kBattery = {"--supply", "7:9", "--output", "5.1", "--load", "30:30", "--zener-current", "1",
-                            "--zener-power", "0.5", "--rd", "7"};
-const Arguments kImpossible = {"--supply", "21.6:26.4", "--output", "12", "--load", "0:30", "--zener-current",
-                               "5:20", "--rd", "10"};
+const Arguments kRail = {"--supply", "24",   "--supply-deviation", "10:10", "--output", "12",
+                         "--load",   "0:30", "--zener-current",    "5:60",  "--rd",     "10",
+                         "--series", "E96"};
+const Arguments kBattery = {"--supply",        "7:9", "--output",      "5.1", "--load", "30:30",
+                            "--zener-current", "1",   "--zener-power", "0.5", "--rd",   "7"};
+const Arguments kImpossible = {"--supply", "21.6:26.4",       "--output", "12",   "--load",
+                               "0:30",     "--zener-current", "5:20",     "--rd", "10"};
 
-Arguments with(Arguments options, const Arguments& more)
-{
+Arguments with(Arguments options, const Arguments& more) {
     options.insert(options.end(), more.begin(), more.end());
     return options;
 }
 
-nlohmann::json jsonOf(const Arguments& arguments)
-{
+nlohmann::json jsonOf(const Arguments& arguments) {
     const ProgramRun run = runProgram(kProgram, with({"--json"}, arguments));
     EXPECT_EQ(run.exitCode, 0) << run.err;
     try {
@@ -50,8 +49,7 @@ nlohmann::json jsonOf(const Arguments& arguments)
     }
 }
 
-TEST(SupplyFirst, RailChoosesAnE96ValueInsideTheWindow)
-{
+TEST(SupplyFirst, RailChoosesAnE96ValueInsideTheWindow) {
     const nlohmann::json answer = jsonOf(kRail);
     EXPECT_EQ(answer["mode"], "supply-first");
     EXPECT_EQ(answer["outcome"], "Feasible");
@@ -70,8 +68,7 @@ TEST(SupplyFirst, RailChoosesAnE96ValueInsideTheWindow)
     EXPECT_EQ(answer["sheet"]["aboveZenerMax"].get<double>(), 0);
 }
 
-TEST(SupplyFirst, WithoutAFittingValueNamesTheFinerSeries)
-{
+TEST(SupplyFirst, WithoutAFittingValueNamesTheFinerSeries) {
     Arguments e24 = kRail;
     e24.resize(e24.size() - 2);  // the default series, E24
     const nlohmann::json answer = jsonOf(e24);
@@ -83,20 +80,17 @@ TEST(SupplyFirst, WithoutAFittingValueNamesTheFinerSeries)
     EXPECT_NE(run.out.find("No E24 value lies in the window.\n    E96 has one: "), std::string::npos) << run.out;
 }
 
-TEST(SupplyFirst, BatteryWithTheMaximumFromThePower)
-{
+TEST(SupplyFirst, BatteryWithTheMaximumFromThePower) {
     const nlohmann::json answer = jsonOf(kBattery);
     EXPECT_EQ(answer["outcome"], "Feasible");
     EXPECT_NEAR(answer["zenerCurrentMax"].get<double>(), 0.5 / (1.5 * 5.1), 1e-12);
     const ProgramRun run = runProgram(kProgram, kBattery);
-    EXPECT_NE(run.out.find("(the maximum from 0.5 W / (1.5 x Un), the sheet's 1.5 x\n      margin)"),
-              std::string::npos)
+    EXPECT_NE(run.out.find("(the maximum from 0.5 W / (1.5 x Un), the sheet's 1.5 x\n      margin)"), std::string::npos)
         << run.out;
     EXPECT_NE(run.out.find("Design sheet at R1 = "), std::string::npos) << run.out;
 }
 
-TEST(SupplyFirst, ImpossibleDesignSaysWhatWouldWork)
-{
+TEST(SupplyFirst, ImpossibleDesignSaysWhatWouldWork) {
     const nlohmann::json answer = jsonOf(kImpossible);
     EXPECT_EQ(answer["outcome"], "Infeasible");
     EXPECT_EQ(answer["feasible"], false);
@@ -120,8 +114,7 @@ void PrintTo(const UsageCase& row, std::ostream* os) { *os << row.name; }
 
 class SupplyUsage : public testing::TestWithParam<UsageCase> {};
 
-TEST_P(SupplyUsage, NamesWhatIsMissingOrWrong)
-{
+TEST_P(SupplyUsage, NamesWhatIsMissingOrWrong) {
     const UsageCase& row = GetParam();
     const ProgramRun run = runProgram(kProgram, row.arguments);
     EXPECT_EQ(run.exitCode, 2);
@@ -129,6 +122,7 @@ TEST_P(SupplyUsage, NamesWhatIsMissingOrWrong)
     EXPECT_EQ(run.err.substr(0, run.err.find('\n')), std::string("voltira-calc: ") + row.problem);
 }
 
+// clang-format off
 const UsageCase kUsageCases[] = {
     {"NoOutput", {"--supply", "7:9", "--load", "0:30", "--zener-current", "1:40", "--rd", "7"},
      "the supply-first design needs --output V"},
@@ -144,14 +138,14 @@ const UsageCase kUsageCases[] = {
      "the diode's maximum current must be above its minimum"},
     {"EntriesBesideTheSupply", with(kBattery, {"9"}), "--supply takes no entries, found 1 on the command line"},
 };
+// clang-format on
 
 INSTANTIATE_TEST_SUITE_P(Rows, SupplyUsage, testing::ValuesIn(kUsageCases),
                          [](const testing::TestParamInfo<UsageCase>& row) { return row.param.name; });
 
 // The batch layout: eight tab-separated numbers in, the outcome, r1Min,
 // r1Max and r1Chosen out, one line for each.
-TEST(SupplyFirst, BatchColumns)
-{
+TEST(SupplyFirst, BatchColumns) {
     const ProgramRun run = runProgram(kProgram, {"--batch", "--supply-first"},
                                       "7\t9\t5.1\t30\t30\t1\t65\t7\n21.6\t26.4\t12\t0\t30\t5\t20\t10\nx\n");
     EXPECT_EQ(run.exitCode, 0) << run.err;
@@ -167,8 +161,7 @@ TEST(SupplyFirst, BatchColumns)
 }
 
 // Every line the program prints for people fits 80 columns.
-TEST(Columns, EveryTextFitsEightyColumns)
-{
+TEST(Columns, EveryTextFitsEightyColumns) {
     const std::vector<Arguments> runs = {
         {"--help"},
         {"--sheet", "9", "20", "5", "10", "10", "40", "5", "10"},
@@ -195,13 +188,11 @@ TEST(Columns, EveryTextFitsEightyColumns)
 
 #ifndef _WIN32
 // --spice writes the netlist of the design beside the results.
-TEST(Spice, NetlistWrittenForBothModes)
-{
+TEST(Spice, NetlistWrittenForBothModes) {
     char pattern[] = "/tmp/voltira-spice-XXXXXX";
     ASSERT_NE(::mkdtemp(pattern), nullptr);
     const std::string path = std::string(pattern) + "/design.cir";
-    for (const Arguments& arguments :
-         {Arguments{"9", "20", "5", "10", "10", "40", "5", "10"}, kBattery}) {
+    for (const Arguments& arguments : {Arguments{"9", "20", "5", "10", "10", "40", "5", "10"}, kBattery}) {
         const ProgramRun run = runProgram(kProgram, with({"--spice", path}, arguments));
         EXPECT_EQ(run.exitCode, 0) << run.err;
         std::ifstream file(path);

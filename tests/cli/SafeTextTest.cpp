@@ -19,8 +19,7 @@ struct EscapeCase {
 
 void PrintTo(const EscapeCase& row, std::ostream* os) { *os << row.name; }
 
-std::string hexBytes(const std::string& text)
-{
+std::string hexBytes(const std::string& text) {
     static constexpr char kHex[] = "0123456789abcdef";
     std::string shown;
     for (const char byte : text) {
@@ -32,6 +31,7 @@ std::string hexBytes(const std::string& text)
     return shown;
 }
 
+// clang-format off
 const EscapeCase kEscapeCases[] = {
     {"Empty", "", ""},
     {"PlainAscii", "abc 12.5e1 '%s%n'", "abc 12.5e1 '%s%n'"},
@@ -63,11 +63,11 @@ const EscapeCase kEscapeCases[] = {
     {"CutShortBeforeAscii", "\xe2\x82" "5", "\\xe2\\x825"},
     {"LeadBytesNeverValid", "\xf5\xfe\xff", "\\xf5\\xfe\\xff"},
 };
+// clang-format on
 
 class Escaping : public testing::TestWithParam<EscapeCase> {};
 
-TEST_P(Escaping, EscapesExactlyWhatIsNotPrintableText)
-{
+TEST_P(Escaping, EscapesExactlyWhatIsNotPrintableText) {
     const EscapeCase& row = GetParam();
     EXPECT_EQ(escapeText(row.text), row.escaped) << "input bytes: " << hexBytes(row.text);
     EXPECT_EQ(isPlainText(row.text), row.text == row.escaped) << "input bytes: " << hexBytes(row.text);
@@ -77,8 +77,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, Escaping, testing::ValuesIn(kEscapeCases),
                          [](const testing::TestParamInfo<EscapeCase>& row) { return row.param.name; });
 
 // Reads an escaped text back: "\\" is a backslash, "\xHH" one byte.
-std::string unescape(const std::string& escaped)
-{
+std::string unescape(const std::string& escaped) {
     std::string text;
     for (std::size_t i = 0; i < escaped.size(); ++i) {
         if (escaped[i] != '\\') {
@@ -98,12 +97,13 @@ std::string unescape(const std::string& escaped)
 // Random byte strings, biased towards the interesting ones: the escaped text
 // holds no control byte, reads back to the input, and escaping it again only
 // doubles its backslashes.
-TEST(Escaping, RandomBytesRoundTrip)
-{
+TEST(Escaping, RandomBytesRoundTrip) {
     std::mt19937 random(9);
-    const std::string alphabet = std::string("\x00\x01\x09\x0a\x0d\x1b\x1f\x20\x5c\x78\x7e\x7f\x80\x9b\xbf\xc2"
-                                             "\xc0\xce\xe0\xe2\xed\xef\xf0\xf4\xf5\xff" "09.eE-",
-                                             32);
+    const std::string alphabet = std::string(
+        "\x00\x01\x09\x0a\x0d\x1b\x1f\x20\x5c\x78\x7e\x7f\x80\x9b\xbf\xc2"
+        "\xc0\xce\xe0\xe2\xed\xef\xf0\xf4\xf5\xff"
+        "09.eE-",
+        32);
     for (int round = 0; round < 20000; ++round) {
         std::string text;
         const std::size_t length = random() % 12;

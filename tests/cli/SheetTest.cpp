@@ -24,20 +24,15 @@ namespace {
 
 class SheetTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        resetFloatUnit();
-    }
+    void SetUp() override { resetFloatUnit(); }
 };
 
 RegulatorInputs inputsOf(float un, float loadMax, float loadMin, float lower, float upper, float zenerMax,
-                         float zenerMin, float rd)
-{
+                         float zenerMin, float rd) {
     return {un, loadMax, loadMin, lower, upper, zenerMax, zenerMin, rd};
 }
 
-std::string describe(const RegulatorInputs& in)
-{
+std::string describe(const RegulatorInputs& in) {
     char text[200];
     std::snprintf(text, sizeof text, "entries %.9g %.9g %.9g %.9g %.9g %.9g %.9g %.9g", in.outputVoltage,
                   in.loadCurrentMax, in.loadCurrentMin, in.inputDeviationLower, in.inputDeviationUpper,
@@ -50,27 +45,23 @@ const RegulatorInputs kExample = inputsOf(9, 20, 5, 10, 10, 40, 5, 10);
 // --- standard resistor values ---------------------------------------------
 
 // IEC 60063 E24, one decade, as two-digit mantissas.
-const int kE24[] = {10, 11, 12, 13, 15, 16, 18, 20, 22, 24, 27, 30,
-                    33, 36, 39, 43, 47, 51, 56, 62, 68, 75, 82, 91};
+const int kE24[] = {10, 11, 12, 13, 15, 16, 18, 20, 22, 24, 27, 30, 33, 36, 39, 43, 47, 51, 56, 62, 68, 75, 82, 91};
 
 // E96: round(100 * 10^(k/96)), k = 0 .. 95, as three-digit mantissas.
-std::vector<int> e96Decade()
-{
+std::vector<int> e96Decade() {
     std::vector<int> values;
     for (int k = 0; k < 96; ++k) values.push_back(static_cast<int>(std::lround(100 * std::pow(10.0, k / 96.0))));
     return values;
 }
 
 // The double nearest to mantissa x 10^exponent, read from its decimal text.
-double decimal(int mantissa, int exponent)
-{
+double decimal(int mantissa, int exponent) {
     return std::strtod((std::to_string(mantissa) + "e" + std::to_string(exponent)).c_str(), nullptr);
 }
 
 // Every value of the series in several decades is its own neighbour both
 // ways, and a resistance between two neighbours of the series finds them.
-void expectSeries(ResistorSeries series, const std::vector<int>& decade, const char* name)
-{
+void expectSeries(ResistorSeries series, const std::vector<int>& decade, const char* name) {
     const int firstOfNextDecade = decade.front() * 10;
     for (int exponent : {-4, -2, 0, 3, 6}) {
         for (std::size_t i = 0; i < decade.size(); ++i) {
@@ -87,32 +78,25 @@ void expectSeries(ResistorSeries series, const std::vector<int>& decade, const c
     }
 }
 
-TEST(StandardResistors, E24SeriesOfIec60063)
-{
+TEST(StandardResistors, E24SeriesOfIec60063) {
     expectSeries(ResistorSeries::E24, std::vector<int>(std::begin(kE24), std::end(kE24)), "E24");
 }
 
 // IEC 60063 E12: every other value of E24.
-TEST(StandardResistors, E12SeriesIsEveryOtherE24Value)
-{
+TEST(StandardResistors, E12SeriesIsEveryOtherE24Value) {
     std::vector<int> e12;
     for (std::size_t i = 0; i < std::size(kE24); i += 2) e12.push_back(kE24[i]);
     expectSeries(ResistorSeries::E12, e12, "E12");
 }
 
-TEST(StandardResistors, ValuesInsideAWindow)
-{
+TEST(StandardResistors, ValuesInsideAWindow) {
     EXPECT_EQ(standardValuesIn(100, 160, ResistorSeries::E24), (std::vector<double>{100, 110, 120, 130, 150, 160}));
     EXPECT_TRUE(standardValuesIn(131, 149, ResistorSeries::E24).empty());
-    EXPECT_EQ(standardValuesIn(237.8, 279.3, ResistorSeries::E96),
-              (std::vector<double>{243, 249, 255, 261, 267, 274}));
+    EXPECT_EQ(standardValuesIn(237.8, 279.3, ResistorSeries::E96), (std::vector<double>{243, 249, 255, 261, 267, 274}));
     EXPECT_EQ(standardValuesIn(0.99, 1.21, ResistorSeries::E12), (std::vector<double>{1, 1.2}));
 }
 
-TEST(StandardResistors, E96SeriesRederived)
-{
-    expectSeries(ResistorSeries::E96, e96Decade(), "E96");
-}
+TEST(StandardResistors, E96SeriesRederived) { expectSeries(ResistorSeries::E96, e96Decade(), "E96"); }
 
 struct NeighbourCase {
     double resistance;
@@ -121,8 +105,8 @@ struct NeighbourCase {
     double above;
 };
 
-TEST(StandardResistors, NeighboursAcrossDecades)
-{
+TEST(StandardResistors, NeighboursAcrossDecades) {
+    // clang-format off
     const NeighbourCase rows[] = {
         {138.46153, ResistorSeries::E24, 130, 150},
         {138.46153, ResistorSeries::E96, 137, 140},
@@ -392,6 +376,7 @@ struct InvalidCase {
     int entry;
     bool mayBeZero;
 };
+// clang-format on
 
 void PrintTo(const InvalidCase& row, std::ostream* os) { *os << row.name; }
 
@@ -400,8 +385,7 @@ protected:
     void SetUp() override { resetFloatUnit(); }
 };
 
-TEST_P(InvalidEntry, NamesTheFirstFailedCheck)
-{
+TEST_P(InvalidEntry, NamesTheFirstFailedCheck) {
     const InvalidCase& row = GetParam();
     const RegulatorDesign design = calculateRegulator(row.inputs);
     ASSERT_EQ(design.outcome, CalculationOutcome::InvalidInput) << describe(row.inputs);
@@ -426,8 +410,7 @@ const InvalidCase kInvalidCases[] = {
 INSTANTIATE_TEST_SUITE_P(Rows, InvalidEntry, testing::ValuesIn(kInvalidCases),
                          [](const testing::TestParamInfo<InvalidCase>& row) { return row.param.name; });
 
-TEST_F(SheetTest, UnsuitableDiodeNeedsTheSmallestSuitableMaximum)
-{
+TEST_F(SheetTest, UnsuitableDiodeNeedsTheSmallestSuitableMaximum) {
     // D = 0.9 x (20 + 0) - 1.1 x (5 + 20) = -9.5 mA; Izmax must pass 27.5 / 0.9 = 30.56 mA.
     const RegulatorInputs in = inputsOf(9, 20, 0, 10, 10, 20, 5, 10);
     const RegulatorDesign design = calculateRegulator(in);
@@ -447,14 +430,13 @@ TEST_F(SheetTest, UnsuitableDiodeNeedsTheSmallestSuitableMaximum)
     EXPECT_EQ(currentFloatMode(), programFloatMode);
 }
 
-TEST_F(SheetTest, UnsuitableDiodeRandomBoundaries)
-{
+TEST_F(SheetTest, UnsuitableDiodeRandomBoundaries) {
     std::mt19937 random(77);
     std::uniform_real_distribution<float> current(0, 200), percent(0.5f, 60);
     int checked = 0;
     for (int round = 0; round < 400; ++round) {
-        const RegulatorInputs in = inputsOf(12, current(random) + 1, current(random), percent(random),
-                                            percent(random), current(random) + 1, current(random), 5);
+        const RegulatorInputs in = inputsOf(12, current(random) + 1, current(random), percent(random), percent(random),
+                                            current(random) + 1, current(random), 5);
         const RegulatorDesign design = calculateRegulator(in);
         if (design.outcome != CalculationOutcome::DiodeUnsuitable) continue;
         const auto sheet = std::get<UnsuitableDiodeSheet>(computeSheet(in, design));
@@ -470,8 +452,7 @@ TEST_F(SheetTest, UnsuitableDiodeRandomBoundaries)
     EXPECT_GT(checked, 50);
 }
 
-TEST_F(SheetTest, NoMaximumSuitsALowerDeviationOfAHundredPercent)
-{
+TEST_F(SheetTest, NoMaximumSuitsALowerDeviationOfAHundredPercent) {
     const RegulatorInputs in = inputsOf(9, 20, 5, 100, 10, 40, 5, 10);
     const RegulatorDesign design = calculateRegulator(in);
     ASSERT_EQ(design.outcome, CalculationOutcome::DiodeUnsuitable);
@@ -480,16 +461,19 @@ TEST_F(SheetTest, NoMaximumSuitsALowerDeviationOfAHundredPercent)
 
 // --- texts ---------------------------------------------------------------------
 
-TEST_F(SheetTest, QuantitiesWithFourSignificantDigits)
-{
+TEST_F(SheetTest, QuantitiesWithFourSignificantDigits) {
     struct Row {
         double value;
         const char* text;
     };
     const Row rows[] = {
-        {13.846154, "13.85"}, {45, "45"}, {0.28038466, "0.2804"}, {0.405, "0.405"}, {-9.5, "-9.5"},
-        {0, "0"}, {0.00099999, "0.001"}, {0.000999, "9.99e-04"}, {9099999.4, "9100000"}, {138461.5, "138500"},
-        {9999.6, "10000"}, {1e7, "1e+07"}, {4.7e-5, "4.7e-05"}, {-2.5e-9, "-2.5e-09"},
+        {13.846154, "13.85"},   {45, "45"},
+        {0.28038466, "0.2804"}, {0.405, "0.405"},
+        {-9.5, "-9.5"},         {0, "0"},
+        {0.00099999, "0.001"},  {0.000999, "9.99e-04"},
+        {9099999.4, "9100000"}, {138461.5, "138500"},
+        {9999.6, "10000"},      {1e7, "1e+07"},
+        {4.7e-5, "4.7e-05"},    {-2.5e-9, "-2.5e-09"},
     };
     for (const Row& row : rows) EXPECT_EQ(formatQuantity(row.value, '.'), row.text) << row.value;
     EXPECT_EQ(formatQuantity(13.846154, '.', 6), "13.8462");
@@ -498,8 +482,7 @@ TEST_F(SheetTest, QuantitiesWithFourSignificantDigits)
 }
 
 // The ends of a range print alike at four digits: more until they differ.
-TEST_F(SheetTest, RangeEndsThatWouldPrintAlikeGetMoreDigits)
-{
+TEST_F(SheetTest, RangeEndsThatWouldPrintAlikeGetMoreDigits) {
     struct Row {
         double low;
         double high;
@@ -519,8 +502,7 @@ TEST_F(SheetTest, RangeEndsThatWouldPrintAlikeGetMoreDigits)
     }
 }
 
-TEST_F(SheetTest, EntryTextOfTheNeededMaximumReadsBack)
-{
+TEST_F(SheetTest, EntryTextOfTheNeededMaximumReadsBack) {
     std::mt19937 random(5);
     std::uniform_real_distribution<float> value(1e-3f, 1e6f);
     for (int round = 0; round < 2000; ++round) {
@@ -530,16 +512,15 @@ TEST_F(SheetTest, EntryTextOfTheNeededMaximumReadsBack)
     }
 }
 
-TEST_F(SheetTest, MembersCarryTheNamedNumbersInSiUnits)
-{
+TEST_F(SheetTest, MembersCarryTheNamedNumbersInSiUnits) {
     const DesignSheet sheet = computeSheet(kExample, calculateRegulator(kExample));
     std::map<std::string, std::optional<double>> members;
     for (const SheetMember& member : sheetMembers(sheet)) {
         EXPECT_TRUE(members.emplace(member.name, member.value).second) << "twice: " << member.name;
     }
     for (const char* name : {"ballastResistance", "inputVoltageMin", "inputVoltageMax", "zenerPowerMax",
-                             "openLoadZenerCurrent", "outputSwing", "r1Power", "r1PowerRating", "e24Below",
-                             "e24Above", "e96Below", "e96Above", "efficiency", "e24AbovePower"}) {
+                             "openLoadZenerCurrent", "outputSwing", "r1Power", "r1PowerRating", "e24Below", "e24Above",
+                             "e96Below", "e96Above", "efficiency", "e24AbovePower"}) {
         ASSERT_TRUE(members.count(name)) << "no member " << name;
         EXPECT_TRUE(members[name].has_value()) << name;
     }

@@ -19,10 +19,10 @@ void PrintTo(const FitCase& row, std::ostream* os) { *os << row.name; }
 
 class FitToColumns : public testing::TestWithParam<FitCase> {};
 
-TEST_P(FitToColumns, BreaksOnlyWhatIsTooWide)
-{
+TEST_P(FitToColumns, BreaksOnlyWhatIsTooWide) {
     const FitCase& row = GetParam();
-    EXPECT_EQ(fitToColumns(row.text, row.columns, 4), row.fitted) << "text: " << row.text << "\ncolumns: " << row.columns;
+    EXPECT_EQ(fitToColumns(row.text, row.columns, 4), row.fitted)
+        << "text: " << row.text << "\ncolumns: " << row.columns;
 }
 
 const FitCase kFitCases[] = {

@@ -7,15 +7,15 @@ namespace oracle {
 
 const char* answerKindName(AnswerKind kind) {
     switch (kind) {
-        case AnswerKind::Value: return "Value";
-        case AnswerKind::Computed: return "Computed";
-        case AnswerKind::InvalidInput: return "InvalidInput";
-        case AnswerKind::DiodeUnsuitable: return "DiodeUnsuitable";
-        case AnswerKind::EConvertError: return "EConvertError";
-        case AnswerKind::EOverflow: return "EOverflow";
-        case AnswerKind::EZeroDivide: return "EZeroDivide";
-        case AnswerKind::EInvalidOp: return "EInvalidOp";
-        case AnswerKind::OtherError: return "OtherError";
+    case AnswerKind::Value: return "Value";
+    case AnswerKind::Computed: return "Computed";
+    case AnswerKind::InvalidInput: return "InvalidInput";
+    case AnswerKind::DiodeUnsuitable: return "DiodeUnsuitable";
+    case AnswerKind::EConvertError: return "EConvertError";
+    case AnswerKind::EOverflow: return "EOverflow";
+    case AnswerKind::EZeroDivide: return "EZeroDivide";
+    case AnswerKind::EInvalidOp: return "EInvalidOp";
+    case AnswerKind::OtherError: return "OtherError";
     }
     return "?";
 }
@@ -28,9 +28,8 @@ std::string conversionErrorMessage(std::string_view text) {
 }
 
 bool Answer::isError() const {
-    return kind == AnswerKind::EConvertError || kind == AnswerKind::EOverflow ||
-           kind == AnswerKind::EZeroDivide || kind == AnswerKind::EInvalidOp ||
-           kind == AnswerKind::OtherError;
+    return kind == AnswerKind::EConvertError || kind == AnswerKind::EOverflow || kind == AnswerKind::EZeroDivide ||
+           kind == AnswerKind::EInvalidOp || kind == AnswerKind::OtherError;
 }
 
 std::string Answer::describe() const {

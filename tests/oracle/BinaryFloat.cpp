@@ -103,21 +103,13 @@ Real& Real::operator=(const Real& other) {
 
 Real::~Real() { mpfr_clear(value_); }
 
-Fault extendedAdd(Real& result, const Real& a, const Real& b) {
-    return extendedOperation(mpfr_add, result, a, b);
-}
+Fault extendedAdd(Real& result, const Real& a, const Real& b) { return extendedOperation(mpfr_add, result, a, b); }
 
-Fault extendedSub(Real& result, const Real& a, const Real& b) {
-    return extendedOperation(mpfr_sub, result, a, b);
-}
+Fault extendedSub(Real& result, const Real& a, const Real& b) { return extendedOperation(mpfr_sub, result, a, b); }
 
-Fault extendedMul(Real& result, const Real& a, const Real& b) {
-    return extendedOperation(mpfr_mul, result, a, b);
-}
+Fault extendedMul(Real& result, const Real& a, const Real& b) { return extendedOperation(mpfr_mul, result, a, b); }
 
-Fault extendedDiv(Real& result, const Real& a, const Real& b) {
-    return extendedOperation(mpfr_div, result, a, b);
-}
+Fault extendedDiv(Real& result, const Real& a, const Real& b) { return extendedOperation(mpfr_div, result, a, b); }
 
 Fault storeSingle(Real& single, const Real& value) {
     requireExtendedRange();

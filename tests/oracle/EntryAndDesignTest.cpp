@@ -4,11 +4,11 @@
 
 #include "Answers.h"
 #include "EntryOracle.h"
-#include "calc/FloatMode.h"
 #include "LibraryAnswers.h"
-#include "calc/Numbers.h"
 #include "RandomCases.h"
 #include "RegulatorOracle.h"
+#include "calc/FloatMode.h"
+#include "calc/Numbers.h"
 
 #include <gtest/gtest.h>
 
@@ -66,8 +66,8 @@ std::string describeTexts(const std::array<std::string_view, 8>& texts, char mar
     if (left == right) {
         return ::testing::AssertionSuccess();
     }
-    return ::testing::AssertionFailure() << "\n  " << leftName << ": " << left.describe() << "\n  " << rightName
-                                         << ": " << right.describe();
+    return ::testing::AssertionFailure() << "\n  " << leftName << ": " << left.describe() << "\n  " << rightName << ": "
+                                         << right.describe();
 }
 
 class OracleAgreement : public ::testing::Test {
@@ -80,11 +80,12 @@ struct EntryRow {
     std::string text;
     const char* marks;  // the decimal marks the row holds for
     AnswerKind kind;
-    float value;        // Value rows only
+    float value;  // Value rows only
 };
 
 TEST_F(OracleAgreement, DocumentedEntryReadings) {
     const std::string zeros(5000, '0');
+    // clang-format off
     const EntryRow rows[] = {
         {"12", ".,", AnswerKind::Value, 12.0f},
         {" 12 ", ".,", AnswerKind::Value, 12.0f},
@@ -192,8 +193,10 @@ struct FaultRow {
     std::array<const char*, 8> texts;  // E1 .. E8, '.' as mark
     AnswerKind expected;
 };
+// clang-format on
 
 TEST_F(OracleAgreement, DesignsWhoseIntermediatesFault) {
+    // clang-format off
     const FaultRow rows[] = {
         {"a = b = 0; F rounds to 0 while D = 2, so R1 = 0/0",
          {"9", "18446744073709551616", "2", "1e-45", "1e-45", "18446744073709551616", "1", "10"},
@@ -238,6 +241,7 @@ struct DesignRow {
     AnswerKind outcome;
     std::array<float, 4> results;  // Kstab, input voltage, R1, power, each naming one single
 };
+// clang-format on
 
 TEST_F(OracleAgreement, DocumentedDesigns) {
     const DesignRow rows[] = {
@@ -296,11 +300,12 @@ TEST_F(OracleAgreement, RandomDesignsGiveTheSameOutcomeBitsAndErrors) {
     std::cout << "Answers of the random designs by family:\n" << mix.str();
     // Every outcome and every error class must be reached often enough to
     // mean something.
-    for (AnswerKind kind : {AnswerKind::Computed, AnswerKind::InvalidInput, AnswerKind::DiodeUnsuitable,
-                            AnswerKind::EConvertError, AnswerKind::EOverflow, AnswerKind::EZeroDivide,
-                            AnswerKind::EInvalidOp}) {
+    for (AnswerKind kind :
+         {AnswerKind::Computed, AnswerKind::InvalidInput, AnswerKind::DiodeUnsuitable, AnswerKind::EConvertError,
+          AnswerKind::EOverflow, AnswerKind::EZeroDivide, AnswerKind::EInvalidOp}) {
         EXPECT_GE(seen[kind], kRandomDesigns / 100)
-            << oracle::answerKindName(kind) << " reached too rarely by the random mix:\n" << mix.str();
+            << oracle::answerKindName(kind) << " reached too rarely by the random mix:\n"
+            << mix.str();
     }
 }
 

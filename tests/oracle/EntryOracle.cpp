@@ -80,8 +80,8 @@ std::optional<Real> parseEntryOracle(std::string_view text, char mark) {
     bool faulted = false;
     auto accumulate = [&](char digit) {
         faulted |= raisesConversionFault(extendedMul(accumulator, accumulator, ten));
-        faulted |= raisesConversionFault(
-            extendedAdd(accumulator, accumulator, digits[static_cast<std::size_t>(digit - '0')]));
+        faulted |=
+            raisesConversionFault(extendedAdd(accumulator, accumulator, digits[static_cast<std::size_t>(digit - '0')]));
     };
     const std::size_t mantissaStart = at;
     long long fractionDigits = 0;

@@ -2,10 +2,10 @@
 // decimal rounding done with 64- and 128-bit integers. About 1.57e9 values and
 // 3.1e9 texts, shared out in blocks among the machine's cores.
 
+#include "ResultTextOracle.h"
 #include "calc/FloatMode.h"
 #include "calc/Numbers.h"
 #include "calc/ResultText.h"
-#include "ResultTextOracle.h"
 
 #include <gtest/gtest.h>
 
@@ -67,8 +67,7 @@ TEST(FullFormatSweep, EveryNonNegativeSingleBelow1e18MatchesExactRounding) {
             }
             const std::uint64_t done = ++blocksDone;
             if (done % 32 == 0 || done == blocks) {
-                const double seconds =
-                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
                 std::printf("sweep: %llu of %llu blocks, %llu mismatches, %.0f s\n",
                             static_cast<unsigned long long>(done), static_cast<unsigned long long>(blocks),
                             static_cast<unsigned long long>(mismatchCount.load()), seconds);
@@ -86,13 +85,15 @@ TEST(FullFormatSweep, EveryNonNegativeSingleBelow1e18MatchesExactRounding) {
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
-    std::sort(kept.begin(), kept.end(),
-              [](const Mismatch& a, const Mismatch& b) { return a.bits != b.bits ? a.bits < b.bits : a.decimals < b.decimals; });
-    std::printf("sweep summary: singles 0x00000000 .. 0x%08llX (%llu values), %llu texts, %llu mismatches, "
-                "%u threads, %.0f s wall time\n",
-                static_cast<unsigned long long>(last), static_cast<unsigned long long>(last + 1),
-                static_cast<unsigned long long>(2 * (last + 1)), static_cast<unsigned long long>(mismatchCount.load()),
-                threadCount, seconds);
+    std::sort(kept.begin(), kept.end(), [](const Mismatch& a, const Mismatch& b) {
+        return a.bits != b.bits ? a.bits < b.bits : a.decimals < b.decimals;
+    });
+    std::printf(
+        "sweep summary: singles 0x00000000 .. 0x%08llX (%llu values), %llu texts, %llu mismatches, "
+        "%u threads, %.0f s wall time\n",
+        static_cast<unsigned long long>(last), static_cast<unsigned long long>(last + 1),
+        static_cast<unsigned long long>(2 * (last + 1)), static_cast<unsigned long long>(mismatchCount.load()),
+        threadCount, seconds);
     for (const Mismatch& m : kept) {
         float value = 0;
         std::memcpy(&value, &m.bits, sizeof value);

@@ -66,9 +66,9 @@ Answer libraryDesignAnswer(const std::array<std::string_view, 8>& texts, char ma
         if (design.fault) std::rethrow_exception(design.fault);
         Answer answer;
         switch (design.outcome) {
-            case CalculationOutcome::Computed: answer.kind = AnswerKind::Computed; break;
-            case CalculationOutcome::InvalidInput: answer.kind = AnswerKind::InvalidInput; break;
-            case CalculationOutcome::DiodeUnsuitable: answer.kind = AnswerKind::DiodeUnsuitable; break;
+        case CalculationOutcome::Computed: answer.kind = AnswerKind::Computed; break;
+        case CalculationOutcome::InvalidInput: answer.kind = AnswerKind::InvalidInput; break;
+        case CalculationOutcome::DiodeUnsuitable: answer.kind = AnswerKind::DiodeUnsuitable; break;
         }
         for (float result : {design.values.stabilizationFactor, design.values.inputVoltage,
                              design.values.ballastResistance, design.values.ballastPower}) {

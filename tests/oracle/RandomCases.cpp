@@ -34,9 +34,7 @@ double SplitMix64::uniform(double low, double high) {
     return low + (high - low) * unit;
 }
 
-double SplitMix64::logUniform(double low, double high) {
-    return std::exp(uniform(std::log(low), std::log(high)));
-}
+double SplitMix64::logUniform(double low, double high) { return std::exp(uniform(std::log(low), std::log(high))); }
 
 std::string withMark(std::string text, char mark) {
     for (char& c : text) {
@@ -68,19 +66,21 @@ const std::vector<std::string>& boundaryTexts() {
             "0", "-0", "+0", "0.0", "-0.0", "-.0", ".", "-.", "+.e", "0e0", "00000", "-0e-4999", "0e4999",
             // the bottom of the single range
             "1e-45", "1.4e-45", "1.401298464324817e-45", "7e-46", "7.1e-46", "8e-46", "1e-46",
-            "7.00649232162408535461864791644958065640130970938257885878534141944895541342930300743319094181060791015625e-46",
-            "7.0064923216240854e-46", "7.0064923216240853e-46", "2.1019476964872256e-45", "2.8e-45",
-            "1e-40", "9.99994610111476e-41", "1.1754942e-38", "1.17549421e-38", "1.17549435e-38",
-            "1.1754943508222875e-38", "1.1754942807573643e-38",
+            "7."
+            "00649232162408535461864791644958065640130970938257885878534141944895541342930300743319094181060791015625e-"
+            "46",
+            "7.0064923216240854e-46", "7.0064923216240853e-46", "2.1019476964872256e-45", "2.8e-45", "1e-40",
+            "9.99994610111476e-41", "1.1754942e-38", "1.17549421e-38", "1.17549435e-38", "1.1754943508222875e-38",
+            "1.1754942807573643e-38",
             // the top of the single range
             "3.4028234e38", "3.4028235e38", "3.40282347e38", "3.4028235677973366e38",
             "340282356779733661637539395458142568447", "340282356779733661637539395458142568448",
             "340282356779733661637539395458142568449", "3.4028236e38", "1e38", "1e39", "-1e39",
             // the extended range and the exponent limit
-            "1e0500", "1e4931", "1e4932", "1.18973149535723176e4932", "1.18973149535723177e4932",
-            "1.2e4932", "2e4932", "1e4999", "1e5000", "1e-4999", "1e-5000", "1e-4950", "1e-4951", "3.6e-4951",
-            "1e-4940", "1e19", "1e20", "1e27", "1e28", "1e31", "1e32", "1e-31", "1e-32", "1e-511", "1e512",
-            "1e-512", "1e-513", "1e4607", "1e4608", "1e4609", "1e-4608", "1e-4609", "1e0007", "1e00000499",
+            "1e0500", "1e4931", "1e4932", "1.18973149535723176e4932", "1.18973149535723177e4932", "1.2e4932", "2e4932",
+            "1e4999", "1e5000", "1e-4999", "1e-5000", "1e-4950", "1e-4951", "3.6e-4951", "1e-4940", "1e19", "1e20",
+            "1e27", "1e28", "1e31", "1e32", "1e-31", "1e-32", "1e-511", "1e512", "1e-512", "1e-513", "1e4607", "1e4608",
+            "1e4609", "1e-4608", "1e-4609", "1e0007", "1e00000499",
             // rounding to the single and to the accumulator
             "16777217", "16777216.5", "16777218.999", "33554435", "16777217.000000000001", "0.1", "2.5E-3",
             "4294967296", "18446744073709551615", "18446744073709551616", "18446744073709551617",
@@ -89,9 +89,9 @@ const std::vector<std::string>& boundaryTexts() {
             "1e", "1e-", "1E+", "12.5e1", "5.", ".5", "+7", " -3 ", "   12   ", "+.5e+1", "-5.e-1"};
         t.push_back("0." + std::string(120, '0') + "1e-4999");  // scale -5120: zero without dividing
         t.push_back("0." + std::string(119, '0') + "1e-4999");  // scale -5119: the deepest division
-        t.push_back("1" + std::string(4932, '0'));               // about 1e4932: fits extended only
-        t.push_back("2" + std::string(4932, '0'));               // beyond the extended range
-        t.push_back("1" + std::string(4933, '0') + "e-4999");     // the digits alone overflow
+        t.push_back("1" + std::string(4932, '0'));              // about 1e4932: fits extended only
+        t.push_back("2" + std::string(4932, '0'));              // beyond the extended range
+        t.push_back("1" + std::string(4933, '0') + "e-4999");   // the digits alone overflow
         t.push_back("0." + std::string(5000, '0') + "1");
         t.push_back(std::string(300, '0') + "1." + std::string(300, '0'));
         return t;
@@ -100,12 +100,71 @@ const std::vector<std::string>& boundaryTexts() {
 }
 
 const std::vector<std::string>& junkTexts() {
-    static const std::vector<std::string> texts = {
-        "", " ", "   ", "abc", "12abc", "e5", "0x10", "INF", "NAN", "inf", "nan", "+-7", "- 7", "1 000", "1 e5",
-        "1e 5", "1e+-5", "1.2.3", "1,000.5", "1.000,5", "\t5", "5\t", "5%", "'5'", "%", "'", "--1", "++1", "1-",
-        "1+", "1e1e1", "e", "E", "+", "-", "+e", ".e", "..", ",,", "1..2", "1,,2", "12'345", "5 %", "1e5000",
-        "1e0500x", "\xD9\xA1", "\xA0" "5", "1\n", "\r", "1e-5000", "1e50000", "5 .", "5. 5", "1_000", "1e+", "+ 1",
-        "\x31\xFF", "0b101", "1/2", "(5)", "5e5e", "$5", "5,-", "1;5"};
+    static const std::vector<std::string> texts = {"",
+                                                   " ",
+                                                   "   ",
+                                                   "abc",
+                                                   "12abc",
+                                                   "e5",
+                                                   "0x10",
+                                                   "INF",
+                                                   "NAN",
+                                                   "inf",
+                                                   "nan",
+                                                   "+-7",
+                                                   "- 7",
+                                                   "1 000",
+                                                   "1 e5",
+                                                   "1e 5",
+                                                   "1e+-5",
+                                                   "1.2.3",
+                                                   "1,000.5",
+                                                   "1.000,5",
+                                                   "\t5",
+                                                   "5\t",
+                                                   "5%",
+                                                   "'5'",
+                                                   "%",
+                                                   "'",
+                                                   "--1",
+                                                   "++1",
+                                                   "1-",
+                                                   "1+",
+                                                   "1e1e1",
+                                                   "e",
+                                                   "E",
+                                                   "+",
+                                                   "-",
+                                                   "+e",
+                                                   ".e",
+                                                   "..",
+                                                   ",,",
+                                                   "1..2",
+                                                   "1,,2",
+                                                   "12'345",
+                                                   "5 %",
+                                                   "1e5000",
+                                                   "1e0500x",
+                                                   "\xD9\xA1",
+                                                   "\xA0"
+                                                   "5",
+                                                   "1\n",
+                                                   "\r",
+                                                   "1e-5000",
+                                                   "1e50000",
+                                                   "5 .",
+                                                   "5. 5",
+                                                   "1_000",
+                                                   "1e+",
+                                                   "+ 1",
+                                                   "\x31\xFF",
+                                                   "0b101",
+                                                   "1/2",
+                                                   "(5)",
+                                                   "5e5e",
+                                                   "$5",
+                                                   "5,-",
+                                                   "1;5"};
     return texts;
 }
 
@@ -168,11 +227,15 @@ std::string EntryTextGenerator::junk(char mark) {
         const std::size_t at = random_.below(text.size() + 1);
         const char c = alphabet[random_.below(alphabet.size())];
         switch (random_.below(5)) {
-            case 0: text.insert(at, 1, c); break;
-            case 1: if (at < text.size()) text.erase(at, 1); break;
-            case 2: if (at < text.size()) text[at] = c; break;
-            case 3: text.insert(at, 1, random_.chance(0.5) ? mark : otherMark(mark)); break;
-            default: text = random_.chance(0.5) ? text + "%" : "'" + text + "'"; break;
+        case 0: text.insert(at, 1, c); break;
+        case 1:
+            if (at < text.size()) text.erase(at, 1);
+            break;
+        case 2:
+            if (at < text.size()) text[at] = c;
+            break;
+        case 3: text.insert(at, 1, random_.chance(0.5) ? mark : otherMark(mark)); break;
+        default: text = random_.chance(0.5) ? text + "%" : "'" + text + "'"; break;
         }
         return text;
     }
@@ -209,32 +272,32 @@ std::string EntryTextGenerator::nearTie(char mark) {
     long point = static_cast<long>(digits.size()) - fractionDigits;  // value = 0.digits * 10^point
 
     switch (random_.below(4)) {
-        case 0: break;                                                           // exactly halfway
-        case 1: digits += std::string(random_.below(8) + 1, '0') + "1"; break;  // just above
-        case 2: {                                                                // cut short: just below
-            const std::size_t keep = 9 + random_.below(20);
-            if (keep < digits.size()) {
-                digits.resize(keep);
-            }
-            break;
+    case 0: break;                                                          // exactly halfway
+    case 1: digits += std::string(random_.below(8) + 1, '0') + "1"; break;  // just above
+    case 2: {                                                               // cut short: just below
+        const std::size_t keep = 9 + random_.below(20);
+        if (keep < digits.size()) {
+            digits.resize(keep);
         }
-        default: {  // cut short and the last digit raised: just above
-            const std::size_t keep = 9 + random_.below(20);
-            if (keep < digits.size()) {
-                digits.resize(keep);
-                std::size_t i = keep;
-                while (i > 0 && digits[i - 1] == '9') {
-                    digits[--i] = '0';
-                }
-                if (i == 0) {
-                    digits.insert(0, "1");
-                    ++point;
-                } else {
-                    ++digits[i - 1];
-                }
+        break;
+    }
+    default: {  // cut short and the last digit raised: just above
+        const std::size_t keep = 9 + random_.below(20);
+        if (keep < digits.size()) {
+            digits.resize(keep);
+            std::size_t i = keep;
+            while (i > 0 && digits[i - 1] == '9') {
+                digits[--i] = '0';
             }
-            break;
+            if (i == 0) {
+                digits.insert(0, "1");
+                ++point;
+            } else {
+                ++digits[i - 1];
+            }
         }
+        break;
+    }
     }
     digits.erase(digits.find_last_not_of('0') + 1);
     if (digits.empty()) {
@@ -254,7 +317,8 @@ std::string EntryTextGenerator::nearTie(char mark) {
     } else if (point >= length) {
         text = digits + std::string(static_cast<std::size_t>(point - length), '0');
     } else {
-        text = digits.substr(0, static_cast<std::size_t>(point)) + mark + digits.substr(static_cast<std::size_t>(point));
+        text =
+            digits.substr(0, static_cast<std::size_t>(point)) + mark + digits.substr(static_cast<std::size_t>(point));
     }
     if (random_.chance(0.05)) {
         text.insert(0, "-");
@@ -279,12 +343,12 @@ std::string EntryTextGenerator::longDigits(char mark) {
 
 std::string EntryTextGenerator::any(char mark) {
     switch (random_.below(6)) {
-        case 0: return realistic(1e-3, 1e4, mark, true);
-        case 1: return boundary(mark);
-        case 2: return junk(mark);
-        case 3: return nearTie(mark);
-        case 4: return longDigits(mark);
-        default: return scientific(random_, random_.logUniform(1e-50, 1e50), mark);
+    case 0: return realistic(1e-3, 1e4, mark, true);
+    case 1: return boundary(mark);
+    case 2: return junk(mark);
+    case 3: return nearTie(mark);
+    case 4: return longDigits(mark);
+    default: return scientific(random_, random_.logUniform(1e-50, 1e50), mark);
     }
 }
 
@@ -295,14 +359,14 @@ DesignCase randomDesign(SplitMix64& random) {
     EntryTextGenerator texts(random);
     auto& t = design.texts;
     auto realisticDesign = [&](char m) {
-        t[0] = texts.realistic(3.3, 24, m);              // Un, V
-        t[1] = texts.realistic(1, 500, m, true);         // maximum load current, mA
+        t[0] = texts.realistic(3.3, 24, m);                           // Un, V
+        t[1] = texts.realistic(1, 500, m, true);                      // maximum load current, mA
         t[2] = random.chance(0.3) ? "0" : texts.realistic(0, 50, m);  // minimum load current, mA
-        t[3] = texts.realistic(1, 20, m);                // lower deviation, %
-        t[4] = texts.realistic(1, 20, m);                // upper deviation, %
-        t[5] = texts.realistic(5, 1000, m, true);        // maximum Zener current, mA
-        t[6] = texts.realistic(0.1, 20, m, true);        // minimum Zener current, mA
-        t[7] = texts.realistic(1, 100, m, true);         // Rd, ohm
+        t[3] = texts.realistic(1, 20, m);                             // lower deviation, %
+        t[4] = texts.realistic(1, 20, m);                             // upper deviation, %
+        t[5] = texts.realistic(5, 1000, m, true);                     // maximum Zener current, mA
+        t[6] = texts.realistic(0.1, 20, m, true);                     // minimum Zener current, mA
+        t[7] = texts.realistic(1, 100, m, true);                      // Rd, ohm
     };
     auto tiny = [&](double low, double high) { return scientific(random, random.logUniform(low, high), mark); };
     auto entry = [&]() { return static_cast<std::size_t>(random.below(8)); };
@@ -327,10 +391,10 @@ DesignCase randomDesign(SplitMix64& random) {
         design.family = "entry out of range";
         const std::size_t i = entry();
         switch (random.below(4)) {
-            case 0: t[i] = "0"; break;
-            case 1: t[i] = "-0"; break;
-            case 2: t[i] = "-" + texts.realistic(0.001, 100, mark, true); break;
-            default: t[i] = tiny(1e-60, 1e-44); break;
+        case 0: t[i] = "0"; break;
+        case 1: t[i] = "-0"; break;
+        case 2: t[i] = "-" + texts.realistic(0.001, 100, mark, true); break;
+        default: t[i] = tiny(1e-60, 1e-44); break;
         }
     } else if (roll < 70) {
         // Deviations so small that a and b round to 0 (below 7e-44 %) or

@@ -14,13 +14,15 @@ class SplitMix64 {
 public:
     explicit SplitMix64(std::uint64_t seed) : state_(seed) {}
     std::uint64_t next();
-    std::uint64_t below(std::uint64_t bound);           // 0 .. bound - 1
-    long between(long low, long high);                 // low .. high
+    std::uint64_t below(std::uint64_t bound);  // 0 .. bound - 1
+    long between(long low, long high);         // low .. high
     bool chance(double probability);
     double uniform(double low, double high);
-    double logUniform(double low, double high);       // both > 0
+    double logUniform(double low, double high);  // both > 0
     template <class T>
-    const T& pick(const std::vector<T>& items) { return items[below(items.size())]; }
+    const T& pick(const std::vector<T>& items) {
+        return items[below(items.size())];
+    }
 
 private:
     std::uint64_t state_;

@@ -52,10 +52,10 @@ Answer zeroResults(AnswerKind outcome) {
 
 Answer faultAnswer(Fault fault) {
     switch (fault) {
-        case Fault::Overflow: return errorAnswer(AnswerKind::EOverflow, kOverflowMessage);
-        case Fault::ZeroDivide: return errorAnswer(AnswerKind::EZeroDivide, kZeroDivideMessage);
-        case Fault::InvalidOp: return errorAnswer(AnswerKind::EInvalidOp, kInvalidOpMessage);
-        case Fault::None: break;
+    case Fault::Overflow: return errorAnswer(AnswerKind::EOverflow, kOverflowMessage);
+    case Fault::ZeroDivide: return errorAnswer(AnswerKind::EZeroDivide, kZeroDivideMessage);
+    case Fault::InvalidOp: return errorAnswer(AnswerKind::EInvalidOp, kInvalidOpMessage);
+    case Fault::None: break;
     }
     return errorAnswer(AnswerKind::OtherError, "no fault");
 }

@@ -122,8 +122,9 @@ std::string exactResultText(std::uint32_t singleBits, int decimals, char mark) {
     }
 
     // E with 10^(E-1) <= |v| < 10^E: start from an estimate, settle exactly.
-    long e = static_cast<long>(std::floor(std::log10(static_cast<double>(parts.significand)) +
-                                          parts.exponent * std::log10(2.0))) + 1;
+    long e = static_cast<long>(
+                 std::floor(std::log10(static_cast<double>(parts.significand)) + parts.exponent * std::log10(2.0))) +
+             1;
     while (!belowPowerOfTen(numerator, denominator, e)) {
         ++e;
     }

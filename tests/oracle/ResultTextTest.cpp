@@ -3,11 +3,11 @@
 // significant digit (N = min(E + decimals, 7)), halves away from zero.
 
 #include "Answers.h"
-#include "calc/FloatMode.h"
 #include "RandomCases.h"
-#include "calc/ResultText.h"
 #include "ResultTextOracle.h"
+#include "calc/FloatMode.h"
 #include "calc/Numbers.h"
+#include "calc/ResultText.h"
 
 #include <gtest/gtest.h>
 
@@ -153,9 +153,8 @@ TEST_F(ResultTextOracle, NamedBoundaries) {
     // Halves at every rounding position that 0 or 2 decimals and seven digits
     // reach: x.5, x.005, x.015, x.025, 0.125, 9999999.5, 12345675 ... and just beside them.
     oracle::SplitMix64 random(kSeed);
-    const std::vector<long> leading = {0,      1,      2,      4,      5,      9,      12,      13,     99,
-                                       123,    999,    2345,   9999,   99999,  123456, 999999,  1234567,
-                                       8388607, 9999999};
+    const std::vector<long> leading = {0,   1,    2,    4,     5,      9,      12,      13,      99,     123,
+                                       999, 2345, 9999, 99999, 123456, 999999, 1234567, 8388607, 9999999};
     for (int position = -4; position <= 12; ++position) {
         std::vector<long> integers = leading;
         for (int i = 0; i < 40; ++i) {

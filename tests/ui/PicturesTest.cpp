@@ -4,8 +4,8 @@
 // frame, rounded field and miniature; and the lime margin that the schematic
 // leaves inside Image1.
 
-#include "ui/Pictures.h"
 #include "UiTestSupport.h"
+#include "ui/Pictures.h"
 #include "ui/VoltiraUnit1.h"
 
 #include <QSet>
@@ -67,8 +67,8 @@ void PicturesTest::formats_data() {
     QTest::addColumn<int>("paletteSize");
     QTest::addColumn<int>("coloursUsed");
 
-    QTest::newRow("schematic -> 251 x 151, 256-entry palette, 14 colours") << int(Schematic) << QSize(251, 151) << 256
-                                                                           << 14;
+    QTest::newRow("schematic -> 251 x 151, 256-entry palette, 14 colours")
+        << int(Schematic) << QSize(251, 151) << 256 << 14;
     QTest::newRow("exit glyph -> 36 x 18, 16-colour palette, 10 used") << int(Glyph) << QSize(36, 18) << 16 << 10;
     QTest::newRow("icon -> 32 x 32, 16-colour palette, 4 used") << int(Icon) << QSize(32, 32) << 16 << 4;
 }
@@ -215,10 +215,10 @@ void PicturesTest::pixels() {
     QFETCH(QPoint, at);
     QFETCH(QColor, expected);
     const QColor actual = picture(which).pixelColor(at);
-    QVERIFY2(actual == expected, qPrintable(QStringLiteral("(%1, %2) is %3, expected %4")
-                                                .arg(at.x())
-                                                .arg(at.y())
-                                                .arg(actual.name(), expected.name())));
+    QVERIFY2(
+        actual == expected,
+        qPrintable(
+            QStringLiteral("(%1, %2) is %3, expected %4").arg(at.x()).arg(at.y()).arg(actual.name(), expected.name())));
 }
 
 void PicturesTest::schematicLettering_data() {
@@ -304,12 +304,9 @@ void PicturesTest::schematicLeavesALimeMarginInsideImage1() {
         const char* what;
     };
     const Probe probes[] = {
-        {{0, 0}, kWhite, "picture's top-left"},
-        {{250, 150}, kWhite, "picture's bottom-right"},
-        {{164, 39}, kRed, "upper arrowhead's tip"},
-        {{251, 0}, kLime, "right column, top"},
-        {{251, 152}, kLime, "right column, bottom"},
-        {{0, 151}, kLime, "first bottom row, left"},
+        {{0, 0}, kWhite, "picture's top-left"},           {{250, 150}, kWhite, "picture's bottom-right"},
+        {{164, 39}, kRed, "upper arrowhead's tip"},       {{251, 0}, kLime, "right column, top"},
+        {{251, 152}, kLime, "right column, bottom"},      {{0, 151}, kLime, "first bottom row, left"},
         {{120, 152}, kLime, "second bottom row, middle"},
     };
     for (const Probe& probe : probes) {
@@ -322,8 +319,6 @@ void PicturesTest::schematicLeavesALimeMarginInsideImage1() {
     }
 }
 
-int main(int argc, char** argv) {
-    return runUiTest<PicturesTest>(argc, argv);
-}
+int main(int argc, char** argv) { return runUiTest<PicturesTest>(argc, argv); }
 
 #include "PicturesTest.moc"

@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot write %s\n", argv[6]);
         return 1;
     }
-    std::printf("window %dx%d at %d,%d: %d colours, all probes as designed; saved %s\n", rect.width(),
-                rect.height(), rect.x(), rect.y(), int(colours.size()), argv[6]);
+    std::printf("window %dx%d at %d,%d: %d colours, all probes as designed; saved %s\n", rect.width(), rect.height(),
+                rect.x(), rect.y(), int(colours.size()), argv[6]);
     return 0;
 }

@@ -3,8 +3,8 @@
 // Qt widgets behind the window's controls, and ways to look at errors that
 // reached its guard.
 
-#include "vcl/Application.h"
 #include "calc/Exceptions.h"
+#include "vcl/Application.h"
 #include "vcl/qt/QtAccess.h"
 
 #include <QString>
@@ -24,15 +24,9 @@ int runUiTest(int argc, char** argv) {
 }
 
 // The widget behind a control or a form, and a text of ours from Qt's.
-inline QWidget* widgetOf(const TControl* control) {
-    return qtWidget(*control);
-}
-inline QWidget* widgetOf(const TForm* form) {
-    return qtWidget(*form);
-}
-inline AnsiString ansi(const QString& text) {
-    return text.toLocal8Bit().toStdString();
-}
+inline QWidget* widgetOf(const TControl* control) { return qtWidget(*control); }
+inline QWidget* widgetOf(const TForm* form) { return qtWidget(*form); }
+inline AnsiString ansi(const QString& text) { return text.toLocal8Bit().toStdString(); }
 inline QString qs(const AnsiString& text) {
     return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
 }

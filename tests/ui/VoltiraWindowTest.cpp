@@ -2,19 +2,19 @@
 // looks, pointer, start state and keyboard order, and the window's own
 // settings.
 
+#include "UiTestSupport.h"
 #include "calc/Captions.h"
 #include "ui/Pictures.h"
-#include "UiTestSupport.h"
 #include "ui/VoltiraUnit1.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
-#include <QLineEdit>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QHelpEvent>
+#include <QLineEdit>
 #include <QTest>
 #include <QToolTip>
 
@@ -291,9 +291,7 @@ private:
     std::unique_ptr<TVoltira> form_;
 };
 
-void VoltiraWindowTest::init() {
-    form_ = std::make_unique<TVoltira>();
-}
+void VoltiraWindowTest::init() { form_ = std::make_unique<TVoltira>(); }
 
 void VoltiraWindowTest::cleanup() {
     QToolTip::hideText();
@@ -367,8 +365,7 @@ void VoltiraWindowTest::placeAndSize_data() {
     QTest::addColumn<QRect>("bounds");
     QTest::addColumn<bool>("shown");
     for (const ControlDesign& d : kControls) {
-        QTest::newRow(d.name) << QString::fromLatin1(d.className) << QRect(d.left, d.top, d.width, d.height)
-                              << d.shown;
+        QTest::newRow(d.name) << QString::fromLatin1(d.className) << QRect(d.left, d.top, d.width, d.height) << d.shown;
     }
 }
 
@@ -379,8 +376,7 @@ void VoltiraWindowTest::placeAndSize() {
     QWidget* widget = control(QString::fromLatin1(QTest::currentDataTag()));
     QVERIFY(widget != nullptr);
 
-    QCOMPARE(QString::fromLatin1(designControl(QString::fromLatin1(QTest::currentDataTag()))->className()),
-             className);
+    QCOMPARE(QString::fromLatin1(designControl(QString::fromLatin1(QTest::currentDataTag()))->className()), className);
     QRect expected = bounds;
     if (bounds.width() == 0) {
         // An auto-sized label: as wide as its caption in the face used.
@@ -494,11 +490,10 @@ void VoltiraWindowTest::startState() {
     const int blank = QFontMetrics(widgetOf(form.L1)->font()).horizontalAdvance(QLatin1Char(' '));
     for (TLabel* result : {form.L1, form.L2, form.L3, form.L4}) {
         QWidget* widget = widgetOf(result);
-        QVERIFY2(widget->width() == blank && widget->isVisible(),
-                 qPrintable(QStringLiteral("%1: width %2, expected %3")
-                                .arg(widget->objectName())
-                                .arg(widget->width())
-                                .arg(blank)));
+        QVERIFY2(
+            widget->width() == blank && widget->isVisible(),
+            qPrintable(
+                QStringLiteral("%1: width %2, expected %3").arg(widget->objectName()).arg(widget->width()).arg(blank)));
     }
 }
 
@@ -633,12 +628,11 @@ void VoltiraWindowTest::messageLabelsStandAboutTheCentreLine() {
     QFETCH(QString, labelName);
     QWidget* label = control(labelName);
     const double centre = label->x() + label->width() / 2.0;
-    QVERIFY2(centre >= 335 && centre <= 348,
-             qPrintable(QStringLiteral("%1 spans x %2 to %3, centre %4")
-                            .arg(labelName)
-                            .arg(label->x())
-                            .arg(label->x() + label->width() - 1)
-                            .arg(centre)));
+    QVERIFY2(centre >= 335 && centre <= 348, qPrintable(QStringLiteral("%1 spans x %2 to %3, centre %4")
+                                                            .arg(labelName)
+                                                            .arg(label->x())
+                                                            .arg(label->x() + label->width() - 1)
+                                                            .arg(centre)));
 }
 
 void VoltiraWindowTest::hintsShowAsTooltips_data() {
@@ -713,8 +707,6 @@ void VoltiraWindowTest::errorOfACommandReachesTheApplicationGuard() {
     QCOMPARE(QApplication::focusWidget(), widgetOf(form_->Button1));
 }
 
-int main(int argc, char** argv) {
-    return runUiTest<VoltiraWindowTest>(argc, argv);
-}
+int main(int argc, char** argv) { return runUiTest<VoltiraWindowTest>(argc, argv); }
 
 #include "VoltiraWindowTest.moc"

@@ -2,9 +2,9 @@
 // object with its title, help file and icon, the window created as the main
 // form, the message loop until the window closes.
 
-#include "vcl/Application.h"
 #include "ui/Pictures.h"
 #include "ui/VoltiraUnit1.h"
+#include "vcl/Application.h"
 
 int main(int argc, char** argv) {
     TApplication application(argc, argv);

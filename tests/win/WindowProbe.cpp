@@ -55,8 +55,7 @@ std::string utf8(const std::wstring& text) {
     const int length =
         WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
     std::string out(static_cast<std::size_t>(length), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), length, nullptr,
-                        nullptr);
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), length, nullptr, nullptr);
     return out;
 }
 
@@ -105,9 +104,7 @@ std::wstring className(HWND hwnd) {
     return name;
 }
 
-HWND mainWindow() {
-    return FindWindowW(L"VoltiraForm", L"Voltira");
-}
+HWND mainWindow() { return FindWindowW(L"VoltiraForm", L"Voltira"); }
 
 DWORD processOf(HWND hwnd) {
     DWORD process = 0;
@@ -186,14 +183,14 @@ int printWindow() {
     const auto style = static_cast<unsigned long>(GetWindowLongPtrW(window, GWL_STYLE));
     const auto exStyle = static_cast<unsigned long>(GetWindowLongPtrW(window, GWL_EXSTYLE));
     const HICON icon = reinterpret_cast<HICON>(SendMessageW(window, WM_GETICON, ICON_BIG, 0));
-    std::printf("{\"caption\": %s, \"class\": %s, \"style\": %lu, \"ex_style\": %lu, \"outer\": %s, "
-                "\"client\": %s, \"client_origin\": [%ld, %ld], \"visible\": %d, \"enabled\": %d, "
-                "\"foreground\": %d, \"focus_id\": %d, \"has_icon\": %d, \"process\": %lu}\n",
-                quoted(windowText(window)).c_str(), quoted(className(window)).c_str(), style, exStyle,
-                rect(outer).c_str(), rect(client).c_str(), origin.x, origin.y, IsWindowVisible(window) ? 1 : 0,
-                IsWindowEnabled(window) ? 1 : 0, GetForegroundWindow() == window ? 1 : 0,
-                gui.hwndFocus != nullptr ? GetDlgCtrlID(gui.hwndFocus) : 0, icon != nullptr ? 1 : 0,
-                static_cast<unsigned long>(processOf(window)));
+    std::printf(
+        "{\"caption\": %s, \"class\": %s, \"style\": %lu, \"ex_style\": %lu, \"outer\": %s, "
+        "\"client\": %s, \"client_origin\": [%ld, %ld], \"visible\": %d, \"enabled\": %d, "
+        "\"foreground\": %d, \"focus_id\": %d, \"has_icon\": %d, \"process\": %lu}\n",
+        quoted(windowText(window)).c_str(), quoted(className(window)).c_str(), style, exStyle, rect(outer).c_str(),
+        rect(client).c_str(), origin.x, origin.y, IsWindowVisible(window) ? 1 : 0, IsWindowEnabled(window) ? 1 : 0,
+        GetForegroundWindow() == window ? 1 : 0, gui.hwndFocus != nullptr ? GetDlgCtrlID(gui.hwndFocus) : 0,
+        icon != nullptr ? 1 : 0, static_cast<unsigned long>(processOf(window)));
     return 0;
 }
 
@@ -215,13 +212,13 @@ int printControls() {
         std::wstring name;
         std::wstring description;
         const bool accessible = accessibleTexts(child, name, description);
-        std::printf("%s{\"class\": %s, \"id\": %d, \"text\": %s, \"bounds\": %s, \"visible\": %d, "
-                    "\"tabstop\": %d, \"style\": %lu, \"font\": %s, \"accessible\": %d, \"name\": %s, "
-                    "\"description\": %s}",
-                    first ? "" : ",\n", quoted(className(child)).c_str(), GetDlgCtrlID(child), quoted(text).c_str(),
-                    rect(bounds).c_str(), IsWindowVisible(child) ? 1 : 0, (style & WS_TABSTOP) != 0 ? 1 : 0, style,
-                    fontJson(child, text).c_str(), accessible ? 1 : 0, quoted(name).c_str(),
-                    quoted(description).c_str());
+        std::printf(
+            "%s{\"class\": %s, \"id\": %d, \"text\": %s, \"bounds\": %s, \"visible\": %d, "
+            "\"tabstop\": %d, \"style\": %lu, \"font\": %s, \"accessible\": %d, \"name\": %s, "
+            "\"description\": %s}",
+            first ? "" : ",\n", quoted(className(child)).c_str(), GetDlgCtrlID(child), quoted(text).c_str(),
+            rect(bounds).c_str(), IsWindowVisible(child) ? 1 : 0, (style & WS_TABSTOP) != 0 ? 1 : 0, style,
+            fontJson(child, text).c_str(), accessible ? 1 : 0, quoted(name).c_str(), quoted(description).c_str());
         first = false;
     }
     std::printf("\n]\n");
@@ -284,11 +281,11 @@ int printBox() {
     }
     const HWND main = mainWindow();
     const HWND owner = GetWindow(box, GW_OWNER);
-    std::printf("{\"caption\": %s, \"text\": %s, \"buttons\": [%s], \"icon\": %d, \"owner_is_main\": %d, "
-                "\"main_enabled\": %d, \"foreground\": %d}\n",
-                quoted(windowText(box)).c_str(), quoted(text).c_str(), buttons.c_str(), icon ? 1 : 0,
-                owner == main ? 1 : 0, main != nullptr && IsWindowEnabled(main) ? 1 : 0,
-                GetForegroundWindow() == box ? 1 : 0);
+    std::printf(
+        "{\"caption\": %s, \"text\": %s, \"buttons\": [%s], \"icon\": %d, \"owner_is_main\": %d, "
+        "\"main_enabled\": %d, \"foreground\": %d}\n",
+        quoted(windowText(box)).c_str(), quoted(text).c_str(), buttons.c_str(), icon ? 1 : 0, owner == main ? 1 : 0,
+        main != nullptr && IsWindowEnabled(main) ? 1 : 0, GetForegroundWindow() == box ? 1 : 0);
     return 0;
 }
 
@@ -419,19 +416,20 @@ int printVersion(const wchar_t* file) {
     };
     Translation* translations = nullptr;
     VerQueryValueW(data.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translations), &length);
-    std::printf("{\"file_version\": [%lu, %lu, %lu, %lu], \"product_version\": [%lu, %lu, %lu, %lu], "
-                "\"flags_mask\": %lu, \"flags\": %lu, \"os\": %lu, \"type\": %lu, \"subtype\": %lu, "
-                "\"translations\": [",
-                fixed->dwFileVersionMS >> 16, fixed->dwFileVersionMS & 0xFFFF, fixed->dwFileVersionLS >> 16,
-                fixed->dwFileVersionLS & 0xFFFF, fixed->dwProductVersionMS >> 16, fixed->dwProductVersionMS & 0xFFFF,
-                fixed->dwProductVersionLS >> 16, fixed->dwProductVersionLS & 0xFFFF, fixed->dwFileFlagsMask,
-                fixed->dwFileFlags, fixed->dwFileOS, fixed->dwFileType, fixed->dwFileSubtype);
+    std::printf(
+        "{\"file_version\": [%lu, %lu, %lu, %lu], \"product_version\": [%lu, %lu, %lu, %lu], "
+        "\"flags_mask\": %lu, \"flags\": %lu, \"os\": %lu, \"type\": %lu, \"subtype\": %lu, "
+        "\"translations\": [",
+        fixed->dwFileVersionMS >> 16, fixed->dwFileVersionMS & 0xFFFF, fixed->dwFileVersionLS >> 16,
+        fixed->dwFileVersionLS & 0xFFFF, fixed->dwProductVersionMS >> 16, fixed->dwProductVersionMS & 0xFFFF,
+        fixed->dwProductVersionLS >> 16, fixed->dwProductVersionLS & 0xFFFF, fixed->dwFileFlagsMask, fixed->dwFileFlags,
+        fixed->dwFileOS, fixed->dwFileType, fixed->dwFileSubtype);
     const UINT count = translations != nullptr ? length / sizeof(Translation) : 0;
     for (UINT i = 0; i < count; ++i) {
         std::printf("%s[%u, %u]", i == 0 ? "" : ", ", translations[i].language, translations[i].codePage);
     }
     std::printf("], \"strings\": {");
-    const wchar_t* keys[] = {L"CompanyName",  L"FileDescription", L"FileVersion", L"InternalName",
+    const wchar_t* keys[] = {L"CompanyName",    L"FileDescription", L"FileVersion",      L"InternalName",
                              L"LegalCopyright", L"LegalTrademarks", L"OriginalFilename", L"ProductName",
                              L"ProductVersion", L"Comments"};
     bool first = true;
@@ -468,7 +466,9 @@ int wmain(int argc, wchar_t* argv[]) {
     if (command == L"decimal" && (argc == 3 || argc == 4)) return setDecimal(argv[2], argc == 4 ? argv[3] : L"intl");
     if (command == L"exe-version" && argc == 3) return printVersion(argv[2]);
     if (command == L"measure" && argc >= 7) return printMeasures(argc, argv);
-    std::fprintf(stderr, "usage: voltira-probe window|controls|box|tooltip|colours|modules|wait-box-gone|decimal SYMBOL [intl|bare|taskbar]|exe-version FILE|"
-                         "measure FACE PX WEIGHT UNDERLINE CHARSET TEXT...\n");
+    std::fprintf(stderr,
+                 "usage: voltira-probe window|controls|box|tooltip|colours|modules|wait-box-gone|decimal SYMBOL "
+                 "[intl|bare|taskbar]|exe-version FILE|"
+                 "measure FACE PX WEIGHT UNDERLINE CHARSET TEXT...\n");
     return 2;
 }

@@ -8,12 +8,8 @@
 #include "vcl/qt/QtBackend.h"
 
 // The widget that stands for `form` or `control`.
-inline QWidget* qtWidget(const TForm& form) {
-    return dynamic_cast<vclqt::WidgetPeer&>(form.peer()).widget();
-}
-inline QWidget* qtWidget(const TControl& control) {
-    return dynamic_cast<vclqt::WidgetPeer&>(control.peer()).widget();
-}
+inline QWidget* qtWidget(const TForm& form) { return dynamic_cast<vclqt::WidgetPeer&>(form.peer()).widget(); }
+inline QWidget* qtWidget(const TControl& control) { return dynamic_cast<vclqt::WidgetPeer&>(control.peer()).widget(); }
 
 using vclqt::dragCursorImage;
 using vclqt::lineHeight;

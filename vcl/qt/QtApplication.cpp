@@ -11,18 +11,18 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <cerrno>
 #include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <iterator>
 #include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
-#include <unistd.h>
 
 namespace vclqt {
 
@@ -58,8 +58,7 @@ public:
         notifier_ = std::make_unique<QSocketNotifier>(readEnd_, QSocketNotifier::Read);
         QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this, &application] {
             char drained[16];
-            while (::read(readEnd_, drained, sizeof drained) > 0) {
-            }
+            while (::read(readEnd_, drained, sizeof drained) > 0) {}
             application.endSession();
         });
         struct sigaction action = {};

@@ -34,9 +34,7 @@ namespace vclqt {
 inline QString toQString(const AnsiString& text) {
     return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
 }
-inline AnsiString toAnsi(const QString& text) {
-    return text.toLocal8Bit().toStdString();
-}
+inline AnsiString toAnsi(const QString& text) { return text.toLocal8Bit().toStdString(); }
 
 // The value used for clInactiveCaptionText. Qt's palette has no role for the
 // text of an inactive title bar, so the light grey of the classic Windows

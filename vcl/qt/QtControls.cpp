@@ -154,13 +154,11 @@ void EditWidget::focusInEvent(QFocusEvent* event) {
         return;
     }
     switch (event->reason()) {
-    case Qt::MouseFocusReason:        // the click places the cursor
-    case Qt::ActiveWindowFocusReason: // the window came back: keep what was selected
-    case Qt::PopupFocusReason:        // a context menu closed
+    case Qt::MouseFocusReason:         // the click places the cursor
+    case Qt::ActiveWindowFocusReason:  // the window came back: keep what was selected
+    case Qt::PopupFocusReason:         // a context menu closed
         break;
-    default:
-        selectAll();
-        break;
+    default: selectAll(); break;
     }
 }
 
@@ -227,8 +225,8 @@ void BitBtnWidget::paintEvent(QPaintEvent*) {
     }
     const int captionLeft = owner.captionLeft();
     const QRect captionRect(captionLeft + shift.x(), shift.y(), width() - captionLeft, height());
-    style()->drawItemText(&painter, captionRect, Qt::AlignLeft | Qt::AlignVCenter, palette(), isEnabled(),
-                          text(), QPalette::ButtonText);
+    style()->drawItemText(&painter, captionRect, Qt::AlignLeft | Qt::AlignVCenter, palette(), isEnabled(), text(),
+                          QPalette::ButtonText);
 }
 
 StaticTextWidget::StaticTextWidget(TControl& owner, QWidget* parent) : QLabel(parent), owner_(owner) {
@@ -277,9 +275,7 @@ public:
         applyColor(widget_, font.color, QPalette::Text);
         applyColor(widget_, font.color, QPalette::ButtonText);
     }
-    void setIcon(const TBitmap& icon) override {
-        widget_->setWindowIcon(QIcon(QPixmap::fromImage(toQImage(icon))));
-    }
+    void setIcon(const TBitmap& icon) override { widget_->setWindowIcon(QIcon(QPixmap::fromImage(toQImage(icon)))); }
     void tabOrderChanged() override {
         QWidget* previous = nullptr;
         for (const TWinControl* control : widget_->owner().tabOrderChain()) {
@@ -377,31 +373,25 @@ private:
 
 }  // namespace vclqt
 
-std::unique_ptr<FormPeer> createFormPeer(TForm& form) {
-    return std::make_unique<vclqt::QtFormPeer>(form);
-}
+std::unique_ptr<FormPeer> createFormPeer(TForm& form) { return std::make_unique<vclqt::QtFormPeer>(form); }
 
 std::unique_ptr<ControlPeer> createControlPeer(TControl& control, TForm& parent) {
     using namespace vclqt;
     QWidget* form = dynamic_cast<WidgetPeer&>(parent.peer()).widget();
     switch (control.kind()) {
     case ControlKind::Label:
-        return std::make_unique<QtControlPeer>(new LabelWidget(control, form), QPalette::WindowText,
-                                               QPalette::Window);
+        return std::make_unique<QtControlPeer>(new LabelWidget(control, form), QPalette::WindowText, QPalette::Window);
     case ControlKind::Image:
-        return std::make_unique<QtControlPeer>(new ImageWidget(control, form),
-                                               QPalette::WindowText, QPalette::Window);
+        return std::make_unique<QtControlPeer>(new ImageWidget(control, form), QPalette::WindowText, QPalette::Window);
     case ControlKind::Edit:
         return std::make_unique<QtControlPeer>(newEditWidget(control, form), QPalette::Text, QPalette::Base);
     case ControlKind::Button:
-        return std::make_unique<QtControlPeer>(new ButtonWidget(control, form),
-                                               QPalette::ButtonText, QPalette::Button);
+        return std::make_unique<QtControlPeer>(new ButtonWidget(control, form), QPalette::ButtonText, QPalette::Button);
     case ControlKind::BitBtn:
-        return std::make_unique<QtControlPeer>(new BitBtnWidget(control, form),
-                                               QPalette::ButtonText, QPalette::Button);
+        return std::make_unique<QtControlPeer>(new BitBtnWidget(control, form), QPalette::ButtonText, QPalette::Button);
     case ControlKind::StaticText:
-        return std::make_unique<QtControlPeer>(new StaticTextWidget(control, form),
-                                               QPalette::WindowText, QPalette::Window);
+        return std::make_unique<QtControlPeer>(new StaticTextWidget(control, form), QPalette::WindowText,
+                                               QPalette::Window);
     }
     return nullptr;
 }

@@ -14,36 +14,27 @@ QColor toQColor(TColor color) {
     // desktop's colour scheme as far as Qt knows it.
     const QPalette palette = QGuiApplication::palette();
     switch (color.systemColor()) {
-    case TColor::System::None:
-        return QColor::fromRgb(color.rgb());
-    case TColor::System::WindowText:
-        return palette.color(QPalette::Active, QPalette::WindowText);
-    case TColor::System::InfoBk:
-        return palette.color(QPalette::Active, QPalette::ToolTipBase);
-    case TColor::System::InactiveCaptionText:
-        return QColor::fromRgb(kInactiveCaptionTextRgb);
-    case TColor::System::BtnFace:
-        return palette.color(QPalette::Active, QPalette::Button);
-    case TColor::System::BtnHighlight:
-        return palette.color(QPalette::Active, QPalette::Light);
-    case TColor::System::Light3D:
-        return palette.color(QPalette::Active, QPalette::Midlight);
-    case TColor::System::BtnShadow:
-        return palette.color(QPalette::Active, QPalette::Dark);
-    case TColor::System::DarkShadow3D:
-        return palette.color(QPalette::Active, QPalette::Shadow);
+    case TColor::System::None: return QColor::fromRgb(color.rgb());
+    case TColor::System::WindowText: return palette.color(QPalette::Active, QPalette::WindowText);
+    case TColor::System::InfoBk: return palette.color(QPalette::Active, QPalette::ToolTipBase);
+    case TColor::System::InactiveCaptionText: return QColor::fromRgb(kInactiveCaptionTextRgb);
+    case TColor::System::BtnFace: return palette.color(QPalette::Active, QPalette::Button);
+    case TColor::System::BtnHighlight: return palette.color(QPalette::Active, QPalette::Light);
+    case TColor::System::Light3D: return palette.color(QPalette::Active, QPalette::Midlight);
+    case TColor::System::BtnShadow: return palette.color(QPalette::Active, QPalette::Dark);
+    case TColor::System::DarkShadow3D: return palette.color(QPalette::Active, QPalette::Shadow);
     }
     return QColor::fromRgb(color.rgb());
 }
 
 void registerFontSubstitutes() {
     static const bool registered = [] {
-        QFont::insertSubstitutions(QStringLiteral("Times New Roman"),
-                                   {QStringLiteral("Liberation Serif"), QStringLiteral("Tinos"),
-                                    QStringLiteral("DejaVu Serif")});
-        QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                                   {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
-                                    QStringLiteral("DejaVu Sans")});
+        QFont::insertSubstitutions(
+            QStringLiteral("Times New Roman"),
+            {QStringLiteral("Liberation Serif"), QStringLiteral("Tinos"), QStringLiteral("DejaVu Serif")});
+        QFont::insertSubstitutions(
+            QStringLiteral("MS Sans Serif"),
+            {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"), QStringLiteral("DejaVu Sans")});
         return true;
     }();
     (void)registered;
@@ -98,9 +89,7 @@ QImage toQImage(const TBitmap& bitmap) {
     return image;
 }
 
-QImage dragCursorImage() {
-    return toQImage(dragCursorPicture()).convertToFormat(QImage::Format_ARGB32);
-}
+QImage dragCursorImage() { return toQImage(dragCursorPicture()).convertToFormat(QImage::Format_ARGB32); }
 
 QCursor toQCursor(TCursor cursor) {
     switch (cursor) {

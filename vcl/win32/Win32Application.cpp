@@ -90,9 +90,7 @@ private:
 
 }  // namespace
 
-TApplication* application() {
-    return startedFor;
-}
+TApplication* application() { return startedFor; }
 
 }  // namespace vclwin
 

@@ -20,9 +20,7 @@ constexpr int kFirstControlId = 100;
 constexpr DWORD kFormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 constexpr DWORD kFormExStyle = WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE | WS_EX_CONTROLPARENT;
 
-HINSTANCE instance() {
-    return GetModuleHandleW(nullptr);
-}
+HINSTANCE instance() { return GetModuleHandleW(nullptr); }
 
 LRESULT CALLBACK formProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -173,7 +171,9 @@ public:
     HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT* state) override {
         return inner_->get_accState(child, state);
     }
-    HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT child, BSTR* help) override { return inner_->get_accHelp(child, help); }
+    HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT child, BSTR* help) override {
+        return inner_->get_accHelp(child, help);
+    }
     HRESULT STDMETHODCALLTYPE get_accHelpTopic(BSTR* file, VARIANT child, long* topic) override {
         return inner_->get_accHelpTopic(file, child, topic);
     }
@@ -277,8 +277,8 @@ Win32FormPeer* formPeerOf(HWND hwnd) {
 
 Win32FormPeer::Win32FormPeer(TForm& form) : form_(form) {
     registerFormClass();
-    hwnd_ = CreateWindowExW(kFormExStyle, kFormClass, L"", kFormStyle, CW_USEDEFAULT, CW_USEDEFAULT, 100, 100,
-                            nullptr, nullptr, instance(), this);
+    hwnd_ = CreateWindowExW(kFormExStyle, kFormClass, L"", kFormStyle, CW_USEDEFAULT, CW_USEDEFAULT, 100, 100, nullptr,
+                            nullptr, instance(), this);
 }
 
 Win32FormPeer::~Win32FormPeer() {
@@ -300,9 +300,7 @@ HWND Win32FormPeer::tooltip() {
     return tooltip_;
 }
 
-void Win32FormPeer::setCaption(const AnsiString& caption) {
-    SetWindowTextW(hwnd_, toWide(caption).c_str());
-}
+void Win32FormPeer::setCaption(const AnsiString& caption) { SetWindowTextW(hwnd_, toWide(caption).c_str()); }
 
 void Win32FormPeer::setPosition(int left, int top) {
     SetWindowPos(hwnd_, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -337,9 +335,7 @@ void Win32FormPeer::setIcon(const TBitmap& icon) {
     SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(bigIcon_));
 }
 
-void Win32FormPeer::tabOrderChanged() {
-    controlsChanged();
-}
+void Win32FormPeer::tabOrderChanged() { controlsChanged(); }
 
 void Win32FormPeer::controlsChanged() {
     needsArrange_ = true;
@@ -401,13 +397,9 @@ void Win32FormPeer::setVisible(bool visible) {
     firstShowing_ = false;
 }
 
-bool Win32FormPeer::visible() const {
-    return IsWindowVisible(hwnd_) != FALSE;
-}
+bool Win32FormPeer::visible() const { return IsWindowVisible(hwnd_) != FALSE; }
 
-void Win32FormPeer::close() {
-    SendMessageW(hwnd_, WM_CLOSE, 0, 0);
-}
+void Win32FormPeer::close() { SendMessageW(hwnd_, WM_CLOSE, 0, 0); }
 
 Win32ControlPeer* Win32FormPeer::peerOf(HWND child) const {
     if (child == nullptr || GetParent(child) != hwnd_) return nullptr;
@@ -491,8 +483,7 @@ LRESULT Win32FormPeer::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         ShowWindow(hwnd_, SW_HIDE);
         form_.closeRequested();
         return 0;
-    case WM_QUERYENDSESSION:
-        return TRUE;  // nothing to save: the session may end at once
+    case WM_QUERYENDSESSION: return TRUE;  // nothing to save: the session may end at once
     case WM_ENDSESSION:
         if (wParam != 0 && application() != nullptr) application()->endSession();
         return 0;
@@ -502,10 +493,8 @@ LRESULT Win32FormPeer::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         // (lParam 0) or something else.
         if (application() != nullptr) application()->settingsChanged();
         break;
-    case WM_HELP:
-        return TRUE;  // the program supplies no help
-    default:
-        break;
+    case WM_HELP: return TRUE;  // the program supplies no help
+    default: break;
     }
     return DefWindowProcW(hwnd_, message, wParam, lParam);
 }
@@ -644,13 +633,9 @@ void Win32ControlPeer::relayToTooltip(UINT message, WPARAM wParam, LPARAM lParam
     SendMessageW(form_.tooltip(), TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
 }
 
-void Win32ControlPeer::setAccessibleName(const AnsiString& name) {
-    accessibleName_ = name;
-}
+void Win32ControlPeer::setAccessibleName(const AnsiString& name) { accessibleName_ = name; }
 
-void Win32ControlPeer::setAccessibleDescription(const AnsiString& description) {
-    accessibleDescription_ = description;
-}
+void Win32ControlPeer::setAccessibleDescription(const AnsiString& description) { accessibleDescription_ = description; }
 
 LRESULT Win32ControlPeer::accessibleObject(WPARAM wParam, LPARAM lParam) const {
     if (accessibleName_.empty() && accessibleDescription_.empty()) return 0;
@@ -677,13 +662,9 @@ void Win32ControlPeer::setText(const AnsiString& text) {
     }
 }
 
-AnsiString Win32ControlPeer::text() const {
-    return toAnsi(windowText(hwnd_));
-}
+AnsiString Win32ControlPeer::text() const { return toAnsi(windowText(hwnd_)); }
 
-void Win32ControlPeer::setFont(const TFont& font) {
-    useFont(font);
-}
+void Win32ControlPeer::setFont(const TFont& font) { useFont(font); }
 
 void Win32ControlPeer::useFont(const TFont& font) {
     font_ = font;
@@ -699,8 +680,8 @@ void Win32ControlPeer::setColor(TColor color) {
 void Win32ControlPeer::setAlignment(TAlignment alignment) {
     if (control_.kind() == ControlKind::Label) {
         const auto style = static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_STYLE));
-        SetWindowLongPtrW(hwnd_, GWL_STYLE, static_cast<LONG_PTR>((style & ~DWORD{SS_TYPEMASK}) |
-                                                                  labelAlignmentStyle(alignment)));
+        SetWindowLongPtrW(hwnd_, GWL_STYLE,
+                          static_cast<LONG_PTR>((style & ~DWORD{SS_TYPEMASK}) | labelAlignmentStyle(alignment)));
     }
     InvalidateRect(hwnd_, nullptr, TRUE);
 }
@@ -722,13 +703,9 @@ void Win32ControlPeer::setFocus() {
     }
 }
 
-bool Win32ControlPeer::focused() const {
-    return GetFocus() == hwnd_;
-}
+bool Win32ControlPeer::focused() const { return GetFocus() == hwnd_; }
 
-void Win32ControlPeer::lookChanged() {
-    InvalidateRect(hwnd_, nullptr, TRUE);
-}
+void Win32ControlPeer::lookChanged() { InvalidateRect(hwnd_, nullptr, TRUE); }
 
 HBRUSH Win32ControlPeer::colours(HDC dc) const {
     if (!hasColor_) return nullptr;
@@ -745,8 +722,8 @@ void Win32ControlPeer::paintLabel() const {
     GetClientRect(hwnd_, &client);
     HBRUSH brush = colours(dc);
     if (brush == nullptr) {
-        brush = reinterpret_cast<HBRUSH>(SendMessageW(GetParent(hwnd_), WM_CTLCOLORSTATIC,
-                                                      reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(hwnd_)));
+        brush = reinterpret_cast<HBRUSH>(SendMessageW(GetParent(hwnd_), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                                                      reinterpret_cast<LPARAM>(hwnd_)));
     }
     FillRect(dc, &client, brush != nullptr ? brush : GetSysColorBrush(COLOR_BTNFACE));
 
@@ -850,9 +827,7 @@ void Win32ControlPeer::drawStaticText(const DRAWITEMSTRUCT& item) const {
 
 }  // namespace vclwin
 
-std::unique_ptr<FormPeer> createFormPeer(TForm& form) {
-    return std::make_unique<vclwin::Win32FormPeer>(form);
-}
+std::unique_ptr<FormPeer> createFormPeer(TForm& form) { return std::make_unique<vclwin::Win32FormPeer>(form); }
 
 std::unique_ptr<ControlPeer> createControlPeer(TControl& control, TForm& parent) {
     return std::make_unique<vclwin::Win32ControlPeer>(control, static_cast<vclwin::Win32FormPeer&>(parent.peer()));
