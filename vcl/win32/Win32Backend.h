@@ -13,8 +13,10 @@
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
-#include <oleauto.h>
+// windows.h first: the other system headers build on its types.
 #include <windows.h>
+
+#include <oleauto.h>
 
 #include <string>
 #include <vector>

@@ -368,7 +368,12 @@ void Win32FormPeer::arrangeControls() {
     HDWP batch = BeginDeferWindowPos(static_cast<int>(order.size()));
     HWND above = HWND_TOP;
     for (HWND control : order) {
-        const auto* peer = reinterpret_cast<const Win32ControlPeer*>(GetWindowLongPtrW(control, GWLP_USERDATA));
+        // A control whose window the system refused to create has nothing to
+        // place; the rest of the window still gets arranged.
+        const auto* peer = control == nullptr
+                               ? nullptr
+                               : reinterpret_cast<const Win32ControlPeer*>(GetWindowLongPtrW(control, GWLP_USERDATA));
+        if (peer == nullptr) continue;
         const TRect& r = peer->bounds();
         const UINT shown = peer->shown() ? SWP_SHOWWINDOW : SWP_HIDEWINDOW;
         if (batch != nullptr) {
