@@ -167,7 +167,10 @@ class Voltira:
         return self.wine.probe("controls")
 
     def by_name(self):
-        return {self._design_name(c): c for c in self.controls()}
+        """The controls by design name; empty when the probe did not find the
+        window this time (Wine answers late on a busy machine), so that the
+        callers' bounded waits ask again."""
+        return {self._design_name(c): c for c in (self.controls() or [])}
 
     def focused(self):
         focus = self.state()["focus_id"]
@@ -178,15 +181,15 @@ class Voltira:
 
     def entry_texts(self):
         controls = self.by_name()
-        return [controls[name]["text"] for name in ENTRIES]
+        return [controls[name]["text"] for name in ENTRIES] if controls else None
 
     def results(self):
         controls = self.by_name()
-        return [controls[name]["text"] for name in RESULTS]
+        return [controls[name]["text"] for name in RESULTS] if controls else None
 
     def messages(self):
         controls = self.by_name()
-        return [name for name in MESSAGES if controls[name]["visible"]]
+        return [name for name in MESSAGES if controls[name]["visible"]] if controls else None
 
     # X side
 
