@@ -41,12 +41,20 @@ constexpr std::size_t kOutputCapacity = std::size_t{1} << 18;
 // nothing beside answering it.
 constexpr std::size_t kLinesPerBlock = 128;
 // With several jobs, the lines answered by all threads at once, then
-// written out in order: about 4 ms of realistic rows on one thread, so that
-// waking the helpers costs little beside it. A design sheet in JSON, the
-// longest answer of a short line, is about 2 KiB: a round's answers stay
-// under 16 MiB (plus long lines' quoted entries, at most four bytes per
-// input byte).
-constexpr std::size_t kLinesPerRound = 64 * kLinesPerBlock;
+// written out in order: about 12 ms of realistic rows on one thread, so that
+// a helper that the system runs late still takes its share. A plain answer
+// is at most about 100 bytes plus four per byte of an entry it quotes: a
+// round's answers stay under 4 MiB plus four times its input. A design sheet
+// (about 3 KB in JSON for a 16-byte line) has rounds of an eighth of the
+// lines: under 16 MiB.
+constexpr std::size_t kLinesPerRound = 256 * kLinesPerBlock;
+constexpr std::size_t kSheetLinesPerRound = kLinesPerRound / 8;
+// A block's text keeps its room for the next round up to twice what a block
+// of ordinary answers needs; beyond that (a long entry quoted) it is freed,
+// so that the room kept stays under 4 MiB (24 MiB for sheets) whatever has
+// been answered.
+constexpr std::size_t kKeptBlockBytes = 16 * 1024;
+constexpr std::size_t kKeptSheetBlockBytes = 768 * 1024;
 // With several jobs and an input that is a regular file, reads go on until
 // this much is in (a file never pauses, so the answers lose no promptness),
 // so that a round holds as many lines as it may.
@@ -383,6 +391,8 @@ public:
     BatchRunner(int inputFd, int outputFd, const BatchOptions& options)
         : options_(options),
           gatherBytes_(gatherBytes(inputFd, options)),
+          linesPerRound_(options.json || options.sheet ? kSheetLinesPerRound : kLinesPerRound),
+          keptBlockBytes_(options.json || options.sheet ? kKeptSheetBlockBytes : kKeptBlockBytes),
           // Room for the longest accepted line, a carriage return, a line
           // feed, and what is read after it before answering.
           inputCapacity_(options.maxLineBytes + 2 + gatherBytes_),
@@ -403,7 +413,9 @@ private:
     void flush();
 
     BatchOptions options_;
-    std::size_t gatherBytes_;  // the most read after a partial line before answering
+    std::size_t gatherBytes_;     // the most read after a partial line before answering
+    std::size_t linesPerRound_;   // the most lines answered at once
+    std::size_t keptBlockBytes_;  // the most room a block's text keeps between rounds
     std::size_t inputCapacity_;
     int inputFd_;
     std::unique_ptr<char[]> input_;
@@ -432,6 +444,7 @@ void BatchRunner::run() {
                 skipping = false;
             } else {
                 pending_.push_back({begin, lineEnd - begin, ++lineNumber_});
+                if (pending_.size() == linesPerRound_) answerPending();
             }
             begin = scan = lineEnd + 1;
         }
@@ -497,12 +510,12 @@ void BatchRunner::answerPending() {
         }
         output_.append(answers_);
     } else {
-        for (std::size_t first = 0; first < pending_.size(); first += kLinesPerRound) {
-            const std::size_t count = std::min(kLinesPerRound, pending_.size() - first);
-            blocks_.resize((count + kLinesPerBlock - 1) / kLinesPerBlock);
-            for (AnsweredBlock& block : blocks_) block.text.clear();
-            team_->answer(buffer, pending_.data() + first, count, blocks_);
-            for (const AnsweredBlock& block : blocks_) output_.append(block.text);
+        blocks_.resize((pending_.size() + kLinesPerBlock - 1) / kLinesPerBlock);
+        for (AnsweredBlock& block : blocks_) block.text.clear();
+        team_->answer(buffer, pending_.data(), pending_.size(), blocks_);
+        for (AnsweredBlock& block : blocks_) {
+            output_.append(block.text);
+            if (block.text.capacity() > keptBlockBytes_) std::string().swap(block.text);
         }
     }
     pending_.clear();
