@@ -246,15 +246,14 @@ void imageFromCandidates(std::uint64_t candidates, int e, bool negative, int pre
     const std::uint64_t withNext =
         kept >= kImageDigits ? candidates * 10 : divideIntegerByPowerOfTen(candidates, kImageDigits - 1 - kept);
     // The candidates have eighteen digits, so `digits` has `kept` of them.
-    std::uint64_t digits = withNext / 10;
+    // Rounding up as a number rather than a branch: the data decide it, half
+    // the time each way, and a mispredicted branch costs more.
+    std::uint64_t digits = withNext / 10 + static_cast<std::uint64_t>(withNext % 10 >= 5);
     int length = kept;
-    if (withNext % 10 >= 5) {
-        ++digits;
-        if (digits == kPowersOfTenInteger[kept]) {  // the carry passed the first digit
-            digits = 1;
-            length = 1;
-            ++e;
-        }
+    if (digits == kPowersOfTenInteger[kept]) {  // the carry passed the first digit (kept <= 18)
+        digits = 1;
+        length = 1;
+        ++e;
     }
     if (digits == 0) return;
     for (; digits % 10 == 0; --length) digits /= 10;

@@ -159,7 +159,7 @@ VOLTIRA_SHORTCUT bool addOrSubtract(ExtendedBits a, ExtendedBits b, bool subtrac
 
 }  // namespace shortcut
 
-inline ExtendedBits add(ExtendedBits a, ExtendedBits b, FloatControlWord control, StatusFlags& flags) {
+VOLTIRA_SHORTCUT ExtendedBits add(ExtendedBits a, ExtendedBits b, FloatControlWord control, StatusFlags& flags) {
     ExtendedBits result;
     if (shortcut::nearest64(control) && shortcut::areNormal(a, b) &&
         shortcut::addOrSubtract(a, b, false, result, flags))
@@ -167,14 +167,14 @@ inline ExtendedBits add(ExtendedBits a, ExtendedBits b, FloatControlWord control
     return general::add(a, b, control, flags);
 }
 
-inline ExtendedBits subtract(ExtendedBits a, ExtendedBits b, FloatControlWord control, StatusFlags& flags) {
+VOLTIRA_SHORTCUT ExtendedBits subtract(ExtendedBits a, ExtendedBits b, FloatControlWord control, StatusFlags& flags) {
     ExtendedBits result;
     if (shortcut::nearest64(control) && shortcut::areNormal(a, b) && shortcut::addOrSubtract(a, b, true, result, flags))
         return result;
     return general::subtract(a, b, control, flags);
 }
 
-inline ExtendedBits multiply(ExtendedBits a, ExtendedBits b, FloatControlWord control, StatusFlags& flags) {
+VOLTIRA_SHORTCUT ExtendedBits multiply(ExtendedBits a, ExtendedBits b, FloatControlWord control, StatusFlags& flags) {
     if (shortcut::nearest64(control) && shortcut::areNormal(a, b)) {
         // The product of two 64-bit significands lies in [2^126, 2^128):
         // one place up when below 2^127.
@@ -202,7 +202,7 @@ inline ExtendedBits multiply(ExtendedBits a, ExtendedBits b, FloatControlWord co
     return general::multiply(a, b, control, flags);
 }
 
-inline ExtendedBits divide(ExtendedBits a, ExtendedBits b, FloatControlWord control, StatusFlags& flags) {
+VOLTIRA_SHORTCUT ExtendedBits divide(ExtendedBits a, ExtendedBits b, FloatControlWord control, StatusFlags& flags) {
     if (shortcut::nearest64(control) && shortcut::areNormal(a, b)) {
         // A 64-bit quotient with its top bit set: the dividend's significand
         // 63 places up, or 64 when it is the smaller; then what the
@@ -272,7 +272,7 @@ VOLTIRA_SHORTCUT std::uint32_t toSingle(ExtendedBits a, FloatControlWord control
 
 // The exact extended value of a single given by its bits, as the unit loads
 // one: a denormal single raises the denormal flag, a signalling NaN invalid.
-inline ExtendedBits fromSingle(std::uint32_t single, StatusFlags& flags) {
+VOLTIRA_SHORTCUT ExtendedBits fromSingle(std::uint32_t single, StatusFlags& flags) {
     const std::uint32_t biased = (single >> 23) & 0xFFu;
     if (biased - 1u < 254u) {
         return {shortcut::kIntegerBit | (static_cast<std::uint64_t>(single & 0x7FFFFFu) << 40),

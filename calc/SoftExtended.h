@@ -68,10 +68,24 @@ public:
     constexpr Extended operator-() const { return Extended(soft80::negate(bits_)); }
     constexpr Extended absolute() const { return Extended(soft80::absolute(bits_)); }
 
-    friend Extended operator+(Extended a, Extended b) { return a.apply(soft80::add, b); }
-    friend Extended operator-(Extended a, Extended b) { return a.apply(soft80::subtract, b); }
-    friend Extended operator*(Extended a, Extended b) { return a.apply(soft80::multiply, b); }
-    friend Extended operator/(Extended a, Extended b) { return a.apply(soft80::divide, b); }
+    // Called by name, not through a pointer, so that the shortcuts go inline
+    // into the formulas.
+    friend VOLTIRA_SHORTCUT Extended operator+(Extended a, Extended b) {
+        FloatUnitState& unit = unitState();
+        return Extended(soft80::add(a.bits_, b.bits_, unit.control, unit.flags));
+    }
+    friend VOLTIRA_SHORTCUT Extended operator-(Extended a, Extended b) {
+        FloatUnitState& unit = unitState();
+        return Extended(soft80::subtract(a.bits_, b.bits_, unit.control, unit.flags));
+    }
+    friend VOLTIRA_SHORTCUT Extended operator*(Extended a, Extended b) {
+        FloatUnitState& unit = unitState();
+        return Extended(soft80::multiply(a.bits_, b.bits_, unit.control, unit.flags));
+    }
+    friend VOLTIRA_SHORTCUT Extended operator/(Extended a, Extended b) {
+        FloatUnitState& unit = unitState();
+        return Extended(soft80::divide(a.bits_, b.bits_, unit.control, unit.flags));
+    }
 
     friend bool isGreater(Extended a, Extended b) { return a.compare(b) == soft80::Ordering::Greater; }
     friend bool isGreaterEqual(Extended a, Extended b) {
@@ -103,11 +117,6 @@ public:
 private:
     constexpr explicit Extended(ExtendedBits bits) : bits_(bits) {}
 
-    using Operation = ExtendedBits (*)(ExtendedBits, ExtendedBits, FloatControlWord, soft80::StatusFlags&);
-    Extended apply(Operation operation, Extended other) const {
-        FloatUnitState& unit = unitState();
-        return Extended(operation(bits_, other.bits_, unit.control, unit.flags));
-    }
     soft80::Ordering compare(Extended other) const { return soft80::compare(bits_, other.bits_, unitState().flags); }
     static constexpr ExtendedBits kLargest{~std::uint64_t{0}, 0x7FFE};
     bool isNormalOrZero() const {

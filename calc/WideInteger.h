@@ -162,16 +162,25 @@ constexpr UInt128 multiply(std::uint64_t a, std::uint64_t b) {
     return {static_cast<std::uint64_t>(product >> 64), static_cast<std::uint64_t>(product)};
 }
 
-constexpr std::uint64_t divide(std::uint64_t high, std::uint64_t low, std::uint64_t divisor, std::uint64_t& remainder) {
+// On x86-64 one DIV instruction: the compiler does not emit it for a 128-bit
+// dividend, not knowing that the quotient fits 64 bits, and calls a library
+// routine for any 128-bit divisor instead.
+inline std::uint64_t divide(std::uint64_t high, std::uint64_t low, std::uint64_t divisor, std::uint64_t& remainder) {
+#if defined(__x86_64__)
+    std::uint64_t quotient;
+    __asm__("divq %4" : "=a"(quotient), "=d"(remainder) : "a"(low), "d"(high), "rm"(divisor) : "cc");
+    return quotient;
+#else
     const NativeUInt128 dividend = (static_cast<NativeUInt128>(high) << 64) | low;
     const auto quotient = static_cast<std::uint64_t>(dividend / divisor);
     remainder = low - quotient * divisor;
     return quotient;
+#endif
 }
 #else
 constexpr UInt128 multiply(std::uint64_t a, std::uint64_t b) { return multiplyPortable(a, b); }
 
-constexpr std::uint64_t divide(std::uint64_t high, std::uint64_t low, std::uint64_t divisor, std::uint64_t& remainder) {
+inline std::uint64_t divide(std::uint64_t high, std::uint64_t low, std::uint64_t divisor, std::uint64_t& remainder) {
     return dividePortable(high, low, divisor, remainder);
 }
 #endif

@@ -27,6 +27,8 @@
 #include <thread>
 #include <vector>
 
+#include <sys/stat.h>
+
 #if defined(__linux__)
 #include <sched.h>
 #endif
@@ -35,9 +37,28 @@ namespace {
 
 constexpr std::size_t kOutputCapacity = std::size_t{1} << 18;
 // Lines that one thread answers in one go. Small enough that two threads
-// share a read of realistic rows evenly, large enough that taking the next
-// block costs nothing beside answering it.
+// share a round evenly, large enough that taking the next block costs
+// nothing beside answering it.
 constexpr std::size_t kLinesPerBlock = 128;
+// With several jobs, the lines answered by all threads at once, then
+// written out in order: about 12 ms of realistic rows on one thread, so that
+// a helper that the system runs late still takes its share. A plain answer
+// is at most about 100 bytes plus four per byte of an entry it quotes: a
+// round's answers stay under 4 MiB plus four times its input. A design sheet
+// (about 3 KB in JSON for a 16-byte line) has rounds of an eighth of the
+// lines: under 16 MiB.
+constexpr std::size_t kLinesPerRound = 256 * kLinesPerBlock;
+constexpr std::size_t kSheetLinesPerRound = kLinesPerRound / 8;
+// A block's text keeps its room for the next round up to twice what a block
+// of ordinary answers needs; beyond that (a long entry quoted) it is freed,
+// so that the room kept stays under 4 MiB (24 MiB for sheets) whatever has
+// been answered.
+constexpr std::size_t kKeptBlockBytes = 16 * 1024;
+constexpr std::size_t kKeptSheetBlockBytes = 768 * 1024;
+// With several jobs and an input that is a regular file, reads go on until
+// this much is in (a file never pauses, so the answers lose no promptness),
+// so that a round holds as many lines as it may.
+constexpr std::size_t kGatherBytes = std::size_t{1} << 20;
 
 // One complete input line, where it lies in the input buffer, and its number.
 struct PendingLine {
@@ -47,6 +68,13 @@ struct PendingLine {
 };
 
 // Answers lines into a text, the same bytes on every thread.
+// One block's answers, alone on its cache line: a thread appending to its
+// block would otherwise keep taking the line from the thread appending to
+// the next one.
+struct alignas(64) AnsweredBlock {
+    std::string text;
+};
+
 class LineAnswerer {
 public:
     explicit LineAnswerer(const BatchOptions& options)
@@ -243,16 +271,17 @@ public:
     AnswerTeam(const AnswerTeam&) = delete;
     AnswerTeam& operator=(const AnswerTeam&) = delete;
 
-    // Answers `lines` of `input` into `blocks`, one text per kLinesPerBlock
-    // lines (blocks.size() of them), with every thread that joins; returns
-    // when all are answered. Rethrows what a thread threw.
-    void answer(const char* input, const std::vector<PendingLine>& lines, std::vector<std::string>& blocks);
+    // Answers `count` lines from `lines` of `input` into `blocks`, one text
+    // per kLinesPerBlock lines (blocks.size() of them), with every thread that
+    // joins; returns when all are answered. Rethrows what a thread threw.
+    void answer(const char* input, const PendingLine* lines, std::size_t count, std::vector<AnsweredBlock>& blocks);
 
 private:
     struct Round {
         const char* input = nullptr;
-        const std::vector<PendingLine>* lines = nullptr;
-        std::vector<std::string>* blocks = nullptr;
+        const PendingLine* lines = nullptr;
+        std::size_t count = 0;
+        std::vector<AnsweredBlock>* blocks = nullptr;
     };
 
     void help();
@@ -275,8 +304,9 @@ private:
     std::atomic<std::size_t> nextBlock_{0};
 };
 
-void AnswerTeam::answer(const char* input, const std::vector<PendingLine>& lines, std::vector<std::string>& blocks) {
-    const Round round{input, &lines, &blocks};
+void AnswerTeam::answer(const char* input, const PendingLine* lines, std::size_t count,
+                        std::vector<AnsweredBlock>& blocks) {
+    const Round round{input, lines, count, &blocks};
     {
         std::lock_guard<std::mutex> lock(mutex_);
         round_ = round;
@@ -300,13 +330,13 @@ void AnswerTeam::answer(const char* input, const std::vector<PendingLine>& lines
 }
 
 void AnswerTeam::answerBlocks(const Round& round) {
-    const std::vector<PendingLine>& lines = *round.lines;
-    std::vector<std::string>& blocks = *round.blocks;
+    const PendingLine* const lines = round.lines;
+    std::vector<AnsweredBlock>& blocks = *round.blocks;
     for (;;) {
         const std::size_t block = nextBlock_.fetch_add(1, std::memory_order_relaxed);
         if (block >= blocks.size()) return;
-        std::string& out = blocks[block];
-        const std::size_t end = std::min(lines.size(), (block + 1) * kLinesPerBlock);
+        std::string& out = blocks[block].text;
+        const std::size_t end = std::min(round.count, (block + 1) * kLinesPerBlock);
         for (std::size_t i = block * kLinesPerBlock; i < end; ++i) {
             answerer_.answer(std::string_view(round.input + lines[i].begin, lines[i].length), lines[i].number, out);
         }
@@ -360,9 +390,12 @@ class BatchRunner {
 public:
     BatchRunner(int inputFd, int outputFd, const BatchOptions& options)
         : options_(options),
+          gatherBytes_(gatherBytes(inputFd, options)),
+          linesPerRound_(options.json || options.sheet ? kSheetLinesPerRound : kLinesPerRound),
+          keptBlockBytes_(options.json || options.sheet ? kKeptSheetBlockBytes : kKeptBlockBytes),
           // Room for the longest accepted line, a carriage return, a line
-          // feed, and one read beyond it.
-          inputCapacity_(options.maxLineBytes + 2 + options.readBytes),
+          // feed, and what is read after it before answering.
+          inputCapacity_(options.maxLineBytes + 2 + gatherBytes_),
           inputFd_(inputFd),
           input_(new char[inputCapacity_]),
           output_(outputFd, kOutputCapacity),
@@ -374,21 +407,25 @@ public:
     void run();
 
 private:
+    static std::size_t gatherBytes(int inputFd, const BatchOptions& options);
     std::size_t readSome(char* into, std::size_t room);
     void answerPending();
     void flush();
 
     BatchOptions options_;
+    std::size_t gatherBytes_;     // the most read after a partial line before answering
+    std::size_t linesPerRound_;   // the most lines answered at once
+    std::size_t keptBlockBytes_;  // the most room a block's text keeps between rounds
     std::size_t inputCapacity_;
     int inputFd_;
     std::unique_ptr<char[]> input_;
     FdOutput output_;
     LineAnswerer answerer_;
     std::unique_ptr<AnswerTeam> team_;
-    std::vector<PendingLine> pending_;  // complete lines not yet answered
-    std::vector<std::string> blocks_;   // their answers, a block of lines each
-    std::string answers_;               // their answers, on this thread alone
-    std::uint64_t lineNumber_ = 0;      // of the last line found
+    std::vector<PendingLine> pending_;   // complete lines not yet answered
+    std::vector<AnsweredBlock> blocks_;  // their answers, a block of lines each
+    std::string answers_;                // their answers, on this thread alone
+    std::uint64_t lineNumber_ = 0;       // of the last line found
 };
 
 void BatchRunner::run() {
@@ -407,6 +444,7 @@ void BatchRunner::run() {
                 skipping = false;
             } else {
                 pending_.push_back({begin, lineEnd - begin, ++lineNumber_});
+                if (pending_.size() == linesPerRound_) answerPending();
             }
             begin = scan = lineEnd + 1;
         }
@@ -433,16 +471,25 @@ void BatchRunner::run() {
             scan -= begin;
             begin = 0;
         }
+        // Reads of a regular file go on while they fill what they asked
+        // for, up to gatherBytes_ (only with several jobs); any other input
+        // is answered after each read, as it may be waiting for the answers.
         flush();
-        const std::size_t got = readSome(buffer + end, std::min(options_.readBytes, inputCapacity_ - end));
-        if (got == 0) {
+        const std::size_t before = end;
+        const std::size_t gatherEnd = end + gatherBytes_;
+        for (bool full = true; full && end < gatherEnd;) {
+            const std::size_t want = std::min(options_.readBytes, gatherEnd - end);
+            const std::size_t got = readSome(buffer + end, want);
+            end += got;
+            full = got == want;
+        }
+        if (end == before) {  // the end of the input
             if (!skipping && end > begin) {
                 pending_.push_back({begin, end - begin, ++lineNumber_});
                 answerPending();
             }
             break;
         }
-        end += got;
     }
     flush();
 }
@@ -464,11 +511,23 @@ void BatchRunner::answerPending() {
         output_.append(answers_);
     } else {
         blocks_.resize((pending_.size() + kLinesPerBlock - 1) / kLinesPerBlock);
-        for (std::string& block : blocks_) block.clear();
-        team_->answer(buffer, pending_, blocks_);
-        for (const std::string& block : blocks_) output_.append(block);
+        for (AnsweredBlock& block : blocks_) block.text.clear();
+        team_->answer(buffer, pending_.data(), pending_.size(), blocks_);
+        for (AnsweredBlock& block : blocks_) {
+            output_.append(block.text);
+            if (block.text.capacity() > keptBlockBytes_) std::string().swap(block.text);
+        }
     }
     pending_.clear();
+}
+
+// Several jobs on a regular file read up to kGatherBytes before answering;
+// one job, or any other input, one read of options.readBytes at most.
+std::size_t BatchRunner::gatherBytes(int inputFd, const BatchOptions& options) {
+    if (options.jobs <= 1 || options.readBytes >= kGatherBytes) return options.readBytes;
+    struct stat status {};
+    if (::fstat(inputFd, &status) != 0 || !S_ISREG(status.st_mode)) return options.readBytes;
+    return kGatherBytes;
 }
 
 void BatchRunner::flush() {

@@ -25,12 +25,14 @@
 // kMaxBatchLineBytes (its line end not counted) is answered with
 // "error\tline N: longer than 1048576 bytes, not read" and skipped.
 //
-// With several jobs, the lines of each read are answered by that many
-// threads at once (the calling thread among them) and the answers written in
-// input order before the next read, so the answers are the same bytes as with
-// one job, and a pipe that delivers one line at a time still gets each answer
-// before it sends the next line. The answers held at once are those of one
-// read (options.readBytes of input plus at most one partial line).
+// With several jobs, the lines read are answered by that many threads at
+// once (the calling thread among them) and the answers written in input
+// order before the next read, so the answers are the same bytes as with one
+// job, and a pipe that delivers one line at a time still gets each answer
+// before it sends the next line. A regular file, which never waits for the
+// answers, is read up to 1 MiB at a time. The answers held at once are those
+// of at most 32768 lines (4096 with the design sheet): under 64 MiB in all
+// whatever the input.
 
 #include <cstddef>
 

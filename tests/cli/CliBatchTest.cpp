@@ -11,9 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <functional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -378,24 +381,58 @@ TEST_P(BatchJobs, ManyLinesMatchTheCalculation) {
 }
 
 // Long lines among short ones, across the blocks that the threads share.
-TEST_P(BatchJobs, LongLinesKeepTheirPlace) {
-    std::string input;
-    std::string expected;
-    for (std::size_t line = 1; line <= 3000; ++line) {
+GeneratedBatch longLinesBatch() {
+    GeneratedBatch batch;
+    batch.lineCount = 3000;
+    for (std::size_t line = 1; line <= batch.lineCount; ++line) {
         if (line % 700 == 0) {
-            input += std::string(kLineLimit + 1, '7') + "\n";
-            expected += "error\tline " + std::to_string(line) + ": " + "longer than 1048576 bytes, not read\n";
+            batch.input += std::string(kLineLimit + 1, '7') + "\n";
+            batch.expected += "error\tline " + std::to_string(line) + ": " + "longer than 1048576 bytes, not read\n";
         } else if (line % 300 == 0) {
-            input += "9\t20\t5\t10\t10\t40\t5\t" + std::string(5000, 'x') + "\n";
-            expected += "error\t'" + std::string(5000, 'x') + "' is not a valid floating point value.\n";
+            batch.input += "9\t20\t5\t10\t10\t40\t5\t" + std::string(5000, 'x') + "\n";
+            batch.expected += "error\t'" + std::string(5000, 'x') + "' is not a valid floating point value.\n";
         } else {
-            input += kGoodLine + "\n";
-            expected += kGoodAnswer + "\n";
+            batch.input += kGoodLine + "\n";
+            batch.expected += kGoodAnswer + "\n";
         }
     }
-    const ProgramRun run = runBatch(input, GetParam());
+    return batch;
+}
+
+TEST_P(BatchJobs, LongLinesKeepTheirPlace) {
+    const GeneratedBatch batch = longLinesBatch();
+    const ProgramRun run = runBatch(batch.input, GetParam());
     EXPECT_EQ(run.exitCode, 0) << "stderr: " << run.err;
-    expectSameAnswers(run.out, expected, "3000 lines with long ones");
+    expectSameAnswers(run.out, batch.expected, "3000 lines with long ones");
+}
+
+// A file is read ahead of the answers (a pipe is not, as it may be waiting
+// for them): the same answers where lines, long ones among them, straddle
+// the reads, and a last line without its line end still counts.
+TEST_P(BatchJobs, FileReadAheadKeepsEveryLine) {
+    GeneratedBatch generated = generateBatch(200000);
+    generated.input += kGoodLine;
+    generated.expected += kGoodAnswer + "\n";
+    const std::pair<const char*, GeneratedBatch> rows[] = {{"200,000 generated lines", generated},
+                                                           {"3000 lines with long ones", longLinesBatch()}};
+    std::vector<std::string> arguments = GetParam();
+    arguments.push_back("--batch");
+    for (const auto& [name, batch] : rows) {
+        // Named apart, as the two arithmetics' tests may run at once.
+        const std::string path =
+            testing::TempDir() + "voltira-batch-" + std::to_string(std::random_device()()) + ".tsv";
+        {
+            std::ofstream file(path, std::ios::binary);
+            file << batch.input;
+            ASSERT_TRUE(file.good()) << path;
+        }
+        ChildOptions fromFile;
+        fromFile.inputPath = path;
+        const ProgramRun run = runProgram(kProgram, arguments, "", fromFile);
+        std::remove(path.c_str());
+        EXPECT_EQ(run.exitCode, 0) << name << ", stderr: " << run.err;
+        expectSameAnswers(run.out, batch.expected, name);
+    }
 }
 
 // Through a pipe, each answer comes out before the next line is written,
