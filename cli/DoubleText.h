@@ -16,7 +16,7 @@
 // those the ones nearest to it; written plainly or with an exponent,
 // whichever is shorter (plainly on a tie). A whole number too wide for the
 // digits is written with its exact digits.
-//   0.1 -> "0.1";  1e22 -> "1e+22";  123456.0 -> "123456";  0.0001 -> "0.0001";
+//   0.1 -> "0.1";  1e22 -> "1e+22";  123456.0 -> "123456";  0.001 -> "0.001";  0.0001 -> "1e-04";
 //   1e-05 -> "1e-05";  2^60 -> "1152921504606846976";  -0.0 -> "-0"
 std::string shortestText(double value);
 // The same for a single: the fewest digits that name it among singles.
