@@ -183,7 +183,18 @@ Decimal shortestDigits(std::uint64_t mantissa, int binaryExponent, bool lowerGap
         const int fromHigh = compare(candidate, high);
         return endsIncluded ? fromLow >= 0 && fromHigh <= 0 : fromLow > 0 && fromHigh < 0;
     };
-    for (int count = 1; count < maxDigits; ++count) {
+    // Below the digits that both ends share (while the low end has more
+    // digits than that) no shorter number fits: the low end rounded up at
+    // such a place passes the high end. The search starts there.
+    int start = 1;
+    if (low.exponent == high.exponent) {
+        std::size_t shared = 0;
+        while (shared < low.digits.size() && shared < high.digits.size() && low.digits[shared] == high.digits[shared]) {
+            ++shared;
+        }
+        if (shared < low.digits.size()) start = std::max(1, static_cast<int>(shared));
+    }
+    for (int count = start; count < maxDigits; ++count) {
         const Decimal nearest = roundToSignificant(value, count);
         if (inside(nearest)) return nearest;
         const Decimal down = truncateToSignificant(value, count);
