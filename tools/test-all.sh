@@ -148,7 +148,7 @@ cmake --build "$root/build-aarch64" -j "$jobs"
 # under the emulator.
 ctest --test-dir "$root/build-aarch64" --output-on-failure --timeout 900 -j "$jobs" -E '^app_soak_test$'
 
-echo "== web build: voltira-calc.js and the page for WebAssembly; calc, analysis and cli tests under node, the page's tests in Chromium; batch answers against the x86-64 build (about 6 minutes)"
+echo "== web build: voltira-calc.js and the page for WebAssembly; calc, analysis and cli tests under node, the page's tests in Chromium; batch answers against the x86-64 build (about 7 minutes on 2 cores: configure 2, build 3.5, tests 1.5)"
 web_started=$SECONDS
 cmake -S "$root" -B "$root/build-web" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/wasm32-emscripten.cmake" \
   -DCMAKE_BUILD_TYPE=Release -DVOLTIRA_TESTS=ON -DVOLTIRA_REFERENCE_CALC="$root/build-ci/cli/voltira-calc"
