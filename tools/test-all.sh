@@ -112,6 +112,8 @@ cmake --build "$root/build-asan" -j "$jobs"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # The software arithmetic against the x87 unit: a tenth of the cases here.
 export VOLTIRA_ARITHMETIC_CASES=1000000
+# The number texts against std::to_chars: a tenth of the numbers here too.
+export VOLTIRA_DOUBLE_TEXT_CASES=100000
 export LSAN_OPTIONS="suppressions=$root/tools/lsan-suppressions.txt"
 # Leaks are checked in our own libraries; the window tests run on Qt and
 # fontconfig, whose process-lifetime caches are not leaks of ours.

@@ -4,7 +4,8 @@
 // Random bit patterns reach every exponent, subnormals and the ends of the
 // range; the sheet's realistic figures (volts, milliamperes, ohms, watts
 // from 1e-6 to 1e7) and short decimals near the rounding ties are where the
-// texts are read.
+// texts are read. VOLTIRA_DOUBLE_TEXT_CASES sets the random bit patterns
+// (default 1,000,000); the other tables take a fixed share of it.
 
 #include "cli/DoubleText.h"
 
@@ -14,6 +15,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <optional>
@@ -21,6 +23,14 @@
 #include <string>
 
 namespace {
+
+long casesFromEnvironment() {
+    const char* text = std::getenv("VOLTIRA_DOUBLE_TEXT_CASES");
+    const long cases = text != nullptr ? std::atol(text) : 0;
+    return cases > 0 ? cases : 1000000;
+}
+
+const long kCases = casesFromEnvironment();
 
 // The number's bits in hex, for the failure messages.
 std::string bitsOf(double value) {
@@ -103,7 +113,7 @@ double randomFinite(std::mt19937_64& random) {
 TEST(DoubleTextAgainstToCharsTest, RandomBitPatterns) {
     std::mt19937_64 random(20261215);
     Comparison comparison;
-    for (int i = 0; i < 1000000; ++i) comparison.allForms(randomFinite(random), random, false);
+    for (long i = 0; i < kCases; ++i) comparison.allForms(randomFinite(random), random, false);
     EXPECT_EQ(comparison.differences(), 0);
 }
 
@@ -111,7 +121,7 @@ TEST(DoubleTextAgainstToCharsTest, TheSheetsRangesInEveryPrecision) {
     std::mt19937_64 random(20261216);
     std::uniform_real_distribution<double> decades(-6, 7);
     Comparison comparison;
-    for (int i = 0; i < 200000; ++i) {
+    for (long i = 0; i < kCases / 5; ++i) {
         double value = std::pow(10.0, decades(random));
         if (random() % 2 == 0) value = -value;
         comparison.allForms(value, random, true);
@@ -124,7 +134,7 @@ TEST(DoubleTextAgainstToCharsTest, TheSheetsRangesInEveryPrecision) {
 TEST(DoubleTextAgainstToCharsTest, NearTheRoundingTies) {
     std::mt19937_64 random(20261217);
     Comparison comparison;
-    for (int i = 0; i < 200000; ++i) {
+    for (long i = 0; i < kCases / 5; ++i) {
         const double digits = static_cast<double>(random() % 100000);
         const int power = static_cast<int>(random() % 16) - 8;
         comparison.allForms(digits * std::pow(10.0, power), random, true);
@@ -138,7 +148,7 @@ TEST(DoubleTextAgainstToCharsTest, NearTheRoundingTies) {
 TEST(DoubleTextAgainstToCharsTest, SinglesShortestAndAsNineDigits) {
     std::mt19937_64 random(20261218);
     long differences = 0;
-    for (int i = 0; i < 2000000; ++i) {
+    for (long i = 0; i < 2 * kCases; ++i) {
         const std::uint32_t bits = static_cast<std::uint32_t>(random());
         float value = 0;
         std::memcpy(&value, &bits, sizeof value);
