@@ -9,7 +9,8 @@
 #   5. the Debian package: built, checked by lintian, installed, run, removed,
 #   6. the entry-text, batch and arithmetic fuzzers, a minute each,
 #   7. the Windows build (MinGW-w64) with its tests under Wine, and its zip,
-#   8. the aarch64 cross-build with its tests under qemu-user.
+#   8. the aarch64 cross-build with its tests under qemu-user,
+#   9. the web build (Emscripten) with its tests under node and in Chromium.
 # Exits non-zero on the first failure.
 set -euo pipefail
 
@@ -28,6 +29,7 @@ packages=(
   nlohmann-json3-dev dpkg-dev file lintian devscripts
   g++-mingw-w64-x86-64-posix wine wine64
   ngspice
+  emscripten nodejs chromium chromium-driver python3-selenium fonttools python3-brotli
 )
 source "$root/tools/install-packages.sh"
 install_missing "${packages[@]}"
@@ -110,6 +112,8 @@ cmake --build "$root/build-asan" -j "$jobs"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # The software arithmetic against the x87 unit: a tenth of the cases here.
 export VOLTIRA_ARITHMETIC_CASES=1000000
+# The number texts against std::to_chars: a tenth of the numbers here too.
+export VOLTIRA_DOUBLE_TEXT_CASES=100000
 export LSAN_OPTIONS="suppressions=$root/tools/lsan-suppressions.txt"
 # Leaks are checked in our own libraries; the window tests run on Qt and
 # fontconfig, whose process-lifetime caches are not leaks of ours.
@@ -145,5 +149,13 @@ cmake --build "$root/build-aarch64" -j "$jobs"
 # shell's memory, not the arithmetic, runs natively above, and takes minutes
 # under the emulator.
 ctest --test-dir "$root/build-aarch64" --output-on-failure --timeout 900 -j "$jobs" -E '^app_soak_test$'
+
+echo "== web build: voltira-calc.js and the page for WebAssembly; calc, analysis and cli tests under node, the page's tests in Chromium; batch answers against the x86-64 build (about 7 minutes on 2 cores: configure 2, build 3.5, tests 1.5)"
+web_started=$SECONDS
+cmake -S "$root" -B "$root/build-web" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/wasm32-emscripten.cmake" \
+  -DCMAKE_BUILD_TYPE=Release -DVOLTIRA_TESTS=ON -DVOLTIRA_REFERENCE_CALC="$root/build-ci/cli/voltira-calc"
+cmake --build "$root/build-web" -j "$jobs"
+ctest --test-dir "$root/build-web" --output-on-failure --timeout 900 -j "$jobs"
+echo "== web build took $((SECONDS - web_started)) s"
 
 echo "== every test passed"

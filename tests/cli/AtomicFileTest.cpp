@@ -121,6 +121,10 @@ TEST_F(AtomicFile, FolderInTheWayStaysAndNothingIsLeft) {
 // The write fails in the middle (the file-size limit stands in for a full
 // disk): the old plot must be there as it was, and no part of the new one.
 TEST_F(AtomicFile, FailedWriteLeavesTheOldFile) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "the write that fails midway runs in a forked child under a file-size limit; a WebAssembly "
+                    "program cannot fork";
+#endif
     const fs::path path = folder_ / "design.svg";
     const std::string old = "<svg>the last good plot</svg>\n";
     putFile(path, old);

@@ -47,6 +47,10 @@ private:
     bool pump(std::string_view& pending);
     int waitForExit();
 
+#ifdef __EMSCRIPTEN__
+    struct Request;  // everything for node's spawnSync, which runs the program at communicate()
+    std::unique_ptr<Request> request_;
+#endif
 #ifdef _WIN32
     struct Pipes;  // the process, its pipes and the threads that read them
     std::unique_ptr<Pipes> pipes_;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -69,6 +70,11 @@ class ArgumentMode : public testing::TestWithParam<ArgumentCase> {};
 
 TEST_P(ArgumentMode, PrintsWhatTheWindowShows) {
     const ArgumentCase& row = GetParam();
+#ifdef __EMSCRIPTEN__
+    if (std::string_view(row.name) == "InvalidUtf8Escaped") {
+        GTEST_SKIP() << "node hands a program its arguments as UTF-8 text: bytes that are not UTF-8 never reach it";
+    }
+#endif
     const ProgramRun run = runProgram(kProgram, row.arguments);
     EXPECT_EQ(run.exitCode, row.exitCode) << "arguments:" << describe(row.arguments) << "\nstderr: " << run.err;
     EXPECT_EQ(run.out, row.out) << "arguments:" << describe(row.arguments);

@@ -308,6 +308,10 @@ INSTANTIATE_TEST_SUITE_P(Rows, LongLine, testing::ValuesIn(kLongLineCases),
 // Through a pipe, each answer comes out before the next line is written, so
 // another program can hold a dialogue with the batch.
 TEST(BatchStream, AnswersEachLineBeforeTheNextArrives) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "a dialogue needs the program running beside the test; under node the test starts it with "
+                    "spawnSync, which hands over the whole input and waits for the end";
+#endif
     ChildProcess batch(kProgram, {"--batch"});
     batch.write(kGoodLine + "\n");
     EXPECT_EQ(batch.readLine(), kGoodAnswer);
@@ -438,6 +442,10 @@ TEST_P(BatchJobs, FileReadAheadKeepsEveryLine) {
 // Through a pipe, each answer comes out before the next line is written,
 // also after a burst of lines that the threads share.
 TEST_P(BatchJobs, AnswersEachLineBeforeTheNextArrives) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "a dialogue needs the program running beside the test; under node the test starts it with "
+                    "spawnSync, which hands over the whole input and waits for the end";
+#endif
     std::vector<std::string> arguments = GetParam();
     arguments.push_back("--batch");
     ChildProcess batch(kProgram, arguments);
