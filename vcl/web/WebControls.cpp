@@ -193,19 +193,17 @@ public:
         std::free(text);
         return result;
     }
-    void setFont(const TFont& font) override {
-        font_ = cssFont(font);
-        designHeight_ = designLineHeight(font.name, font.height);
-        applyFont(handle_, font);
-    }
+    void setFont(const TFont& font) override { applyFont(handle_, font); }
     void setColor(TColor color) override { vclweb_set_style(handle_, "background-color", cssColor(color).c_str()); }
     void setAlignment(TAlignment alignment) override {
         vclweb_set_style(handle_, "text-align", alignmentName(alignment));
     }
     TSize textExtent(const AnsiString& text) const override {
-        const std::string font = font_.empty() ? cssFont(control_.effectiveFont()) : font_;
-        const int height = designHeight_ != 0 ? designHeight_ : vclweb_line_height(font.c_str());
-        return TSize{vclweb_text_width(font.c_str(), text.c_str()), height};
+        const TFont font = control_.effectiveFont();
+        const std::string css = cssFont(font);
+        const int designHeight = designLineHeight(font.name, font.height);
+        const int height = designHeight != 0 ? designHeight : vclweb_line_height(css.c_str());
+        return TSize{vclweb_text_width(css.c_str(), text.c_str()), height};
     }
     void setFocus() override { vclweb_set_focus(handle_); }
     bool focused() const override { return vclweb_focused(handle_) != 0; }
@@ -214,8 +212,6 @@ public:
 private:
     TControl& control_;
     int handle_;
-    std::string font_;
-    int designHeight_ = 0;
 };
 
 void WebFormPeer::tabOrderChanged() {
