@@ -28,6 +28,7 @@ packages=(
   nlohmann-json3-dev dpkg-dev file lintian devscripts
   g++-mingw-w64-x86-64-posix wine wine64
   ngspice
+  fonttools python3-brotli chromium chromium-driver python3-selenium python3-pil
 )
 source "$root/tools/install-packages.sh"
 install_missing "${packages[@]}"

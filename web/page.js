@@ -39,7 +39,10 @@
   function flushNotices() {
     while (notices.length > 0) {
       const [name, detail] = notices.shift();
-      if (name === 'voltira-ready') window.voltiraReady = true;
+      if (name === 'voltira-ready') {
+        window.voltiraReady = true;
+        window.voltiraReadyAt = performance.now();
+      }
       document.dispatchEvent(new CustomEvent(name, detail === undefined ? undefined : { detail }));
     }
   }

@@ -286,6 +286,32 @@ def check_close(browser, window):
            ("E1", ["0"] * 8))
 
 
+def check_decimal_comma(site):
+    """A browser whose language is German: entries read and results written
+    with the decimal comma; a point is then no number."""
+    with Browser(lang="de-DE") as browser:
+        browser.open(site.url("index.html"))
+        browser.wait_ready()
+        window = PageWindow(browser)
+        for texts, results, box_text in [
+            (["5,6", "10", "0", "10", "15", "30", "3", "20"], ["4", "8", "116", "0,10"], None),
+            (["5.6", "10", "0", "10", "15", "30", "3", "20"], ["4", "8", "116", "0,10"],
+             "'5.6' is not a valid floating point value."),
+        ]:
+            for entry, text in zip(ENTRIES, texts):
+                browser.run("const e = document.getElementById(arguments[0]); e.value = arguments[1];"
+                            "e.dispatchEvent(new Event('input'));", entry, text)
+            click_and_wait(browser, "Button1")
+            if box_text is not None:
+                browser.wait("the error box open", lambda d: window.box_open())
+                expect("de-DE: the box's text", browser.run(
+                    "return document.querySelector('#voltira-box .box-text').textContent"), box_text)
+                PageKeyboard(browser).press_keys("Return")
+            browser.wait_for(f"de-DE: {' '.join(texts)} -> handled", lambda: browser.run("return window.lastClick"),
+                             "Button1")
+            expect(f"de-DE: {' '.join(texts)} -> results", window.results(), results)
+
+
 def main(site_dir):
     with Site(site_dir) as site, Browser() as browser:
         browser.open(site.url("index.html"))
@@ -316,6 +342,7 @@ def main(site_dir):
         check_close(browser, window)
         errors = [e for e in browser.console_errors() if "favicon" not in e["message"]]
         expect("errors in the browser's console", errors, [])
+        check_decimal_comma(site)
 
 
 if __name__ == "__main__":
