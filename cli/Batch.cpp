@@ -33,6 +33,12 @@
 
 namespace {
 
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool kThreadsAvailable = false;
+#else
+constexpr bool kThreadsAvailable = true;
+#endif
+
 constexpr std::size_t kOutputCapacity = std::size_t{1} << 18;
 // Lines that one thread answers in one go. Small enough that two threads
 // share a read of realistic rows evenly, large enough that taking the next
@@ -367,7 +373,9 @@ public:
           input_(new char[inputCapacity_]),
           output_(outputFd, kOutputCapacity),
           answerer_(options) {
-        const unsigned jobs = std::clamp(options.jobs, 1u, kMaxBatchJobs);
+        // A WebAssembly build has no threads: it answers every line itself,
+        // which gives the same bytes as any number of jobs.
+        const unsigned jobs = kThreadsAvailable ? std::clamp(options.jobs, 1u, kMaxBatchJobs) : 1u;
         if (jobs > 1) team_ = std::make_unique<AnswerTeam>(answerer_, jobs - 1);
     }
 
