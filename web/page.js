@@ -145,20 +145,26 @@
       elements.get(handle).dataset.caption = caption;
       document.title = caption;
     },
+    // The drag pointer and the page's icon are encoded as PNG once the
+    // window has been shown: they are not needed to take input.
     setDragCursor(width, height, rgba) {
-      const url = picture(width, height, rgba).toDataURL('image/png');
-      document.documentElement.style.setProperty('--crDrag', `url("${url}") 0 0, default`);
+      setTimeout(() => {
+        const url = picture(width, height, rgba).toDataURL('image/png');
+        document.documentElement.style.setProperty('--crDrag', `url("${url}") 0 0, default`);
+      }, 0);
     },
     setTitle(title) {
       document.documentElement.dataset.application = title;
     },
     setIcon(width, height, rgba) {
-      let link = document.querySelector('link[rel="icon"]');
-      if (!link) {
-        link = document.head.appendChild(document.createElement('link'));
-        link.rel = 'icon';
-      }
-      link.href = picture(width, height, rgba).toDataURL('image/png');
+      setTimeout(() => {
+        let link = document.querySelector('link[rel="icon"]');
+        if (!link) {
+          link = document.head.appendChild(document.createElement('link'));
+          link.rel = 'icon';
+        }
+        link.href = picture(width, height, rgba).toDataURL('image/png');
+      }, 0);
     },
     setBounds(handle, left, top, width, height) {
       const style = elements.get(handle).style;
@@ -337,14 +343,9 @@
 
   window.VoltiraPage = page;
 
-  // The program starts once the page's faces are loaded: every text is
-  // measured in them.
-  const faces = [
-    'bold 16px "Times New Roman"',
-    '16px "Times New Roman"',
-    'bold 11px "MS Sans Serif"',
-    '11px "MS Sans Serif"',
-  ];
+  // The program starts once the window's faces are loaded: every label is
+  // measured in them. The error box's face loads when it is first shown.
+  const faces = ['bold 16px "Times New Roman"', '16px "Times New Roman"', 'bold 11px "MS Sans Serif"'];
   window.Module = {
     preRun: [
       () => {

@@ -87,6 +87,18 @@ DESIGN = [
 # The messages, hidden until a calculation calls for them: (name, left, top).
 MESSAGE_PLACES = [("L9", 184, 355), ("L10", 145, 356), ("L11", 76, 388)]
 # clang-format on
+# The hint (tooltip) and the start of the CSS pointer of the controls that
+# name them.
+HINTS_AND_POINTERS = [
+    ("Button1", "Calculate Kstab., resistance R1, his power and input voltage Uinput", "pointer"),
+    ("BitBtn1", "Output from program", "pointer"),
+    ("E1", "The input data", "text"),  # an entry box's own pointer
+    ("L1", "Output given (the result).", "text"),
+    ("Image1", "Principle scheme of the Voltira", 'url("data:image/png'),
+    ("StaticText1", "Voltira", "crosshair"),
+    ("Label10", "Principle scheme of the node", "auto"),
+    ("L9", "Please, check the input data!", "auto"),
+]
 ENTRIES = [f"E{i}" for i in range(1, 9)]
 RESULTS = ["L1", "L2", "L3", "L4"]
 
@@ -162,6 +174,10 @@ def check_design(browser):
         expect(f"{name}: element, bounds, caption, shown", got, [tag, left, top, width, height, caption, True])
     for name, left, top in MESSAGE_PLACES:
         expect(f"{name} hidden at the start", browser.run(GEOMETRY, name)[6], False)
+    for name, hint, pointer in HINTS_AND_POINTERS:
+        got = browser.run("const e = document.getElementById(arguments[0]);"
+                          "return [e.title, getComputedStyle(e).cursor.slice(0, arguments[1])]", name, len(pointer))
+        expect(f"{name}: hint and pointer", got, [hint, pointer])
 
 
 def check_accessibility(browser):
