@@ -13,22 +13,29 @@
   let nextHandle = 1;
   let formHandle = 0;
   let tabOrder = [];
+  // The page's events wait here while the program handles one (an error
+  // box it shows may keep it for long); each goes in once the one before is
+  // done.
   const queue = [];
-  let waiter = null;
+  let busy = false;
   const notices = [];
   let readyAnnounced = false;
   let boxOpen = false;
+  let ended = false;
   // Whether the last focus came from a click: an entry box then keeps the
   // caret where the click put it instead of selecting its text.
   let pointerFocus = false;
 
   function post(kind, handle) {
-    queue.push(kind * 65536 + handle);
-    if (waiter) {
-      const wake = waiter;
-      waiter = null;
-      wake(queue.shift());
-    }
+    queue.push([kind, handle]);
+    if (!busy) setTimeout(deliver, 0);
+  }
+
+  function deliver() {
+    if (busy || ended || queue.length === 0 || !window.Module || !Module.calledRun) return;
+    const [kind, handle] = queue.shift();
+    busy = true;
+    Module._vclweb_dispatch(kind, handle);
   }
 
   // Tells the page's other parts (after the program went back to waiting).
@@ -259,22 +266,21 @@
       elements.get(handle).hidden = true;
       post(events.close, handle);
     },
-    wake() {
-      post(events.wake, 0);
-    },
     clicked(name) {
       announce('voltira-click', { name });
     },
-    nextEvent() {
+    // The program has handled an event (and closed any box it showed): the
+    // page's other parts hear of it, and the next event goes in.
+    dispatched() {
+      busy = false;
       if (!readyAnnounced && formHandle !== 0 && !elements.get(formHandle).hidden) {
         readyAnnounced = true;
         announce('voltira-ready');
       }
-      if (notices.length > 0) setTimeout(flushNotices, 0);
-      if (queue.length > 0) return Promise.resolve(queue.shift());
-      return new Promise((resolve) => {
-        waiter = resolve;
-      });
+      setTimeout(() => {
+        flushNotices();
+        deliver();
+      }, 0);
     },
     // The error box: modal for the whole page, the caption, the icon, the
     // text and OK; Enter, Esc and OK close it and the focus goes back to
@@ -309,7 +315,9 @@
     // The program has ended: the window is gone; the page says so and offers
     // to start it again.
     ended() {
+      ended = true;
       windowElement().hidden = true;
+      windowElement().replaceChildren();
       document.getElementById('voltira-ended').hidden = false;
       document.getElementById('voltira-restart').focus();
     },
@@ -354,6 +362,8 @@
           Module.removeRunDependency('faces'));
       },
     ],
+    // Events that came while the program was starting go in now.
+    postRun: [() => setTimeout(deliver, 0)],
     print: (text) => console.log(text),
     printErr: (text) => console.error(text),
   };
