@@ -1,8 +1,14 @@
-# Writes the site: copies the page, the program and the panel's files into
-# SITE, binds the panel into index.html when its files are there, and lists
-# every file of the site in files.json.
-#   cmake -D SITE=... -D PAGE_FILES=... -D PROGRAM_FILES=... -D PANEL_FILES=... -P MakeSite.cmake
+# Writes the site afresh (nothing stays from an earlier build): copies the
+# page, the program, the faces and the panel's files into SITE, binds the
+# panel into index.html when its files are there, and lists every file of
+# the site in files.json.
+#   cmake -D SITE=... -D PAGE_FILES=... -D PROGRAM_FILES=... -D FONT_FILES=... -D PANEL_FILES=... -P MakeSite.cmake
 
+file(REMOVE_RECURSE ${SITE})
+file(MAKE_DIRECTORY ${SITE}/fonts)
+foreach(file IN LISTS FONT_FILES)
+  file(COPY ${file} DESTINATION ${SITE}/fonts)
+endforeach()
 foreach(file IN LISTS PROGRAM_FILES PANEL_FILES)
   if(file)
     file(COPY ${file} DESTINATION ${SITE})
@@ -28,9 +34,7 @@ foreach(file IN LISTS PAGE_FILES)
     endif()
     string(REPLACE "<!--@PANEL_HEAD@-->" "${head}" page "${page}")
     string(REPLACE "<!--@PANEL_BODY@-->" "${body}" page "${page}")
-    file(WRITE ${SITE}/index.html.new "${page}")
-    file(COPY_FILE ${SITE}/index.html.new ${SITE}/index.html ONLY_IF_DIFFERENT)
-    file(REMOVE ${SITE}/index.html.new)
+    file(WRITE ${SITE}/index.html "${page}")
   else()
     file(COPY ${file} DESTINATION ${SITE})
   endif()
