@@ -180,6 +180,17 @@ def check_design(browser):
         expect(f"{name}: hint and pointer", got, [hint, pointer])
 
 
+def check_shown_messages(browser, names):
+    """The messages shown: at their designed places, as wide as their text
+    in 27 px "Times New Roman"."""
+    places = {name: (left, top) for name, left, top in MESSAGE_PLACES}
+    for name in names:
+        left, top = places[name]
+        text = MESSAGES[name]
+        expect(f"{name} shown: bounds and caption", browser.run(GEOMETRY, name),
+               ["DIV", left, top, advance(text, *SERIF_27), DESIGN_LINE_HEIGHT[27], text, True])
+
+
 def check_accessibility(browser):
     """The names and descriptions the accessibility tree gives the entries
     and the results, as a screen reader reads them."""
@@ -343,12 +354,14 @@ def main(site_dir):
         browser.run("document.getElementById('Button1').click()")
         browser.wait_for("all-zero results", window.results, ALL_ZERO.results)
         expect("all-zero messages", window.messages(), ALL_ZERO.messages)
+        check_shown_messages(browser, ALL_ZERO.messages)
 
         browser.run("document.getElementById('Button1').focus()")
         for row, press in CALCULATE_ROADS:
             road(window, row, press, keyboard)
         # A failed row after messages were shown hides them.
         road(window, DIODE_UNSUITABLE, "space", keyboard)
+        check_shown_messages(browser, DIODE_UNSUITABLE.messages)
         check_error_box(browser, window, keyboard)
         check_tab_order(browser, window, keyboard)
         check_click_notice(browser, window)
