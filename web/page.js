@@ -7,7 +7,8 @@
 (function () {
   const kinds = ['form', 'label', 'image', 'edit', 'button', 'bitbtn', 'statictext'];
   const tags = ['div', 'div', 'canvas', 'input', 'button', 'button', 'div'];
-  const events = { wake: 0, click: 1, close: 2, activate: 3, settingsChange: 4 };
+  // The page's events, as vcl/web numbers them.
+  const events = { click: 1, close: 2, activate: 3, settingsChange: 4 };
 
   const elements = new Map();
   let nextHandle = 1;
@@ -20,7 +21,6 @@
   let busy = false;
   const notices = [];
   let readyAnnounced = false;
-  let boxOpen = false;
   let ended = false;
   // Whether the last focus came from a click: an entry box then keeps the
   // caret where the click put it instead of selecting its text.
@@ -291,12 +291,10 @@
       dialog.querySelector('.box-caption').textContent = caption;
       dialog.querySelector('.box-text').textContent = text;
       dialog.querySelector('.box-icon').hidden = (flags & 0xf0) !== 0x10;
-      boxOpen = true;
       return new Promise((resolve) => {
         const ok = dialog.querySelector('.box-ok');
         const closed = () => {
           dialog.removeEventListener('close', closed);
-          boxOpen = false;
           if (before && before !== document.body && document.contains(before)) {
             pointerFocus = true;  // the entry keeps its caret as it was
             before.focus();
@@ -308,9 +306,6 @@
         dialog.showModal();
         ok.focus();
       });
-    },
-    boxOpen() {
-      return boxOpen;
     },
     // The program has ended: the window is gone; the page says so and offers
     // to start it again.
