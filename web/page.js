@@ -68,7 +68,8 @@
   const advances = new Map();
 
   // The advance of a text as the desktop gives it: each character's advance
-  // rounded to whole pixels (hinted at that size), then summed, no kerning.
+  // rounded as FreeType rounds it, to 1/64 pixel and then to whole pixels
+  // (so 19.4985 px -> 19.5 -> 20), then summed, no kerning.
   function textWidth(font, text) {
     let table = advances.get(font);
     if (!table) {
@@ -80,7 +81,7 @@
     for (const ch of text) {
       let advance = table.get(ch);
       if (advance === undefined) {
-        advance = Math.round(measure.measureText(ch).width);
+        advance = Math.round(Math.round(measure.measureText(ch).width * 64) / 64);
         table.set(ch, advance);
       }
       width += advance;

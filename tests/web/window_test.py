@@ -6,7 +6,6 @@ on the buttons, the accessibility tree's names, Close and starting again.
     window_test.py SITE_DIR
 """
 
-import math
 import os
 import sys
 
@@ -34,15 +33,22 @@ _fonts = {}
 
 
 def advance(text, face, bold, size):
-    """The width of `text` as the desktop lays it out: each character's
-    advance at `size` pixels rounded to whole pixels, summed; an empty text
-    is one blank wide."""
+    """The width of `text` as the Qt window lays it out: each character's
+    advance scaled to `size` pixels in FreeType's fixed-point arithmetic
+    (a 16.16 scale, a 26.6 advance, rounded to whole pixels), summed; an
+    empty text is one blank wide. The 27 px "A" of Liberation Serif,
+    1479 units of 2048 = 19.4985 px, is 20 pixels so, not 19."""
     name = FACES[(face, bold)]
     if name not in _fonts:
         font = TTFont(os.path.join(LIBERATION, name + ".ttf"))
         _fonts[name] = (font.getBestCmap(), font["hmtx"], font["head"].unitsPerEm)
     cmap, hmtx, units = _fonts[name]
-    return sum(math.floor(hmtx[cmap[ord(ch)]][0] * size / units + 0.5) for ch in (text or " "))
+    scale = (size * 64 * 65536 + units // 2) // units  # FT_DivFix
+    total = 0
+    for ch in text or " ":
+        advance_26_6 = (hmtx[cmap[ord(ch)]][0] * scale + 0x8000) >> 16  # FT_MulFix
+        total += (advance_26_6 + 32) >> 6
+    return total
 
 
 # (name, tag, left, top, width, height, caption); a width of None is the
