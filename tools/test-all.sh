@@ -29,7 +29,7 @@ packages=(
   nlohmann-json3-dev dpkg-dev file lintian devscripts
   g++-mingw-w64-x86-64-posix wine wine64
   ngspice
-  emscripten nodejs chromium chromium-driver python3-selenium fonttools python3-brotli
+  emscripten nodejs chromium chromium-driver python3-selenium fonttools python3-brotli python3-pil
 )
 source "$root/tools/install-packages.sh"
 install_missing "${packages[@]}"
