@@ -63,10 +63,10 @@ def calc_file(option, suffix, entries):
 
 
 def sheet_of(stdout):
-    """The design sheet of voltira-calc --sheet's output: from the line
-    "Design sheet" on."""
-    start = stdout.find("Design sheet\n")
-    if start < 0:
+    """The design sheet of voltira-calc --sheet's output: from the line that
+    begins with "Design sheet" on."""
+    start = stdout.find("\nDesign sheet") + 1
+    if start == 0:
         raise AssertionError(f"no design sheet in voltira-calc's output:\n{stdout}")
     return stdout[start:]
 

@@ -45,10 +45,20 @@ SUPPLY_ROWS = [
 SUPPLY_REFUSALS = [
     ("supply zero",          "0",    "26.4", "12",  ("0", "30"), ("5", "60"), "10", "E24"),
     ("output zero",          "21.6", "26.4", "0",   ("0", "30"), ("5", "60"), "10", "E24"),
-    ("negative load",        "21.6", "26.4", "12",  ("-1", "30"), ("5", "60"), "10", "E24"),
-    ("negative diode min",   "21.6", "26.4", "12",  ("0", "30"), ("-5", "60"), "10", "E24"),
     ("diode range reversed", "21.6", "26.4", "12",  ("0", "30"), ("60", "5"), "10", "E24"),
-    ("negative Rd",          "21.6", "26.4", "12",  ("0", "30"), ("5", "60"), "-1", "E24"),
+    ("diode range empty",    "21.6", "26.4", "12",  ("0", "30"), ("5", "5"),  "10", "E24"),
+]
+
+# Negative values, which voltira-calc's options cannot carry (a value that
+# begins with '-' is refused as a forgotten one) -> the words voltira-calc has
+# for a value out of range.
+SUPPLY_NEGATIVES = [
+    ("negative load",      "21.6", "26.4", "12", ("-1", "30"), ("5", "60"), "10",
+     "the load current must be at least 0 mA"),
+    ("negative diode min", "21.6", "26.4", "12", ("0", "30"), ("-5", "60"), "10",
+     "the diode's minimum current must be at least 0 mA"),
+    ("negative Rd",        "21.6", "26.4", "12", ("0", "30"), ("5", "60"), "-1",
+     "Rd must be at least 0 ohm"),
 ]
 
 SUPPLY_FIELDS = ["supply-min", "supply-max", "supply-output", "supply-load-min", "supply-load-max",
@@ -63,8 +73,9 @@ def supply_values(row):
 def supply_options(row):
     values, series = supply_values(row)
     number = [v.replace(",", ".") for v in values]
-    return ["--supply", f"{number[0]}:{number[1]}", "--output", number[2], "--load", f"{number[3]}:{number[4]}",
-            "--zener-current", f"{number[5]}:{number[6]}", "--rd", number[7], "--series", series]
+    # NAME=VALUE, so that a value that begins with '-' is not read as an option.
+    return [f"--supply={number[0]}:{number[1]}", f"--output={number[2]}", f"--load={number[3]}:{number[4]}",
+            f"--zener-current={number[5]}:{number[6]}", f"--rd={number[7]}", f"--series={series}"]
 
 
 def data_lines(svg_root):
@@ -155,8 +166,15 @@ class PanelDesignTest(unittest.TestCase):
                 fields = [field.split("=", 1) for field in hash_[1:].split("&")]
                 self.assertEqual([f[0] for f in fields], [f"E{i}" for i in range(1, 9)], hash_)
                 self.assertEqual([urllib.parse.unquote(f[1]) for f in fields], entries, hash_)
-        # The address replaces the page's history entry rather than adding one per Calculate.
-        self.assertEqual(self.driver.execute_script("return history.length;"), 1)
+
+    def test_calculate_adds_no_history(self):
+        # The address replaces the page's history entry, so that Back leaves
+        # the page rather than stepping through every Calculate.
+        pb.open_page(self.driver, self.server)
+        before = self.driver.execute_script("return history.length;")
+        for _, entries, _ in DESIGN_ROWS:
+            pb.calculate(self.driver, entries)
+        self.assertEqual(self.driver.execute_script("return history.length;"), before)
 
     def test_bookmarked_address_fills_and_calculates(self):
         for name, entries, outcome in DESIGN_ROWS:
@@ -230,6 +248,9 @@ class PanelDesignTest(unittest.TestCase):
                 _, stderr = pb.run_calc(supply_options(row), expect_status=2)
                 problem = stderr.splitlines()[0].removeprefix("voltira-calc: ")
                 self.assertEqual(self.design_from_supply(row), problem)
+        for *row, problem in SUPPLY_NEGATIVES:
+            with self.subTest(row[0], row=row):
+                self.assertEqual(self.design_from_supply(row + ["E24"]), problem)
         with self.subTest("not a number"):
             row = ("x", "21.6", "abc", "12", ("0", "30"), ("5", "60"), "10", "E24")
             self.assertEqual(self.design_from_supply(row), "Highest supply, V: 'abc' is not a number")
