@@ -9,8 +9,11 @@
 // these are the locale variables (LC_ALL, then LC_NUMERIC, then LANG), read
 // without touching the process's C locale; on Windows the user's decimal
 // symbol (GetLocaleInfoEx, LOCALE_SDECIMAL), turned into the ANSI code page
-// and asked afresh on each call. A setting that cannot be read, or whose
-// separator is not exactly one byte, gives '.'.
+// and asked afresh on each call; in the browser the page's language
+// (navigator.language) as Intl.NumberFormat writes numbers in it, and under
+// node the locale variables as on Linux, each name asked of Intl ("de_DE.UTF-8"
+// as "de-DE"). A setting that cannot be read, or whose separator is not
+// exactly one byte, gives '.'.
 //   de_DE / "Deutsch (Deutschland)" -> ',';  C / "English (United States)" -> '.'
 //   a decimal symbol of "ab" -> '.'
 char loadDecimalMark();

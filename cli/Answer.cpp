@@ -3,14 +3,13 @@
 #include "calc/ErrorText.h"
 #include "calc/Exceptions.h"
 #include "calc/FloatMode.h"
+#include "cli/DoubleText.h"
 #include "cli/SafeText.h"
 #include "cli/SheetText.h"
 
 #include "calc/DecimalMark.h"
 
-#include <charconv>
 #include <cmath>
-#include <iterator>
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -18,11 +17,7 @@ namespace {
 // Result texts carry the decimal mark, which --decimal-mark may set to any byte.
 std::string safe(const std::string& text) { return isPlainText(text) ? text : escapeText(text); }
 
-void appendNumber(std::string& line, double value) {
-    char digits[64];
-    const std::to_chars_result converted = std::to_chars(digits, std::end(digits), value);
-    line.append(digits, converted.ptr);
-}
+void appendNumber(std::string& line, double value) { line += shortestText(value); }
 
 }  // namespace
 

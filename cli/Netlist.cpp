@@ -1,8 +1,8 @@
 #include "cli/Netlist.h"
 
+#include "cli/DoubleText.h"
+
 #include <algorithm>
-#include <charconv>
-#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -10,11 +10,7 @@ namespace {
 
 // A number as ngspice reads it: the shortest text that reads back to the
 // same double.
-std::string number(double value) {
-    char digits[64];
-    const std::to_chars_result converted = std::to_chars(digits, std::end(digits), value);
-    return std::string(digits, converted.ptr);
-}
+std::string number(double value) { return shortestText(value); }
 
 // Anything but printable ASCII in the title becomes '?': the netlist's first
 // line is a comment, and a line end there would start a card.

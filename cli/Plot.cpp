@@ -1,11 +1,10 @@
 #include "cli/Plot.h"
 
+#include "cli/DoubleText.h"
 #include "cli/SheetText.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
-#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -39,11 +38,7 @@ std::string escapeXml(const std::string& text) {
 }
 
 // A pixel coordinate: two decimals, always a point.
-std::string px(double value) {
-    char digits[64];
-    const std::to_chars_result converted = std::to_chars(digits, std::end(digits), value, std::chars_format::fixed, 2);
-    return std::string(digits, converted.ptr);
-}
+std::string px(double value) { return fixedText(value, 2); }
 
 std::string quantity(double value, const char* unit, char mark) {
     return escapeXml(formatQuantity(value, labelMark(mark))) + " " + unit;
@@ -96,15 +91,8 @@ std::vector<double> ticks(const Axis& axis) {
 // A tick label: as many decimals as the step needs.
 std::string tickLabel(double value, double step, char mark) {
     const int decimals = std::max(0, -static_cast<int>(std::floor(std::log10(step) + 1e-9)));
-    char digits[400];
-    std::to_chars_result converted{};
     const double magnitude = std::max(std::fabs(value), std::fabs(step));
-    if (magnitude < 1e7 && decimals <= 12) {
-        converted = std::to_chars(digits, std::end(digits), value, std::chars_format::fixed, decimals);
-    } else {
-        converted = std::to_chars(digits, std::end(digits), value, std::chars_format::general, 6);
-    }
-    std::string text(digits, converted.ptr);
+    std::string text = magnitude < 1e7 && decimals <= 12 ? fixedText(value, decimals) : generalText(value, 6);
     if (text == "-0" || text.rfind("-0.", 0) == 0) {
         if (text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);
     }

@@ -4,13 +4,12 @@
 #include "calc/Exceptions.h"
 #include "calc/FloatMode.h"
 #include "calc/Numbers.h"
+#include "cli/DoubleText.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
-#include <iterator>
 
 namespace {
 
@@ -338,10 +337,7 @@ std::string formatQuantity(double value, char mark, int significant) {
 
     // Rounded to the significant digits first: its exponent decides the form,
     // so that 0.00099999 is shown as 0.001, not 1e-03.
-    char digits[64];
-    std::to_chars_result converted =
-        std::to_chars(digits, std::end(digits), value, std::chars_format::scientific, significant - 1);
-    const std::string scientific(digits, converted.ptr);
+    const std::string scientific = scientificText(value, significant - 1);
     const int exponent = std::atoi(scientific.c_str() + scientific.find('e') + 1);
     std::string text;
     if (value == 0) {
@@ -356,8 +352,7 @@ std::string formatQuantity(double value, char mark, int significant) {
         text.append(static_cast<std::size_t>(exponent - (significant - 1)), '0');
     } else if (exponent >= -3 && exponent < 7) {
         const int decimals = std::max(0, significant - 1 - exponent);
-        converted = std::to_chars(digits, std::end(digits), value, std::chars_format::fixed, decimals);
-        text = trimmedFraction(std::string(digits, converted.ptr));
+        text = trimmedFraction(fixedText(value, decimals));
     } else {
         text = trimmedFraction(scientific);
     }
@@ -376,15 +371,12 @@ RangeTexts formatRange(double low, double high, char mark) {
 std::string shortestEntryText(float value, char decimalMark) {
     // The shortest digits that name the single; should the entry's own
     // reading round them elsewhere, nine significant digits always do.
-    char digits[64];
-    std::to_chars_result converted = std::to_chars(digits, std::end(digits), value);
-    std::string text(digits, converted.ptr);
+    std::string text = shortestText(value);
     std::replace(text.begin(), text.end(), '.', decimalMark);
     try {
         if (readEntry(text, decimalMark) == value) return text;
     } catch (const Exception&) {}
-    converted = std::to_chars(digits, std::end(digits), value, std::chars_format::general, 9);
-    text.assign(digits, converted.ptr);
+    text = generalText(static_cast<double>(value), 9);
     std::replace(text.begin(), text.end(), '.', decimalMark);
     return text;
 }

@@ -24,6 +24,7 @@
 #include "cli/Answer.h"
 #include "cli/AtomicFile.h"
 #include "cli/Batch.h"
+#include "cli/DoubleText.h"
 #include "cli/Netlist.h"
 #include "cli/Plot.h"
 #include "cli/SafeText.h"
@@ -33,7 +34,6 @@
 
 #include <unistd.h>
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <exception>
@@ -220,11 +220,7 @@ std::optional<double> optionNumber(std::string_view text) {
     for (char& c : plain) {
         if (c == ',') c = '.';
     }
-    double value = 0;
-    const char* end = plain.data() + plain.size();
-    const std::from_chars_result read = std::from_chars(plain.data(), end, value);
-    if (read.ec != std::errc() || read.ptr != end || !std::isfinite(value)) return std::nullopt;
-    return value;
+    return readDoubleText(plain);
 }
 
 // "A:B" as two numbers.

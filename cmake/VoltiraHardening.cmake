@@ -37,12 +37,14 @@
 # functions itself, and glibc's checked variants would take the calls away
 # from its interceptors. Windows programs get none of
 # this: their executables carry ASLR, high-entropy ASLR and DEP already, and
-# -z relro/now are ELF's.
+# -z relro/now are ELF's. Nor does the WebAssembly build: its code lives
+# outside the memory a program can write, the engine checks every call and
+# return, and there is no glibc to fortify nor ELF to bind.
 option(VOLTIRA_HARDEN "Build the Linux programs with the hardening flags of Debian's packages" ON)
 
 add_library(voltira_hardening INTERFACE)
 
-if(VOLTIRA_HARDEN AND NOT WIN32 AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+if(VOLTIRA_HARDEN AND NOT WIN32 AND NOT EMSCRIPTEN AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   include(CheckCXXCompilerFlag)
   include(CheckLinkerFlag)
 

@@ -42,10 +42,15 @@ endfunction()
 # operation where the source puts it: no reassociation, no fast-math.
 # Linked PUBLIC by the arithmetic's libraries, so that it reaches every file
 # that includes their headers.
+# A flag the compiler only warns about (Clang for WebAssembly:
+# -frounding-math "unsupported") is left out; the software arithmetic that
+# such a target uses does not need it.
 add_library(voltira_float_rules INTERFACE)
 foreach(flag -frounding-math -fno-fast-math)
   string(MAKE_C_IDENTIFIER "VOLTIRA_CXX_TAKES${flag}" takes)
+  set(CMAKE_REQUIRED_FLAGS -Werror)
   check_cxx_compiler_flag(${flag} ${takes})
+  unset(CMAKE_REQUIRED_FLAGS)
   if(${takes})
     target_compile_options(voltira_float_rules INTERFACE ${flag})
   endif()

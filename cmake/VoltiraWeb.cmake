@@ -1,0 +1,22 @@
+# The Emscripten settings of the web build, in one place, as interface
+# targets to link (cmake/wasm32-emscripten.cmake gives every file and link
+# the C++ exceptions; this file is included only when building for it):
+#
+#   voltira_web_settings   what every WebAssembly program of Voltira takes,
+#                          the page and the node programs alike: memory that
+#                          grows on demand (a batch of any length, a long
+#                          sheet)
+#   voltira_node_program   a program run by node from the command line
+#                          (voltira-calc.js, the tests): the host's files
+#                          through node's own fs (-sNODERAWFS), the module
+#                          compiled before main runs (node 18 and later
+#                          have a global fetch that Emscripten 3.1.6 would
+#                          take for loading the .wasm and fail), and the
+#                          exit status of main handed to node
+add_library(voltira_web_settings INTERFACE)
+target_link_options(voltira_web_settings INTERFACE -sALLOW_MEMORY_GROWTH=1)
+
+add_library(voltira_node_program INTERFACE)
+target_link_libraries(voltira_node_program INTERFACE voltira_web_settings)
+target_link_options(voltira_node_program INTERFACE -sENVIRONMENT=node -sNODERAWFS=1 -sWASM_ASYNC_COMPILATION=0
+                    -sEXIT_RUNTIME=1)
