@@ -3,7 +3,8 @@ an X server, a window manager, real key and mouse events, and bounded waits;
 and the scenario every real-window test runs on its backend: the entries
 typed, the keys pressed and the results and messages expected.
 
-Used by the real-window tests (tests/app on Qt, tests/win on Wine) and the
+Used by the real-window tests (tests/app on Qt, tests/win on Wine, tests/web
+on the page in Chromium, which needs no X tools to import the rows) and the
 start-up measurements (bench/startup); each puts this folder on its import
 path.
 """
@@ -186,23 +187,31 @@ CONVERSION_ERROR_TEXT = "'abc' is not a valid floating point value."
 ERROR_BOX_CAPTION = "Voltira"
 
 
-def calculate_row(window, entries, press="space"):
+class XKeyboard:
+    """Real X key presses and typing (xdotool)."""
+    press_keys = staticmethod(press_keys)
+    type_text = staticmethod(type_text)
+
+
+def calculate_row(window, entries, press="space", keyboard=XKeyboard):
     """From the focus on Calculate: Tab round to E1, type the eight entries,
     Tab on to Calculate and press it with the keyboard. `window` tells its
     focused control (`focused()`, compared with `window.CALCULATE`) and its
-    entry texts (`entry_texts()`)."""
+    entry texts (`entry_texts()`); `keyboard` presses keys by their xdotool
+    names and types texts (`press_keys`, `type_text`), on the X desktop
+    unless another is given (the page's, in Chromium)."""
     expect("focus before typing", window.focused(), window.CALCULATE)
-    press_keys(*["Tab"] * TABS_FROM_CALCULATE_TO_E1)
+    keyboard.press_keys(*["Tab"] * TABS_FROM_CALCULATE_TO_E1)
     for text in entries:
-        type_text(text)
-        press_keys("Tab")
+        keyboard.type_text(text)
+        keyboard.press_keys("Tab")
     wait_for("entries typed", window.entry_texts, list(entries))
-    press_keys(press)
+    keyboard.press_keys(press)
 
 
-def road(window, row, press="space"):
+def road(window, row, press="space", keyboard=XKeyboard):
     """One Calculate of `row` from the focus on Calculate: the results and
     messages it leaves (`results()`, `messages()`)."""
-    calculate_row(window, row.entries, press)
+    calculate_row(window, row.entries, press, keyboard)
     wait_for(f"{' '.join(row.entries)} -> results", window.results, row.results)
     expect(f"{' '.join(row.entries)}: visible messages", window.messages(), row.messages)

@@ -1,0 +1,136 @@
+"""The page in headless Chromium for the browser tests and the benchmark:
+the site served on 127.0.0.1 by a server the test starts itself, Debian's
+chromedriver and selenium, and bounded waits.
+
+    with Site(site_dir) as site, Browser(lang="de-DE") as browser:
+        browser.open(site.url("index.html"))
+        browser.wait_ready()
+"""
+
+import contextlib
+import os
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.support.ui import WebDriverWait
+
+BOUND = 20.0  # seconds for any one condition
+
+
+class Failure(Exception):
+    pass
+
+
+def expect(what, actual, wanted):
+    if actual != wanted:
+        raise Failure(f"{what}: got {actual!r}, want {wanted!r}")
+
+
+def free_port():
+    with contextlib.closing(socket.socket(socket.AF_INET, socket.SOCK_STREAM)) as probe:
+        probe.bind(("127.0.0.1", 0))
+        return probe.getsockname()[1]
+
+
+class Site:
+    """`python3 -m http.server` serving `directory` on a free port of
+    127.0.0.1, for as long as the `with` lasts."""
+
+    def __init__(self, directory):
+        self.directory = os.path.abspath(directory)
+        self.port = free_port()
+        self.process = None
+
+    def __enter__(self):
+        self.process = subprocess.Popen(
+            [sys.executable, "-m", "http.server", "--bind", "127.0.0.1", str(self.port)],
+            cwd=self.directory, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        deadline = time.monotonic() + BOUND
+        while True:
+            try:
+                with socket.create_connection(("127.0.0.1", self.port), timeout=1):
+                    return self
+            except OSError:
+                if self.process.poll() is not None or time.monotonic() > deadline:
+                    raise Failure(f"the site's server on port {self.port} did not start")
+                time.sleep(0.02)
+
+    def __exit__(self, *exc):
+        self.process.terminate()
+        self.process.wait(timeout=BOUND)
+
+    def url(self, path=""):
+        return f"http://127.0.0.1:{self.port}/{path}"
+
+
+class Browser:
+    """Headless Chromium through Debian's chromedriver, with a profile of its
+    own that goes with it; `lang` is the browser's language (its decimal
+    mark), `size` the viewport's CSS pixels."""
+
+    def __init__(self, lang="en-US", size=(720, 900)):
+        self.lang = lang
+        self.size = size
+        self.profile = None
+        self.driver = None
+
+    def __enter__(self):
+        self.profile = tempfile.TemporaryDirectory(prefix="voltira-chromium-")
+        options = webdriver.ChromeOptions()
+        options.binary_location = "/usr/bin/chromium"
+        for flag in ["--headless=new", "--no-sandbox", f"--user-data-dir={self.profile.name}",
+                     "--disable-background-networking", "--disable-component-update",
+                     "--disable-default-apps", "--disable-sync", "--no-first-run",
+                     "--disable-dev-shm-usage", "--hide-scrollbars", "--font-render-hinting=none",
+                     f"--lang={self.lang}", f"--window-size={self.size[0]},{self.size[1]}"]:
+            options.add_argument(flag)
+        options.add_experimental_option("prefs", {"intl.accept_languages": self.lang})
+        self.driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+        self.driver.set_script_timeout(BOUND)
+        return self
+
+    def __exit__(self, *exc):
+        try:
+            self.driver.quit()
+        finally:
+            self.profile.cleanup()
+
+    def open(self, url):
+        self.driver.get(url)
+
+    def run(self, script, *arguments):
+        return self.driver.execute_script(script, *arguments)
+
+    def wait(self, what, condition, bound=BOUND):
+        """Polls `condition(driver)` until it gives a true value."""
+        try:
+            return WebDriverWait(self.driver, bound, poll_frequency=0.02).until(condition)
+        except Exception as error:
+            raise Failure(f"{what}: not within {bound:.0f} s ({type(error).__name__})") from None
+
+    def wait_for(self, what, read, wanted, bound=BOUND):
+        """Polls `read()` until it gives `wanted`; the failure names the last
+        value read."""
+        last = [None]
+
+        def matches(_):
+            last[0] = read()
+            return last[0] == wanted
+
+        try:
+            WebDriverWait(self.driver, bound, poll_frequency=0.02).until(matches)
+        except Exception:
+            raise Failure(f"{what}: got {last[0]!r}, want {wanted!r} (waited {bound:.0f} s)") from None
+
+    def wait_ready(self, bound=BOUND):
+        """Until the window is shown and takes input (the page's
+        voltira-ready)."""
+        self.wait("the window ready", lambda d: d.execute_script("return window.voltiraReady === true"), bound)
+
+    def console_errors(self):
+        return [entry for entry in self.driver.get_log("browser") if entry.get("level") == "SEVERE"]
