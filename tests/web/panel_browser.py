@@ -156,8 +156,9 @@ def open_page(driver, server, address=""):
 
 
 def calculate(driver, entries=None):
-    """Types `entries` into E1 .. E8 (when given), clicks Calculate and waits
-    for the panel to answer; returns its outcome."""
+    """Types `entries` into E1 .. E8 (when given), clicks Calculate, closes
+    the error box if the window shows one, and waits for the panel to answer;
+    returns the panel's outcome."""
     driver.execute_script("""
         const [texts] = arguments;
         if (texts) {
@@ -174,8 +175,33 @@ def calculate(driver, entries=None):
 
 
 def panel_outcome(driver):
-    return wait_for(driver, "return document.getElementById('voltira-panel').dataset.outcome;",
-                    "the panel to answer Calculate")
+    """The panel's answer to the Calculate that runs, once it is there; an
+    error box the window shows on the way is closed with its OK button (the
+    panel answers only after the box has closed)."""
+    return wait_for(driver, """
+        const box = document.querySelector('dialog[open]');
+        if (box) {
+            box.querySelector('button').click();
+            return null;
+        }
+        return document.getElementById('voltira-panel').dataset.outcome;
+    """, "the panel to answer Calculate")
+
+
+def window_results(driver):
+    """The window's four result labels L1 .. L4."""
+    return driver.execute_script("return ['L1', 'L2', 'L3', 'L4'].map((id) => document.getElementById(id).textContent);")
+
+
+def calc_results(stdout):
+    """The four results of voltira-calc's answer: the values after the
+    captions of its four result lines."""
+    lines = [line for line in stdout.splitlines() if line.split(": ", 1)[0] in RESULT_CAPTIONS]
+    return [line.split(": ", 1)[1] for line in lines]
+
+
+RESULT_CAPTIONS = ["Factor to stabilizations, Kstab., units", "Input voltage Uinput, V", "Resistance R1, Om",
+                   "Power, standing out in R1, W"]
 
 
 def text_of(driver, element_id):

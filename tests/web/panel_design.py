@@ -183,18 +183,18 @@ class PanelDesignTest(unittest.TestCase):
                                          for i, text in enumerate(entries))
                 pb.open_page(self.driver, self.server, address)
                 self.assertEqual(pb.panel_outcome(self.driver), outcome)
-                shown = self.driver.execute_script(
-                    "return [1, 2, 3, 4, 5, 6, 7, 8].map((i) => document.getElementById('E' + i).value);")
+                shown = self.entries_shown()
                 self.assertEqual(shown, entries)
-                # The page saw the texts as typed, and one Calculate ran.
-                self.assertEqual(self.driver.execute_script("return window.typedTexts;"),
-                                 {f"E{i + 1}": text for i, text in enumerate(entries)})
-                self.assertEqual(self.driver.execute_script("return window.calculations;"), 1)
+                if outcome != "error":
+                    # The window calculated them too.
+                    stdout, _ = pb.run_calc(["--"] + entries)
+                    self.assertEqual(pb.window_results(self.driver), pb.calc_results(stdout))
                 if outcome != "error":
                     self.assertEqual(pb.text_of(self.driver, "panel-sheet"), self.expected_sheet(entries))
 
     def test_address_fields_that_are_not_entries(self):
-        page_entries = ["10", "20", "5", "10", "10", "40", "5", "10"]  # the fixture's own texts
+        pb.open_page(self.driver, self.server)
+        page_entries = self.entries_shown()  # the window's own texts
         rows = [
             ("some entries",        "#E1=9&E6=35",            {"E1": "9", "E6": "35"}),
             ("other names ignored", "#E9=1&x=2&E2=25&E10=3",  {"E2": "25"}),
@@ -207,20 +207,26 @@ class PanelDesignTest(unittest.TestCase):
                 pb.open_page(self.driver, self.server, address)
                 pb.panel_outcome(self.driver)
                 expected = [changed.get(f"E{i + 1}", text) for i, text in enumerate(page_entries)]
-                shown = self.driver.execute_script(
-                    "return [1, 2, 3, 4, 5, 6, 7, 8].map((i) => document.getElementById('E' + i).value);")
+                shown = self.entries_shown()
                 self.assertEqual(shown, expected)
         with self.subTest("no entries: nothing calculated"):
             pb.open_page(self.driver, self.server, "#about")
-            self.assertIsNone(self.driver.execute_script("return window.calculations;"))
+            self.assertIsNone(self.driver.execute_script(
+                "return document.getElementById('voltira-panel').dataset.outcome || null;"))
             self.assertEqual(self.driver.execute_script("return location.hash;"), "#about")
 
     def test_address_typed_over_the_page(self):
         pb.open_page(self.driver, self.server)
+        expected = self.entries_shown()
+        expected[0], expected[7] = "12", "4"
         self.driver.execute_script("location.hash = '#E1=12&E8=4';")
         self.assertEqual(pb.panel_outcome(self.driver), "Computed")
-        expected = ["12", "20", "5", "10", "10", "40", "5", "4"]
+        self.assertEqual(self.entries_shown(), expected)
         self.assertEqual(pb.text_of(self.driver, "panel-sheet"), self.expected_sheet(expected))
+
+    def entries_shown(self):
+        return self.driver.execute_script(
+            "return [1, 2, 3, 4, 5, 6, 7, 8].map((i) => document.getElementById('E' + i).value);")
 
     def design_from_supply(self, row):
         values, series = supply_values(row)

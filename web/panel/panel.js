@@ -19,9 +19,6 @@
 // program only then and from its own form, never while the window waits in
 // an error box. The program's calls are on the page's module object
 // (window.voltiraModule, or Module).
-//
-// The panel also registers the service worker (sw.js), which keeps every file
-// of the site for use without a network.
 (function () {
     'use strict';
 
@@ -231,10 +228,4 @@
     window.addEventListener('hashchange', () => {
         if (window.voltiraReady && !document.querySelector('dialog[open]')) openAddress(location.hash);
     });
-
-    if ('serviceWorker' in navigator) {
-        navigator.serviceWorker.register('sw.js').catch((failure) => {
-            console.warn('Voltira works only online here: the service worker was not registered:', failure);
-        });
-    }
 })();
