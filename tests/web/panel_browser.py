@@ -39,14 +39,15 @@ def arguments():
     del sys.argv[1:3]
 
 
-def calc_command(args):
+def calc_command(args, mark):
     program = ["node", CALC] if CALC.endswith(".js") else [CALC]
-    return program + ["--decimal-mark", MARK] + list(args)
+    return program + ["--decimal-mark", mark] + list(args)
 
 
-def run_calc(args, expect_status=0):
-    """voltira-calc's standard output and standard error for `args`."""
-    done = subprocess.run(calc_command(args), capture_output=True, timeout=60)
+def run_calc(args, expect_status=0, mark=MARK):
+    """voltira-calc's standard output and standard error for `args`, with
+    the decimal mark `mark`."""
+    done = subprocess.run(calc_command(args, mark), capture_output=True, timeout=60)
     if done.returncode != expect_status:
         raise AssertionError(f"voltira-calc {args} exited {done.returncode}, expected {expect_status}:\n"
                              f"{done.stderr.decode(errors='replace')}")
@@ -105,21 +106,27 @@ class Server:
                 pass
         raise RuntimeError(f"the web server did not listen within {BOUND_SECONDS} s")
 
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.stop()
+
     def stop(self):
         if self.process.poll() is None:
             self.process.terminate()
             self.process.wait(timeout=30)
 
 
-def start_chromium(download_folder=None):
+def start_chromium(download_folder=None, lang="en-US"):
     profile = tempfile.mkdtemp(prefix="voltira-chromium-")
     options = webdriver.ChromeOptions()
     options.binary_location = "/usr/bin/chromium"
-    for flag in ("--headless=new", "--no-sandbox", f"--user-data-dir={profile}", "--lang=en-US",
+    for flag in ("--headless=new", "--no-sandbox", f"--user-data-dir={profile}", f"--lang={lang}",
                  "--disable-background-networking", "--disable-component-update", "--disable-sync",
                  "--no-first-run", "--disable-default-apps", "--window-size=1000,1400"):
         options.add_argument(flag)
-    options.add_experimental_option("prefs", {"intl.accept_languages": "en-US"})
+    options.add_experimental_option("prefs", {"intl.accept_languages": lang})
     driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
     driver.set_script_timeout(BOUND_SECONDS)
     driver.voltira_profile = profile

@@ -262,5 +262,30 @@ class PanelDesignTest(unittest.TestCase):
             self.assertEqual(self.design_from_supply(row), "Highest supply, V: 'abc' is not a number")
 
 
+class PanelDecimalCommaTest(unittest.TestCase):
+    """Under a German browser the page's decimal mark is ',': the window reads
+    the entries with it, and the panel writes the sheet and the supply-first
+    answer with it, as voltira-calc --decimal-mark ',' does."""
+
+    def test_sheet_and_supply_with_decimal_comma(self):
+        entries = ["5,6", "10", "0", "10", "15", "30", "3", "20,5"]
+        with pb.Server(pb.SITE) as server:
+            driver = pb.start_chromium(lang="de-DE")
+            try:
+                pb.open_page(driver, server)
+                self.assertEqual(pb.calculate(driver, entries), "Computed")
+                stdout, _ = pb.run_calc(["--sheet", "--"] + entries, mark=",")
+                self.assertEqual(pb.text_of(driver, "panel-sheet"), pb.sheet_of(stdout))
+
+                driver.execute_script("document.getElementById('supply-design').click();")
+                shown = pb.wait_for(driver, "return document.getElementById('panel-supply-result').textContent;",
+                                    "the supply-first answer")
+                row = SUPPLY_ROWS[0]
+                stdout, _ = pb.run_calc(supply_options(row), mark=",")
+                self.assertEqual(shown, stdout)
+            finally:
+                pb.quit_chromium(driver)
+
+
 if __name__ == "__main__":
     pb.run_tests()

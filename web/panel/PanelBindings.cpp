@@ -2,10 +2,10 @@
 // the plot and the netlist of the window's eight entries, and the
 // supply-first design of the panel's own form. Each answers with the same
 // texts and bytes as voltira-calc does for the same values:
-//   panelDesign(["9","20","5","10","10","40","5","10"])
+//   panelDesignJson("9\n20\n5\n10\n10\n40\n5\n10")  (the entries a line each)
 //     -> sheet: voltira-calc --sheet 9 20 5 10 10 40 5 10 from "Design sheet" on,
 //        svg:   the file of --plot,   netlist: the file of --spice
-//   panelSupplyFirst({supplyMin: 21.6, supplyMax: 26.4, output: 12, ...})
+//   panelSupplyFirstJson(21.6, 26.4, 12, ...)
 //     -> text: voltira-calc --supply 21.6:26.4 --output 12 ... (standard output)
 //
 // The page calls these only when the window's code is not waiting in an error
@@ -23,7 +23,7 @@
 #include "cli/TextColumns.h"
 
 #include <emscripten/bind.h>
-#include <emscripten/val.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <array>
@@ -66,8 +66,7 @@ struct SupplyAnswer {
     std::string text;
 };
 
-PanelDesign panelDesign(const emscripten::val& entries) {
-    const std::vector<std::string> texts = emscripten::vecFromJSArray<std::string>(entries);
+PanelDesign panelDesign(const std::vector<std::string>& texts) {
     PanelDesign panel;
     if (texts.size() != 8) {
         panel.outcome = "error";
@@ -142,28 +141,41 @@ SupplyAnswer panelSupplyFirst(const SupplyForm& form) {
     return answer;
 }
 
+// The answers as JSON text, their fields named as the structs', for the page
+// to parse: strings and numbers are the only values that cross.
+//   panelDesignJson("9\n20\n5\n10\n10\n40\n5\n10") -> {"outcome":"Computed","error":"","sheet":"Design sheet\n...",...}
+std::string panelDesignJson(const std::string& entryLines) {
+    std::vector<std::string> texts;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = entryLines.find('\n', start);
+        texts.push_back(entryLines.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    const PanelDesign panel = panelDesign(texts);
+    nlohmann::json object;
+    object["outcome"] = panel.outcome;
+    object["error"] = panel.error;
+    object["sheet"] = panel.sheet;
+    object["svg"] = panel.svg;
+    object["netlist"] = panel.netlist;
+    return object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::string panelSupplyFirstJson(double supplyMin, double supplyMax, double output, double loadMin, double loadMax,
+                                 double zenerCurrentMin, double zenerCurrentMax, double rd, const std::string& series) {
+    const SupplyAnswer answer = panelSupplyFirst(
+        SupplyForm{supplyMin, supplyMax, output, loadMin, loadMax, zenerCurrentMin, zenerCurrentMax, rd, series});
+    nlohmann::json object;
+    object["problem"] = answer.problem;
+    object["text"] = answer.text;
+    return object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(voltira_panel) {
-    emscripten::value_object<PanelDesign>("PanelDesign")
-        .field("outcome", &PanelDesign::outcome)
-        .field("error", &PanelDesign::error)
-        .field("sheet", &PanelDesign::sheet)
-        .field("svg", &PanelDesign::svg)
-        .field("netlist", &PanelDesign::netlist);
-    emscripten::value_object<SupplyForm>("SupplyForm")
-        .field("supplyMin", &SupplyForm::supplyMin)
-        .field("supplyMax", &SupplyForm::supplyMax)
-        .field("output", &SupplyForm::output)
-        .field("loadMin", &SupplyForm::loadMin)
-        .field("loadMax", &SupplyForm::loadMax)
-        .field("zenerCurrentMin", &SupplyForm::zenerCurrentMin)
-        .field("zenerCurrentMax", &SupplyForm::zenerCurrentMax)
-        .field("rd", &SupplyForm::rd)
-        .field("series", &SupplyForm::series);
-    emscripten::value_object<SupplyAnswer>("SupplyAnswer")
-        .field("problem", &SupplyAnswer::problem)
-        .field("text", &SupplyAnswer::text);
-    emscripten::function("panelDesign", &panelDesign);
-    emscripten::function("panelSupplyFirst", &panelSupplyFirst);
+    emscripten::function("panelDesignJson", &panelDesignJson);
+    emscripten::function("panelSupplyFirstJson", &panelSupplyFirstJson);
 }

@@ -146,7 +146,7 @@
     function updateDesign() {
         const texts = entryTexts();
         history.replaceState(history.state, '', addressFromEntries(texts));
-        const answer = program().panelDesign(texts);
+        const answer = JSON.parse(program().panelDesignJson(texts.join('\n')));
         const status = document.getElementById('panel-status');
         const computed = answer.outcome === 'Computed';
         if (answer.outcome === 'error') {
@@ -186,17 +186,10 @@
             }
             values[id] = value;
         }
-        const answer = program().panelSupplyFirst({
-            supplyMin: values['supply-min'],
-            supplyMax: values['supply-max'],
-            output: values['supply-output'],
-            loadMin: values['supply-load-min'],
-            loadMax: values['supply-load-max'],
-            zenerCurrentMin: values['supply-zener-min'],
-            zenerCurrentMax: values['supply-zener-max'],
-            rd: values['supply-rd'],
-            series: document.getElementById('supply-series').value,
-        });
+        const answer = JSON.parse(program().panelSupplyFirstJson(
+            values['supply-min'], values['supply-max'], values['supply-output'], values['supply-load-min'],
+            values['supply-load-max'], values['supply-zener-min'], values['supply-zener-max'], values['supply-rd'],
+            document.getElementById('supply-series').value));
         result.textContent = answer.problem !== '' ? answer.problem : answer.text;
     }
 
