@@ -143,10 +143,11 @@
     }
 
     // After Calculate: the panel for the entries as they stand, and the address.
-    function updateDesign() {
+    async function updateDesign() {
         const texts = entryTexts();
         history.replaceState(history.state, '', addressFromEntries(texts));
-        const answer = JSON.parse(program().panelDesignJson(texts.join('\n')));
+        // In the page's build (Asyncify) a call into the program answers a Promise.
+        const answer = JSON.parse(await program().panelDesignJson(texts.join('\n')));
         const status = document.getElementById('panel-status');
         const computed = answer.outcome === 'Computed';
         if (answer.outcome === 'error') {
@@ -174,7 +175,7 @@
         return Number.isFinite(value) ? value : null;
     }
 
-    function designFromSupply() {
+    async function designFromSupply() {
         const result = document.getElementById('panel-supply-result');
         const values = {};
         for (const [id, caption] of kSupplyFields) {
@@ -186,7 +187,7 @@
             }
             values[id] = value;
         }
-        const answer = JSON.parse(program().panelSupplyFirstJson(
+        const answer = JSON.parse(await program().panelSupplyFirstJson(
             values['supply-min'], values['supply-max'], values['supply-output'], values['supply-load-min'],
             values['supply-load-max'], values['supply-zener-min'], values['supply-zener-max'], values['supply-rd'],
             document.getElementById('supply-series').value));
