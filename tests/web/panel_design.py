@@ -216,10 +216,16 @@ class PanelDesignTest(unittest.TestCase):
             self.assertEqual(self.driver.execute_script("return location.hash;"), "#about")
 
     def test_address_typed_over_the_page(self):
-        pb.open_page(self.driver, self.server)
+        # A design that calculates, then an address that changes two of its
+        # entries: the window's start state (all zeros) would only give the
+        # error box.
+        pb.open_page(self.driver, self.server, "#E1=9&E2=20&E3=5&E4=10&E5=10&E6=40&E7=5&E8=10")
+        self.assertEqual(pb.panel_outcome(self.driver), "Computed")
         expected = self.entries_shown()
         expected[0], expected[7] = "12", "4"
-        self.driver.execute_script("location.hash = '#E1=12&E8=4';")
+        self.driver.execute_script("""
+            delete document.getElementById('voltira-panel').dataset.outcome;
+            location.hash = '#E1=12&E8=4';""")
         self.assertEqual(pb.panel_outcome(self.driver), "Computed")
         self.assertEqual(self.entries_shown(), expected)
         self.assertEqual(pb.text_of(self.driver, "panel-sheet"), self.expected_sheet(expected))
