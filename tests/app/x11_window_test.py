@@ -319,9 +319,23 @@ def check_signal(executable, number, while_error_box=False):
 def check_lost_display(executable):
     """The X server dies under the window: the process must end by itself, at
     once, with the exit code Qt's X11 layer gives it (1), not hang or crash."""
-    xvfb, display = start_xvfb(make_default=False)
-    env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb", LC_ALL="C.UTF-8")
-    process = subprocess.Popen([executable], env=env, stderr=subprocess.PIPE, text=True)
+    # A fresh server that a client reached can still refuse the program's
+    # first connection on a busy machine; that is the test's X server, not
+    # Voltira, so the start is tried again on another server, up to three times.
+    for attempt in range(3):
+        xvfb, display = start_xvfb(make_default=False)
+        env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb", LC_ALL="C.UTF-8")
+        process = subprocess.Popen([executable], env=env, stderr=subprocess.PIPE, text=True)
+        try:
+            process.wait(timeout=0.5)
+        except subprocess.TimeoutExpired:
+            break
+        refused = "could not connect to display" in process.stderr.read()
+        xvfb.kill()
+        xvfb.wait()
+        if not refused or attempt == 2:
+            raise Failure(f"Voltira ended before its window showed on its own X server, exit code "
+                          f"{process.returncode}")
     try:
         def mapped():
             if process.poll() is not None:
