@@ -322,7 +322,11 @@
   // The box closes by its form (OK, or Enter on OK, which has the focus) or
   // by the dialog's own cancel (Esc).
   document.addEventListener('DOMContentLoaded', () => {
-    document.getElementById('voltira-restart').addEventListener('click', () => location.reload());
+    // Starting again is a fresh start, as the desktop program's: the page
+    // without the design's address (the panel writes the entries there).
+    document.getElementById('voltira-restart').addEventListener('click', () => {
+      location.replace(location.pathname + location.search);
+    });
   });
 
   // Tab and Shift+Tab go round the window's tab order, from the last control

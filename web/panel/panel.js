@@ -15,10 +15,10 @@
 // fields that are not NAME=TEXT, are ignored.
 //
 // The page tells the panel when the window takes input ("voltira-ready") and
-// when a button's command has finished ("voltira-click"); the panel calls the
-// program only then and from its own form, never while the window waits in
-// an error box. The program's calls are on the page's module object
-// (window.voltiraModule, or Module).
+// when a button's command has finished ("voltira-click"). The panel's
+// calculations are a program of its own (VoltiraPanel.js), loaded after the
+// window takes input and separate from the window's, so that nothing the
+// panel does can reach into the window while it waits in its error box.
 (function () {
     'use strict';
 
@@ -51,8 +51,23 @@
         return '#' + texts.map((text, i) => kEntryNames[i] + '=' + encodeURIComponent(text)).join('&');
     }
 
+    // The panel's own program (VoltiraPanel.js and its .wasm), loaded once the
+    // window takes input, so that the window's start does not wait for it.
+    let panelProgram = null;
+    let panelProgramReady = null;
+
+    function loadPanelProgram() {
+        return new Promise((resolve, reject) => {
+            const script = document.createElement('script');
+            script.src = 'VoltiraPanel.js';
+            script.onload = () => VoltiraPanel().then(resolve, reject);
+            script.onerror = () => reject(new Error('VoltiraPanel.js did not load'));
+            document.head.appendChild(script);
+        });
+    }
+
     function program() {
-        return window.voltiraModule || window.Module;
+        return panelProgram;
     }
 
     function element(tag, attributes, text) {
@@ -146,7 +161,6 @@
     async function updateDesign() {
         const texts = entryTexts();
         history.replaceState(history.state, '', addressFromEntries(texts));
-        // In the page's build (Asyncify) a call into the program answers a Promise.
         const answer = JSON.parse(await program().panelDesignJson(texts.join('\n')));
         const status = document.getElementById('panel-status');
         const computed = answer.outcome === 'Computed';
@@ -207,13 +221,18 @@
     }
 
     function start() {
-        document.getElementById('supply-design').disabled = false;
-        openAddress(location.hash);
+        panelProgramReady = loadPanelProgram().then((loaded) => {
+            panelProgram = loaded;
+            document.getElementById('supply-design').disabled = false;
+            openAddress(location.hash);
+        });
     }
 
     buildPanel();
     document.addEventListener('voltira-click', (event) => {
-        if (event.detail && event.detail.name === 'Button1') updateDesign();
+        // A Calculate before the panel's program has arrived is answered as
+        // soon as it is there.
+        if (event.detail && event.detail.name === 'Button1' && panelProgramReady) panelProgramReady.then(updateDesign);
     });
     if (window.voltiraReady) start();
     else document.addEventListener('voltira-ready', start, {once: true});
