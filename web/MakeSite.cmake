@@ -27,10 +27,13 @@ foreach(file IN LISTS PAGE_FILES)
       string(APPEND head "\n<link rel=\"manifest\" href=\"manifest.webmanifest\">")
     endif()
     if(EXISTS ${SITE}/panel.js)
-      string(APPEND body "<script src=\"panel.js\"></script>")
+      string(APPEND body "<script src=\"panel.js\" defer></script>")
     endif()
     if(EXISTS ${SITE}/sw.js)
-      string(APPEND body "\n<script>if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js');</script>")
+      # The service worker fetches every file of the site when it installs:
+      # registered once the window takes input, so that it does not compete
+      # with the window's start.
+      string(APPEND body "\n<script>if ('serviceWorker' in navigator) { const register = () => navigator.serviceWorker.register('sw.js'); if (window.voltiraReady) register(); else document.addEventListener('voltira-ready', register, {once: true}); }</script>")
     endif()
     string(REPLACE "<!--@PANEL_HEAD@-->" "${head}" page "${page}")
     string(REPLACE "<!--@PANEL_BODY@-->" "${body}" page "${page}")
