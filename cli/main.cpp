@@ -551,23 +551,6 @@ int designFromArguments(const CommandLine& line, char mark) {
     return kExitAnswered;
 }
 
-// What is wrong with a supply-first request's values, or an empty text.
-std::string checkedRequest(const SupplyFirstRequest& r) {
-    if (!(r.supplyMin > 0)) return "the supply must be above 0 V";
-    if (!(r.outputVoltage > 0)) return "the output voltage must be above 0 V";
-    if (!(r.loadMin >= 0)) return "the load current must be at least 0 mA";
-    if (!(r.zenerCurrentMin >= 0)) return "the diode's minimum current must be at least 0 mA";
-    if (!(r.zenerCurrentMax > r.zenerCurrentMin)) return "the diode's maximum current must be above its minimum";
-    if (!(r.dynamicResistance >= 0)) return "Rd must be at least 0 ohm";
-    if (r.resistorTolerance && !(*r.resistorTolerance >= 0 && *r.resistorTolerance < 1)) {
-        return "the resistor tolerance must be at least 0 % and below 100 %";
-    }
-    if (!(r.zenerTolerance >= 0 && r.zenerTolerance < 1))
-        return "the Zener tolerance must be at least 0 % and below 100 %";
-    if (r.zenerTestCurrent && !(*r.zenerTestCurrent > 0)) return "the Zener test current must be above 0 mA";
-    return {};
-}
-
 // The supply-first request from the options; an empty text or what is
 // missing or wrong.
 std::string supplyRequest(const CommandLine& line, SupplyFirstRequest& request) {
@@ -603,7 +586,7 @@ std::string supplyRequest(const CommandLine& line, SupplyFirstRequest& request) 
     if (line.resistorTolerance) request.resistorTolerance = *line.resistorTolerance / 100;
     request.zenerTolerance = line.zenerTolerance.value_or(0) / 100;
     request.zenerTestCurrent = line.zenerTestCurrent;
-    return checkedRequest(request);
+    return supplyRequestProblem(request);
 }
 
 int designFromSupply(const CommandLine& line, char mark) {
@@ -663,7 +646,7 @@ int supplyFirstBatch(const CommandLine& line) {
             if (line.resistorTolerance) request.resistorTolerance = *line.resistorTolerance / 100;
             request.zenerTolerance = line.zenerTolerance.value_or(0) / 100;
             request.zenerTestCurrent = line.zenerTestCurrent;
-            problem = checkedRequest(request);
+            problem = supplyRequestProblem(request);
         }
         if (!problem.empty()) {
             answer = line.json ? "{\"outcome\":\"error\",\"error\":\"" + problem + "\"}" : "error\t" + problem;

@@ -98,18 +98,6 @@ PanelDesign panelDesign(const std::vector<std::string>& texts) {
     return panel;
 }
 
-// What is wrong with the request, as voltira-calc says it for --supply; empty
-// when it can be designed.
-std::string supplyProblem(const SupplyFirstRequest& r) {
-    if (!(r.supplyMin > 0)) return "the supply must be above 0 V";
-    if (!(r.outputVoltage > 0)) return "the output voltage must be above 0 V";
-    if (!(r.loadMin >= 0)) return "the load current must be at least 0 mA";
-    if (!(r.zenerCurrentMin >= 0)) return "the diode's minimum current must be at least 0 mA";
-    if (!(r.zenerCurrentMax > r.zenerCurrentMin)) return "the diode's maximum current must be above its minimum";
-    if (!(r.dynamicResistance >= 0)) return "Rd must be at least 0 ohm";
-    return {};
-}
-
 SupplyAnswer panelSupplyFirst(const SupplyForm& form) {
     SupplyAnswer answer;
     SupplyFirstRequest request{};
@@ -133,7 +121,7 @@ SupplyAnswer panelSupplyFirst(const SupplyForm& form) {
         answer.problem = "the resistor series is E12, E24 or E96";
         return answer;
     }
-    answer.problem = supplyProblem(request);
+    answer.problem = supplyRequestProblem(request);
     if (!answer.problem.empty()) return answer;
 
     resetFloatUnit();
