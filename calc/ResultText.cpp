@@ -341,6 +341,71 @@ bool singleImage(float value, int precision, int decimals, DecimalImage& image) 
     return true;
 }
 
+// The bits of a positive whole number below 2^24 as a single, exactly.
+constexpr std::uint32_t singleBitsOfWhole(std::uint32_t whole) {
+    int top = 23;
+    while ((whole >> top) == 0) --top;
+    return static_cast<std::uint32_t>(127 + top) << 23 | ((whole << (23 - top)) & 0x7FFFFFu);
+}
+constexpr std::uint32_t kHundredThousandBits = singleBitsOfWhole(100000);
+constexpr std::uint32_t kMillionBits = singleBitsOfWhole(1000000);
+constexpr std::uint32_t kTenMillionBits = singleBitsOfWhole(10000000);
+
+// The results a design usually has: below ten million, with at most two
+// decimals and at least seven significant digits. Their text is the exact
+// value of the single rounded at the last place shown, halves away from
+// zero; for every single below 10^18 that is what the eighteen candidate
+// digits give (the full format sweep holds the two against each other), and
+// here it takes a few integer operations on the single's bits:
+//   v = significand * 2^-shift;  kept = round(v * 10^places), halves up;
+//   text = kept / 10^places, then its `places` decimals, then zeros up to `decimals`.
+// `places` is min(decimals, precision - E): every decimal shown below 10^5,
+// fewer where the seventh significant digit comes first. Below ten million
+// the form is always fixed. Declines every other value.
+//   (13.846154f, 7, 0) -> "14";   (0.28038466f, 7, 2) -> "0.28";   (123456.78f, 7, 2) -> "123456.80"
+//   (-0.004f, 7, 2) -> "0.00";   (9999999, 7, 0) -> "9999999";   (1e7f, 7, 0) -> declined
+bool appendUsualResultText(std::uint32_t bits, int precision, int decimals, char mark, std::string& out) {
+    const std::uint32_t magnitude = bits & 0x7FFFFFFFu;
+    if (magnitude >= kTenMillionBits || decimals > 2 || precision < 7) return false;
+
+    int places = decimals;
+    if (magnitude >= kMillionBits) {
+        places = std::min(decimals, precision - 7);
+    } else if (magnitude >= kHundredThousandBits) {
+        places = std::min(decimals, precision - 6);
+    }
+    constexpr std::uint32_t kScale[] = {1, 10, 100};
+
+    // The single as significand * 2^-shift; below 2^24, so shift >= 0.
+    const std::uint32_t biased = magnitude >> 23;
+    const std::uint64_t significand = biased == 0 ? magnitude : (magnitude & 0x7FFFFFu) | 0x800000u;
+    const int shift = biased == 0 ? 149 : 150 - static_cast<int>(biased);
+    // significand * 100 < 2^31: from 2^32 down the value lies below a half.
+    const std::uint64_t scaled = significand * kScale[places];
+    const std::uint64_t kept = shift >= 32 ? 0 : (scaled + ((std::uint64_t{1} << shift) >> 1)) >> shift;
+
+    // At most a sign, seven digits before the mark, the mark and two decimals.
+    char text[12];
+    char* end = text + sizeof text;
+    char* first = end;
+    std::uint64_t units = kept;
+    if (places > 0) {
+        for (int zeros = decimals - places; zeros > 0; --zeros) *--first = '0';
+        for (int place = 0; place < places; ++place, units /= 10) *--first = static_cast<char>('0' + units % 10);
+    } else {
+        for (int zeros = decimals; zeros > 0; --zeros) *--first = '0';
+    }
+    if (decimals > 0) *--first = mark;
+    do {
+        *--first = static_cast<char>('0' + units % 10);
+        units /= 10;
+    } while (units != 0);
+    // A text that shows only zeros carries no sign.
+    if ((bits >> 31) != 0 && kept != 0) *--first = '-';
+    out.append(first, static_cast<std::size_t>(end - first));
+    return true;
+}
+
 }  // namespace
 
 DecimalImage makeDecimalImage(Extended value, int precision, int decimals) {
@@ -400,8 +465,9 @@ void appendSingleResultText(float value, int precision, int decimals, char decim
     decimals = std::clamp(decimals, 0, kMaxDecimals);
     // The integer steps round as the unit does under programFloatMode.
     const FloatControlWord mode = currentFloatMode();
-    if (precisionBits(mode) != 64 || roundingOf(mode) != kRoundToNearest || isNaNSingle(value) ||
-        isInfiniteSingle(value)) {
+    const bool nearest64 = precisionBits(mode) == 64 && roundingOf(mode) == kRoundToNearest;
+    if (nearest64 && appendUsualResultText(singleBits(value), precision, decimals, decimalMark, out)) return;
+    if (!nearest64 || isNaNSingle(value) || isInfiniteSingle(value)) {
         out += formatResultText(Extended(value), precision, decimals, decimalMark);
         return;
     }

@@ -202,7 +202,10 @@ struct Layout {
     int precision;
     int decimals;
 };
-constexpr Layout kLayouts[] = {{7, 0}, {7, 2}, {1, 0}, {17, 17}, {3, 5}, {17, 0}};
+// The window's two layouts first; then those that the short road for results
+// below ten million takes with fewer decimals shown above 10^5 (7, 1 and 8, 2)
+// or all of them (9, 2), and those it leaves to the candidates.
+constexpr Layout kLayouts[] = {{7, 0}, {7, 2}, {7, 1}, {8, 2}, {9, 2}, {1, 0}, {17, 17}, {3, 5}, {17, 0}};
 
 TEST_F(UnderProgramMode, SpecialSinglesFormatAsTheUnit) {
     const float specials[] = {0.0f,
@@ -258,6 +261,23 @@ TEST_F(UnderProgramMode, SinglesAroundPowersOfTenFormatAsTheUnit) {
             std::memcpy(&value, &near, sizeof value);
             for (const Layout layout : kLayouts) {
                 if (!sameTextAsUnit(value, layout.precision, layout.decimals)) return;
+            }
+        }
+    }
+}
+
+// Every single from just below 10^5 to just above 10^7 in steps that meet
+// every binade's halves: where the short road changes how many decimals it
+// keeps, and where it hands over to the scientific form.
+TEST_F(UnderProgramMode, SinglesFromAHundredThousandToTenMillionFormatAsTheUnit) {
+    for (const float edge : {100000.0f, 1000000.0f, 10000000.0f}) {
+        const std::uint32_t bits = bitsOf(edge);
+        for (std::uint32_t near = bits - 4096; near <= bits + 4096; ++near) {
+            float value;
+            std::memcpy(&value, &near, sizeof value);
+            for (const Layout layout : kLayouts) {
+                if (!sameTextAsUnit(value, layout.precision, layout.decimals)) return;
+                if (!sameTextAsUnit(-value, layout.precision, layout.decimals)) return;
             }
         }
     }

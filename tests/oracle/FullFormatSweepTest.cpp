@@ -1,6 +1,7 @@
 // Every non-negative single below 10^18, with 0 and 2 decimals, against exact
-// decimal rounding done with 64- and 128-bit integers. About 1.57e9 values and
-// 3.1e9 texts, shared out in blocks among the machine's cores.
+// decimal rounding done with 64- and 128-bit integers, by both roads to a
+// result text (from the widened value, and from the single's bits). About
+// 1.57e9 values and 6.3e9 texts, shared out in blocks among the machine's cores.
 
 #include "ResultTextOracle.h"
 #include "calc/FloatMode.h"
@@ -54,13 +55,17 @@ TEST(FullFormatSweep, EveryNonNegativeSingleBelow1e18MatchesExactRounding) {
                 float value = 0;
                 std::memcpy(&value, &bits, sizeof value);
                 for (int decimals : {0, 2}) {
-                    const std::string library = formatResultText(value, 7, decimals, '.');
                     const std::size_t length = exact.format(bits, decimals, '.', text);
-                    if (library.size() != length || std::memcmp(library.data(), text, length) != 0) {
-                        ++mismatchCount;
-                        std::lock_guard<std::mutex> guard(keptLock);
-                        if (kept.size() < kMismatchesKept) {
-                            kept.push_back({bits, decimals, library, std::string(text, length)});
+                    // The extended road and the single's own road (which the
+                    // window and voltira-calc take) must both give it.
+                    for (const std::string& library : {formatResultText(value, 7, decimals, '.'),
+                                                       formatSingleResultText(value, 7, decimals, '.')}) {
+                        if (library.size() != length || std::memcmp(library.data(), text, length) != 0) {
+                            ++mismatchCount;
+                            std::lock_guard<std::mutex> guard(keptLock);
+                            if (kept.size() < kMismatchesKept) {
+                                kept.push_back({bits, decimals, library, std::string(text, length)});
+                            }
                         }
                     }
                 }
@@ -92,7 +97,7 @@ TEST(FullFormatSweep, EveryNonNegativeSingleBelow1e18MatchesExactRounding) {
         "sweep summary: singles 0x00000000 .. 0x%08llX (%llu values), %llu texts, %llu mismatches, "
         "%u threads, %.0f s wall time\n",
         static_cast<unsigned long long>(last), static_cast<unsigned long long>(last + 1),
-        static_cast<unsigned long long>(2 * (last + 1)), static_cast<unsigned long long>(mismatchCount.load()),
+        static_cast<unsigned long long>(4 * (last + 1)), static_cast<unsigned long long>(mismatchCount.load()),
         threadCount, seconds);
     for (const Mismatch& m : kept) {
         float value = 0;

@@ -51,16 +51,18 @@ protected:
     // returns false on a difference, reporting the first few.
     bool check(std::uint32_t bits, int decimals, char mark) {
         const std::string library = formatResultText(singleOf(bits), 7, decimals, mark);
+        const std::string fromSingle = formatSingleResultText(singleOf(bits), 7, decimals, mark);
         const std::string exact = oracle::exactResultText(bits, decimals, mark);
         char fast[32];
         const std::string fastText(fast, fastOracle_.format(bits, decimals, mark, fast));
-        if (library == exact && fastText == exact) {
+        if (library == exact && fromSingle == exact && fastText == exact) {
             return true;
         }
         if (++mismatches_ <= kMismatchesShown) {
             ADD_FAILURE() << "value " << describeValue(bits) << ", " << decimals << " decimals, mark '" << mark
                           << "'\n  exact rounding: \"" << exact << "\"\n  library:        \"" << library
-                          << "\"\n  fast oracle:    \"" << fastText << "\"";
+                          << "\"\n  from the single: \"" << fromSingle << "\"\n  fast oracle:    \"" << fastText
+                          << "\"";
         }
         return false;
     }
