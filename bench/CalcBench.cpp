@@ -21,6 +21,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -106,6 +107,22 @@ void FormatResultText(benchmark::State& state) {
     setPerItem(state, "ns_per_text", kResults.size());
 }
 BENCHMARK(FormatResultText)->Arg(0)->Arg(2);
+
+// The road the window and voltira-calc take: from the single's bits.
+void FormatSingleResultText(benchmark::State& state) {
+    prepareUnit();
+    const int decimals = static_cast<int>(state.range(0));
+    std::string text;
+    for (auto _ : state) {
+        for (const float value : kResults) {
+            text.clear();
+            appendSingleResultText(value, 7, decimals, kMark, text);
+            benchmark::DoNotOptimize(text.data());
+        }
+    }
+    setPerItem(state, "ns_per_text", kResults.size());
+}
+BENCHMARK(FormatSingleResultText)->Arg(0)->Arg(2);
 
 void Snprintf(benchmark::State& state) {
     const char* format = state.range(0) == 0 ? "%.0f" : "%.2f";
