@@ -58,8 +58,8 @@ TEST(FullFormatSweep, EveryNonNegativeSingleBelow1e18MatchesExactRounding) {
                     const std::size_t length = exact.format(bits, decimals, '.', text);
                     // The extended road and the single's own road (which the
                     // window and voltira-calc take) must both give it.
-                    for (const std::string& library : {formatResultText(value, 7, decimals, '.'),
-                                                       formatSingleResultText(value, 7, decimals, '.')}) {
+                    for (const std::string& library :
+                         {formatResultText(value, 7, decimals, '.'), formatSingleResultText(value, 7, decimals, '.')}) {
                         if (library.size() != length || std::memcmp(library.data(), text, length) != 0) {
                             ++mismatchCount;
                             std::lock_guard<std::mutex> guard(keptLock);
