@@ -41,6 +41,7 @@ std::string fileToReplace(const std::string& path) { return path; }
 bool isDevice(const std::string&) { return false; }
 int openExisting(const std::string&) { return -1; }
 void keepPermissions(int, const std::string&) {}  // a new file on Windows is as writable as the old one
+int ownStream(const std::string&) { return -1; }
 void replace(const std::string& from, const std::string& to) {
     // rename() refuses to replace a file on Windows; MoveFileEx does it in one step.
     if (!::MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
@@ -69,6 +70,24 @@ bool isDevice(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
 }
 int openExisting(const std::string& path) { return ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC); }
+// The descriptor (1 or 2) when `path` names this program's own standard
+// output or error: /dev/stdout, /dev/stderr, /dev/fd/1, /dev/fd/2, or any
+// name of the file, pipe or terminal it was sent to; otherwise -1. What
+// the program wrote there before (its results) must stay: such a file is
+// neither replaced nor reopened (which would truncate it), but written on
+// through the descriptor. The names are matched as well as the files
+// because the web build's standard output is no file its file system knows.
+int ownStream(const std::string& path) {
+    if (path == "/dev/stdout" || path == "/dev/fd/1") return STDOUT_FILENO;
+    if (path == "/dev/stderr" || path == "/dev/fd/2") return STDERR_FILENO;
+    struct stat named {};
+    if (::stat(path.c_str(), &named) != 0) return -1;
+    for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) {
+        struct stat open {};
+        if (::fstat(fd, &open) == 0 && open.st_dev == named.st_dev && open.st_ino == named.st_ino) return fd;
+    }
+    return -1;
+}
 // A file that is replaced keeps its permission bits (a plot kept private
 // stays private); owner and group stay those of the writer.
 void keepPermissions(int fd, const std::string& path) {
@@ -127,6 +146,10 @@ void writeDevice(const std::string& path, std::string_view bytes) {
 }  // namespace
 
 void writeFileAtomically(const std::string& givenPath, std::string_view bytes) {
+    if (const int fd = ownStream(givenPath); fd >= 0) {
+        writeAll(fd, bytes);
+        return;
+    }
     const std::string path = fileToReplace(givenPath);
     if (isDevice(path)) {
         writeDevice(path, bytes);

@@ -15,11 +15,14 @@
 // that failed ("creating a file beside it", "writing", "replacing the old
 // file"...); the caller names `path` in its message. A symbolic link stays a
 // link and the file it points to is replaced. A device or a pipe that is
-// already there (/dev/stdout, a FIFO) cannot be replaced and holds no file to
-// keep: it is written directly.
+// already there (/dev/null, a FIFO) cannot be replaced and holds no file to
+// keep: it is written directly. The program's own standard output or error,
+// by any name (/dev/stdout, or the file it was redirected to), is written on
+// through its descriptor after what the program wrote there before.
 //   ("plot.svg", "<svg/>") with no plot.svg yet      -> plot.svg holds "<svg/>"
 //   ("plot.svg", "<svg/>") over an older plot.svg    -> plot.svg holds "<svg/>"
 //   ("missing/plot.svg", ...)                        -> throws, errc::no_such_file_or_directory
 //   the disk full while writing                      -> throws, plot.svg unchanged
 //   ("/dev/stdout", "<svg/>")                        -> "<svg/>" on standard output
+//   ("out.txt", "<svg/>") with standard output sent to out.txt -> "<svg/>" after the results
 void writeFileAtomically(const std::string& path, std::string_view bytes);

@@ -429,17 +429,38 @@ TEST_F(PlotFile, FolderInTheWayIsLeftAlone) {
     EXPECT_EQ(listing.out, "design.svg\n");
 }
 
+// The plot sent to the program's own standard output, redirected to a file,
+// by each of its names: the file holds the results and then the picture (a
+// plot that replaced the file, or reopened and truncated it, would lose the
+// results written before it).
+TEST_F(PlotFile, StandardOutputRedirectedToAFileKeepsTheResults) {
+    const std::string output = directory_ + "/answer.txt";
+    std::vector<std::string> names = {"/dev/stdout", "/dev/fd/1"};
+#ifndef __EMSCRIPTEN__
+    // (Under node the web build's standard output is no file of its file
+    // system, so only the names above say that it is meant.)
+    names.push_back(output);
+#endif
+    for (const std::string& name : names) {
+        std::ofstream(output, std::ios::trunc).flush();
+        ChildOptions options;
+        options.outputPath = output;
+        const ProgramRun run = runProgram(kProgram, with({"--plot", name}, kExample), {}, options);
+        EXPECT_EQ(run.exitCode, 0) << name << ": " << run.err;
+        const std::string written = contents(output);
+        EXPECT_EQ(written.rfind(kExampleResults + "<?xml ", 0), 0u) << name << ": " << written.substr(0, 300);
+        EXPECT_EQ(written.substr(written.size() - 7), "</svg>\n") << name;
+    }
+    const ProgramRun listing = runProgram("/bin/ls", {"-A", directory_});
+    EXPECT_EQ(listing.out, "answer.txt\n");
+}
+
 // A device is written as it is: the picture after the results on standard
 // output, and a full device reported.
 TEST(PlotDevice, StandardOutputAndAFullDevice) {
-#ifndef __EMSCRIPTEN__
-    // (voltira-calc.js under node cannot write a plot to a pipe it opens by
-    // name: Emscripten's node file system writes at a file position, which a
-    // pipe refuses with "Invalid seek".)
     const ProgramRun toOutput = runProgram(kProgram, with({"--plot", "/dev/stdout"}, kExample));
     EXPECT_EQ(toOutput.exitCode, 0) << toOutput.err;
     EXPECT_EQ(toOutput.out.rfind(kExampleResults + "<?xml ", 0), 0u) << toOutput.out.substr(0, 300);
-#endif
 
     const ProgramRun toFull = runProgram(kProgram, with({"--plot", "/dev/full"}, kExample));
     EXPECT_EQ(toFull.exitCode, 3);
