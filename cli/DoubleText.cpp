@@ -5,9 +5,21 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 namespace {
+
+// A double's exact decimal value has at most 767 significant digits (the
+// smallest subnormal, 2^-1074, has 751; the ends of the shortest search's
+// interval, at 2^-1076, a few more) and at most 309 before the point.
+constexpr int kMaxExactDigits = 800;
+
+// Digits that belong to a number: value = d1.d2d3... * 10^exponent, no
+// leading and no trailing zeros; a length of 0 means zero.
+struct DigitsView {
+    const char* digits;
+    int length;
+    int exponent;
+};
 
 // A positive number as its decimal digits: value = 0.d1d2d3... * 10^(exponent + 1),
 // that is d1.d2d3... * 10^exponent. `digits` has no leading and no trailing
@@ -15,17 +27,36 @@ namespace {
 struct Decimal {
     std::string digits;
     int exponent = 0;
+    DigitsView view() const { return {digits.data(), static_cast<int>(digits.size()), exponent}; }
+};
+
+// The same for the exact value of a double, kept on the stack: the three
+// exact values of each shortest search cost no allocation.
+struct ExactDecimal {
+    char digits[kMaxExactDigits];
+    int length = 0;
+    int exponent = 0;
+    DigitsView view() const { return {digits, length, exponent}; }
+};
+
+// A number of at most 18 digits, the candidates of the shortest search.
+struct ShortDecimal {
+    char digits[20];
+    int length = 0;
+    int exponent = 0;
+    DigitsView view() const { return {digits, length, exponent}; }
 };
 
 // Step 1: the exact decimal value of mantissa * 2^binaryExponent. A whole
 // number is mantissa * 2^e itself; a fraction is mantissa * 5^k / 10^k with
 // k = -e, since 2^-k = 5^k / 10^k. Either way the work is one big integer
-// in base 10^9, grown by repeated multiplication with small factors.
+// in base 10^9, grown by repeated multiplication with small factors, in a
+// fixed array large enough for any double.
 class BigDecimal {
 public:
     explicit BigDecimal(std::uint64_t value) {
         while (value != 0) {
-            limbs_.push_back(static_cast<std::uint32_t>(value % kBase));
+            limbs_[size_++] = static_cast<std::uint32_t>(value % kBase);
             value /= kBase;
         }
     }
@@ -33,13 +64,13 @@ public:
     // factor below 2^32, so that limb * factor + carry fits in 64 bits.
     void multiply(std::uint32_t factor) {
         std::uint64_t carry = 0;
-        for (std::uint32_t& limb : limbs_) {
-            const std::uint64_t product = static_cast<std::uint64_t>(limb) * factor + carry;
-            limb = static_cast<std::uint32_t>(product % kBase);
+        for (int i = 0; i < size_; ++i) {
+            const std::uint64_t product = static_cast<std::uint64_t>(limbs_[i]) * factor + carry;
+            limbs_[i] = static_cast<std::uint32_t>(product % kBase);
             carry = product / kBase;
         }
         while (carry != 0) {
-            limbs_.push_back(static_cast<std::uint32_t>(carry % kBase));
+            limbs_[size_++] = static_cast<std::uint32_t>(carry % kBase);
             carry /= kBase;
         }
     }
@@ -52,30 +83,42 @@ public:
         if (rest != 1) multiply(rest);
     }
 
-    // The decimal digits, most significant first, without leading zeros.
-    std::string text() const {
-        if (limbs_.empty()) return {};
-        std::string out = std::to_string(limbs_.back());
+    // The decimal digits, most significant first, without leading zeros;
+    // returns their number.
+    int digits(char* out) const {
+        if (size_ == 0) return 0;
         char group[10];
-        for (std::size_t i = limbs_.size() - 1; i-- > 0;) {
+        int length = 0;
+        std::uint32_t top = limbs_[size_ - 1];
+        int topDigits = 0;
+        do {
+            group[topDigits++] = static_cast<char>('0' + top % 10);
+            top /= 10;
+        } while (top != 0);
+        while (topDigits > 0) out[length++] = group[--topDigits];
+        for (int i = size_ - 1; i-- > 0;) {
             std::uint32_t limb = limbs_[i];
             for (int d = 8; d >= 0; --d) {
-                group[d] = static_cast<char>('0' + limb % 10);
+                out[length + d] = static_cast<char>('0' + limb % 10);
                 limb /= 10;
             }
-            out.append(group, 9);
+            length += 9;
         }
-        return out;
+        return length;
     }
 
 private:
     static constexpr std::uint64_t kBase = 1000000000u;
-    std::vector<std::uint32_t> limbs_;  // least significant first
+    // 2^55 * 5^1076 (the lowest end of a shortest search) has 770 digits.
+    static constexpr int kMaxLimbs = (kMaxExactDigits + 8) / 9;
+    std::uint32_t limbs_[kMaxLimbs];  // least significant first
+    int size_ = 0;
 };
 
-Decimal exactDecimal(std::uint64_t mantissa, int binaryExponent) {
-    Decimal result;
-    if (mantissa == 0) return result;
+void exactDecimal(std::uint64_t mantissa, int binaryExponent, ExactDecimal& result) {
+    result.length = 0;
+    result.exponent = 0;
+    if (mantissa == 0) return;
     BigDecimal number(mantissa);
     int scale = 0;  // value = number * 10^scale
     if (binaryExponent >= 0) {
@@ -86,79 +129,104 @@ Decimal exactDecimal(std::uint64_t mantissa, int binaryExponent) {
         number.multiplyByPowerOfFive(-binaryExponent);
         scale = binaryExponent;
     }
-    result.digits = number.text();
-    result.exponent = static_cast<int>(result.digits.size()) - 1 + scale;
-    result.digits.erase(result.digits.find_last_not_of('0') + 1);
-    return result;
+    const int length = number.digits(result.digits);
+    result.exponent = length - 1 + scale;
+    result.length = length;
+    while (result.length > 0 && result.digits[result.length - 1] == '0') --result.length;
 }
 
-// Step 2: rounding to a number of significant digits, nearest, ties to even.
-// `count` may be 0 or negative (a fixed form's rounding far below the
-// number's first digit): 0 keeps nothing but may round up to one unit of
-// the next place; below 0 the number rounds to zero.
-Decimal roundToSignificant(const Decimal& number, int count) {
-    const int length = static_cast<int>(number.digits.size());
-    if (number.digits.empty() || count >= length) return number;
-    if (count < 0) return {};
-    const char first = number.digits[static_cast<std::size_t>(count)];
-    const bool beyondHalf = length > count + 1;  // the dropped part goes on after its first digit
-    const bool keptOdd = count > 0 && (number.digits[static_cast<std::size_t>(count) - 1] - '0') % 2 == 1;
-    const bool up = first > '5' || (first == '5' && (beyondHalf || keptOdd));
-    Decimal rounded;
-    rounded.exponent = number.exponent;
-    rounded.digits = number.digits.substr(0, static_cast<std::size_t>(count));
-    if (up) {
-        int i = count - 1;
-        while (i >= 0 && rounded.digits[static_cast<std::size_t>(i)] == '9') {
-            rounded.digits[static_cast<std::size_t>(i)] = '0';
-            --i;
-        }
-        if (i >= 0) {
-            ++rounded.digits[static_cast<std::size_t>(i)];
-        } else {
-            rounded.digits.insert(rounded.digits.begin(), '1');
-            ++rounded.exponent;
-        }
-    }
-    rounded.digits.erase(rounded.digits.find_last_not_of('0') + 1);
-    if (rounded.digits.empty()) rounded.exponent = 0;
-    return rounded;
-}
-
-// The digits cut after `count` significant ones (toward zero).
-Decimal truncateToSignificant(const Decimal& number, int count) {
-    Decimal cut = number;
-    if (static_cast<int>(cut.digits.size()) > count) cut.digits.resize(static_cast<std::size_t>(count));
-    cut.digits.erase(cut.digits.find_last_not_of('0') + 1);
-    return cut;
-}
-
-// One unit of the `count`th significant digit added (count >= 1).
-Decimal addUnit(const Decimal& number, int count) {
-    Decimal sum = number;
-    sum.digits.resize(static_cast<std::size_t>(count), '0');
-    int i = count - 1;
-    while (i >= 0 && sum.digits[static_cast<std::size_t>(i)] == '9') {
-        sum.digits[static_cast<std::size_t>(i)] = '0';
+// Adds one unit at the last of `length` digits of `digits`, carrying to
+// the left; all nines become a leading "1" (the exponent grows). Then drops
+// trailing zeros. Returns the new length; `digits` has room for length + 1.
+int addUnitAtEnd(char* digits, int length, int& exponent) {
+    int i = length - 1;
+    while (i >= 0 && digits[i] == '9') {
+        digits[i] = '0';
         --i;
     }
     if (i >= 0) {
-        ++sum.digits[static_cast<std::size_t>(i)];
+        ++digits[i];
     } else {
-        sum.digits.insert(sum.digits.begin(), '1');
-        ++sum.exponent;
+        std::memmove(digits + 1, digits, static_cast<std::size_t>(length));
+        digits[0] = '1';
+        ++length;
+        ++exponent;
     }
-    sum.digits.erase(sum.digits.find_last_not_of('0') + 1);
+    while (length > 0 && digits[length - 1] == '0') --length;
+    return length;
+}
+
+// Step 2: rounding to a number of significant digits, nearest, ties to even,
+// into `out` (room for max(count, 0) + 1 digits; `number`'s own length when
+// count reaches it). `count` may be 0 or negative (a fixed form's rounding far
+// below the number's first digit): 0 keeps nothing but may round up to one
+// unit of the next place; below 0 the number rounds to zero. Returns the
+// length; `exponent` receives the rounded number's exponent.
+int roundDigits(DigitsView number, int count, char* out, int& exponent) {
+    exponent = number.exponent;
+    if (number.length == 0 || count >= number.length) {
+        std::memcpy(out, number.digits, static_cast<std::size_t>(number.length));
+        return number.length;
+    }
+    if (count < 0) {
+        exponent = 0;
+        return 0;
+    }
+    const char first = number.digits[count];
+    const bool beyondHalf = number.length > count + 1;  // the dropped part goes on after its first digit
+    const bool keptOdd = count > 0 && (number.digits[count - 1] - '0') % 2 == 1;
+    const bool up = first > '5' || (first == '5' && (beyondHalf || keptOdd));
+    std::memcpy(out, number.digits, static_cast<std::size_t>(count));
+    int length = count;
+    if (up) {
+        length = addUnitAtEnd(out, length, exponent);
+    } else {
+        while (length > 0 && out[length - 1] == '0') --length;
+    }
+    if (length == 0) exponent = 0;
+    return length;
+}
+
+Decimal roundToSignificant(DigitsView number, int count) {
+    Decimal rounded;
+    rounded.digits.resize(static_cast<std::size_t>(std::max(0, std::min(count, number.length)) + 1));
+    const int length = roundDigits(number, count, &rounded.digits[0], rounded.exponent);
+    rounded.digits.resize(static_cast<std::size_t>(length));
+    return rounded;
+}
+
+// The same for a count below 18, on the stack.
+ShortDecimal roundToShort(DigitsView number, int count) {
+    ShortDecimal rounded;
+    rounded.length = roundDigits(number, count, rounded.digits, rounded.exponent);
+    return rounded;
+}
+
+// The digits cut after `count` (1 .. 18) significant ones (toward zero).
+ShortDecimal truncateToSignificant(DigitsView number, int count) {
+    ShortDecimal cut;
+    cut.exponent = number.exponent;
+    cut.length = std::min(number.length, count);
+    std::memcpy(cut.digits, number.digits, static_cast<std::size_t>(cut.length));
+    while (cut.length > 0 && cut.digits[cut.length - 1] == '0') --cut.length;
+    return cut;
+}
+
+// One unit of the `count`th significant digit added (count 1 .. 18).
+ShortDecimal addUnit(const ShortDecimal& number, int count) {
+    ShortDecimal sum = number;
+    for (int i = sum.length; i < count; ++i) sum.digits[i] = '0';
+    sum.length = addUnitAtEnd(sum.digits, count, sum.exponent);
     return sum;
 }
 
 // <0, 0, >0 as a is below, equal to or above b; both positive.
-int compare(const Decimal& a, const Decimal& b) {
+int compare(DigitsView a, DigitsView b) {
     if (a.exponent != b.exponent) return a.exponent < b.exponent ? -1 : 1;
-    const std::size_t length = std::max(a.digits.size(), b.digits.size());
-    for (std::size_t i = 0; i < length; ++i) {
-        const char x = i < a.digits.size() ? a.digits[i] : '0';
-        const char y = i < b.digits.size() ? b.digits[i] : '0';
+    const int length = std::max(a.length, b.length);
+    for (int i = 0; i < length; ++i) {
+        const char x = i < a.length ? a.digits[i] : '0';
+        const char y = i < b.length ? b.digits[i] : '0';
         if (x != y) return x < y ? -1 : 1;
     }
     return 0;
@@ -174,54 +242,59 @@ int compare(const Decimal& a, const Decimal& b) {
 // taken when it lies in the interval; if it does not, its neighbour on the
 // other side of v may (the interval is lopsided at a binade's start).
 Decimal shortestDigits(std::uint64_t mantissa, int binaryExponent, bool lowerGapHalved, int maxDigits) {
-    const Decimal value = exactDecimal(mantissa, binaryExponent);
-    const Decimal low = exactDecimal(4 * mantissa - (lowerGapHalved ? 1 : 2), binaryExponent - 2);
-    const Decimal high = exactDecimal(4 * mantissa + 2, binaryExponent - 2);
+    ExactDecimal exactValue;
+    ExactDecimal exactLow;
+    ExactDecimal exactHigh;
+    exactDecimal(mantissa, binaryExponent, exactValue);
+    exactDecimal(4 * mantissa - (lowerGapHalved ? 1 : 2), binaryExponent - 2, exactLow);
+    exactDecimal(4 * mantissa + 2, binaryExponent - 2, exactHigh);
+    const DigitsView value = exactValue.view();
+    const DigitsView low = exactLow.view();
+    const DigitsView high = exactHigh.view();
     const bool endsIncluded = mantissa % 2 == 0;
-    auto inside = [&](const Decimal& candidate) {
+    auto inside = [&](DigitsView candidate) {
         const int fromLow = compare(candidate, low);
         const int fromHigh = compare(candidate, high);
         return endsIncluded ? fromLow >= 0 && fromHigh <= 0 : fromLow > 0 && fromHigh < 0;
+    };
+    auto asDecimal = [](const ShortDecimal& digits) {
+        return Decimal{std::string(digits.digits, static_cast<std::size_t>(digits.length)), digits.exponent};
     };
     // Below the digits that both ends share (while the low end has more
     // digits than that) no shorter number fits: the low end rounded up at
     // such a place passes the high end. The search starts there.
     int start = 1;
     if (low.exponent == high.exponent) {
-        std::size_t shared = 0;
-        while (shared < low.digits.size() && shared < high.digits.size() && low.digits[shared] == high.digits[shared]) {
-            ++shared;
-        }
-        if (shared < low.digits.size()) start = std::max(1, static_cast<int>(shared));
+        int shared = 0;
+        while (shared < low.length && shared < high.length && low.digits[shared] == high.digits[shared]) ++shared;
+        if (shared < low.length) start = std::max(1, shared);
     }
     for (int count = start; count < maxDigits; ++count) {
-        const Decimal nearest = roundToSignificant(value, count);
-        if (inside(nearest)) return nearest;
-        const Decimal down = truncateToSignificant(value, count);
-        const Decimal other = compare(nearest, value) > 0 ? down : addUnit(down, count);
-        if (compare(other, nearest) != 0 && inside(other)) return other;
+        const ShortDecimal nearest = roundToShort(value, count);
+        if (inside(nearest.view())) return asDecimal(nearest);
+        const ShortDecimal down = truncateToSignificant(value, count);
+        const ShortDecimal other = compare(nearest.view(), value) > 0 ? down : addUnit(down, count);
+        if (compare(other.view(), nearest.view()) != 0 && inside(other.view())) return asDecimal(other);
     }
     return roundToSignificant(value, maxDigits);
 }
 
-// Step 4: writing. `digits` of a Decimal placed at its exponent.
-std::string plainDigits(const Decimal& number, int decimals) {
+// Step 4: writing. The digits of a number placed at its exponent.
+std::string plainDigits(DigitsView number, int decimals) {
     std::string out;
-    if (number.digits.empty() || number.exponent < 0) {
+    if (number.length == 0 || number.exponent < 0) {
         out = "0";
     } else {
         for (int place = number.exponent; place >= 0; --place) {
-            const std::size_t i = static_cast<std::size_t>(number.exponent - place);
-            out += i < number.digits.size() ? number.digits[i] : '0';
+            const int i = number.exponent - place;
+            out += i < number.length ? number.digits[i] : '0';
         }
     }
     if (decimals > 0) {
         out += '.';
         for (int place = -1; place >= -decimals; --place) {
             const int i = number.exponent - place;
-            out += !number.digits.empty() && i >= 0 && i < static_cast<int>(number.digits.size())
-                       ? number.digits[static_cast<std::size_t>(i)]
-                       : '0';
+            out += number.length != 0 && i >= 0 && i < number.length ? number.digits[i] : '0';
         }
     }
     return out;
@@ -235,16 +308,13 @@ std::string exponentText(int exponent) {
 }
 
 // d.ddd e+XX with exactly `fraction` digits after the point (none, no point).
-std::string scientificDigits(const Decimal& number, int fraction) {
-    std::string out(1, number.digits.empty() ? '0' : number.digits[0]);
+std::string scientificDigits(DigitsView number, int fraction) {
+    std::string out(1, number.length == 0 ? '0' : number.digits[0]);
     if (fraction > 0) {
         out += '.';
-        for (int i = 1; i <= fraction; ++i) {
-            out +=
-                static_cast<std::size_t>(i) < number.digits.size() ? number.digits[static_cast<std::size_t>(i)] : '0';
-        }
+        for (int i = 1; i <= fraction; ++i) out += i < number.length ? number.digits[i] : '0';
     }
-    return out + exponentText(number.digits.empty() ? 0 : number.exponent);
+    return out + exponentText(number.length == 0 ? 0 : number.exponent);
 }
 
 // The parts of a double: mantissa * 2^exponent, and whether the next number
@@ -306,12 +376,14 @@ std::string shortest(Float value, int maxDigits) {
     } else {
         plainLength = count + 1 - x;
     }
-    if (plainLength > scientificLength) return out + scientificDigits(digits, count - 1);
+    if (plainLength > scientificLength) return out + scientificDigits(digits.view(), count - 1);
     if (x >= count) {
         // A whole number wider than its shortest digits: its own exact digits.
-        return out + plainDigits(exactDecimal(parts.mantissa, parts.exponent), 0);
+        ExactDecimal exact;
+        exactDecimal(parts.mantissa, parts.exponent, exact);
+        return out + plainDigits(exact.view(), 0);
     }
-    return out + plainDigits(digits, std::max(0, count - 1 - x));
+    return out + plainDigits(digits.view(), std::max(0, count - 1 - x));
 }
 
 }  // namespace
@@ -325,9 +397,10 @@ std::string fixedText(double value, int decimals) {
     if (special(value, out)) return out;
     out = std::signbit(value) ? "-" : "";
     const Parts parts = partsOf(std::fabs(value));
-    const Decimal exact = exactDecimal(parts.mantissa, parts.exponent);
-    const Decimal rounded = exact.digits.empty() ? exact : roundToSignificant(exact, exact.exponent + 1 + decimals);
-    return out + plainDigits(rounded, decimals);
+    ExactDecimal exact;
+    exactDecimal(parts.mantissa, parts.exponent, exact);
+    const Decimal rounded = roundToSignificant(exact.view(), exact.exponent + 1 + decimals);
+    return out + plainDigits(rounded.view(), decimals);
 }
 
 std::string scientificText(double value, int precision) {
@@ -335,8 +408,9 @@ std::string scientificText(double value, int precision) {
     if (special(value, out)) return out;
     out = std::signbit(value) ? "-" : "";
     const Parts parts = partsOf(std::fabs(value));
-    return out +
-           scientificDigits(roundToSignificant(exactDecimal(parts.mantissa, parts.exponent), precision + 1), precision);
+    ExactDecimal exact;
+    exactDecimal(parts.mantissa, parts.exponent, exact);
+    return out + scientificDigits(roundToSignificant(exact.view(), precision + 1).view(), precision);
 }
 
 std::string generalText(double value, int precision) {
@@ -345,10 +419,12 @@ std::string generalText(double value, int precision) {
     out = std::signbit(value) ? "-" : "";
     const int significant = precision == 0 ? 1 : precision;
     const Parts parts = partsOf(std::fabs(value));
-    const Decimal rounded = roundToSignificant(exactDecimal(parts.mantissa, parts.exponent), significant);
+    ExactDecimal exact;
+    exactDecimal(parts.mantissa, parts.exponent, exact);
+    const Decimal rounded = roundToSignificant(exact.view(), significant);
     const int x = rounded.digits.empty() ? 0 : rounded.exponent;
-    std::string text = significant > x && x >= -4 ? plainDigits(rounded, significant - 1 - x)
-                                                  : scientificDigits(rounded, significant - 1);
+    std::string text = significant > x && x >= -4 ? plainDigits(rounded.view(), significant - 1 - x)
+                                                  : scientificDigits(rounded.view(), significant - 1);
     // Trailing zeros of the fraction, and then a bare point, go.
     const std::size_t exponentAt = std::min(text.find('e'), text.size());
     const std::size_t point = text.find('.');
