@@ -1,8 +1,5 @@
 #include "analysis/Sheet.h"
 
-#include "calc/Exceptions.h"
-#include "calc/FloatMode.h"
-
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -173,14 +170,12 @@ InvalidEntrySheet invalidEntrySheet(const RegulatorInputs& in) {
     return {entry, entryValue(in, entry), mayBeZero};
 }
 
+// A design that faults does not compute; the search tries up to a thousand
+// of them, so the fault is not raised.
 bool computesWithZenerCurrentMax(RegulatorInputs inputs, float zenerCurrentMax) {
     inputs.zenerCurrentMax = zenerCurrentMax;
-    try {
-        return calculateRegulator(inputs).outcome == CalculationOutcome::Computed;
-    } catch (const Exception&) {
-        resetFloatUnit();
-        return false;
-    }
+    const RegulatorAttempt attempt = tryCalculateRegulator(inputs);
+    return attempt.design && attempt.design->outcome == CalculationOutcome::Computed;
 }
 
 UnsuitableDiodeSheet unsuitableDiodeSheet(const RegulatorInputs& in) {

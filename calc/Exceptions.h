@@ -39,17 +39,23 @@ public:
     using EExternal::EExternal;
 };
 
+// The floating-point errors' messages, also for callers that report a fault
+// without raising it (floatFaultMessage).
+inline constexpr const char* kInvalidOpMessage = "Invalid floating point operation";
+inline constexpr const char* kZeroDivideMessage = "Floating point division by zero";
+inline constexpr const char* kOverflowMessage = "Floating point overflow";
+
 class EInvalidOp : public EMathError {
 public:
-    EInvalidOp() : EMathError("Invalid floating point operation") {}
+    EInvalidOp() : EMathError(kInvalidOpMessage) {}
 };
 
 class EZeroDivide : public EMathError {
 public:
-    EZeroDivide() : EMathError("Floating point division by zero") {}
+    EZeroDivide() : EMathError(kZeroDivideMessage) {}
 };
 
 class EOverflow : public EMathError {
 public:
-    EOverflow() : EMathError("Floating point overflow") {}
+    EOverflow() : EMathError(kOverflowMessage) {}
 };

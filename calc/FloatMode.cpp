@@ -32,13 +32,30 @@ void clearFloatFlags() { extended_arithmetic::unitClearFlags(); }
 
 std::uint16_t floatFlags() { return extended_arithmetic::unitFlags(); }
 
-void raiseEnabledFloatFaults(std::uint16_t flags) {
+std::uint16_t enabledFloatFault(std::uint16_t flags) {
     const auto enabled = static_cast<std::uint16_t>(flags & ~currentMode & kAllFaultMasks);
     // A register-stack fault is reported as an invalid operation.
     const bool invalid = (flags & kFaultStack) != 0 && (currentMode & kFaultInvalid) == 0;
-    if ((enabled & kErrorFaultFlags) == 0 && !invalid) return;
+    if (invalid || (enabled & kFaultInvalid) != 0) return kFaultInvalid;
+    if ((enabled & kFaultZeroDivide) != 0) return kFaultZeroDivide;
+    if ((enabled & kFaultOverflow) != 0) return kFaultOverflow;
+    return 0;
+}
+
+const char* floatFaultMessage(std::uint16_t fault) {
+    switch (fault) {
+    case kFaultInvalid: return kInvalidOpMessage;
+    case kFaultZeroDivide: return kZeroDivideMessage;
+    case kFaultOverflow: return kOverflowMessage;
+    default: return "";
+    }
+}
+
+void raiseEnabledFloatFaults(std::uint16_t flags) {
+    const std::uint16_t fault = enabledFloatFault(flags);
+    if (fault == 0) return;
     clearFloatFlags();
-    if (invalid || (enabled & kFaultInvalid) != 0) throw EInvalidOp();
-    if ((enabled & kFaultZeroDivide) != 0) throw EZeroDivide();
+    if (fault == kFaultInvalid) throw EInvalidOp();
+    if (fault == kFaultZeroDivide) throw EZeroDivide();
     throw EOverflow();
 }

@@ -54,3 +54,16 @@ std::uint16_t floatFlags();
 // invalid operation first, then division by zero, then overflow; returns
 // normally when none of them is enabled. Clears the flags before throwing.
 void raiseEnabledFloatFaults(std::uint16_t flags);
+
+// The fault whose error raiseEnabledFloatFaults(flags) would raise, as its
+// flag: kFaultInvalid (also for a register-stack fault), kFaultZeroDivide or
+// kFaultOverflow; 0 when the current mode enables none of those in `flags`.
+// Changes nothing.
+//   under programFloatMode: kFaultOverflow | kFaultInexact -> kFaultOverflow;
+//   kFaultZeroDivide | kFaultInvalid -> kFaultInvalid;   kFaultInexact -> 0
+std::uint16_t enabledFloatFault(std::uint16_t flags);
+
+// The message of that fault's error: kFaultInvalid -> "Invalid floating point
+// operation", kFaultZeroDivide -> "Floating point division by zero",
+// kFaultOverflow -> "Floating point overflow"; "" for anything else.
+const char* floatFaultMessage(std::uint16_t fault);

@@ -34,10 +34,11 @@ struct DesignValues {
 // A single widened exactly; short, so that the formulas read as formulas.
 Extended ext(float value) { return Extended(value); }
 
-// Raises the error of a fault that the step just finished has left.
-void endStep(DesignValues& values) {
+// The fault (its flag; see enabledFloatFault) that the step just finished has
+// left, whose error ends the design; 0 for none.
+std::uint16_t stepFault(DesignValues& values) {
     const std::uint16_t status = extended_arithmetic::unitFlagsAfter(values);
-    if ((status & kErrorFaultFlags) != 0) raiseEnabledFloatFaults(status);
+    return (status & kErrorFaultFlags) != 0 ? enabledFloatFault(status) : 0;
 }
 
 bool rangesValid(const RegulatorInputs& in) {
@@ -48,11 +49,14 @@ bool rangesValid(const RegulatorInputs& in) {
            isAboveZeroSingle(in.zenerCurrentMax) && isAboveZeroSingle(in.zenerDynamicResistance);
 }
 
-}  // namespace
-
-RegulatorDesign calculateRegulator(const RegulatorInputs& inputs) {
+// The design into `design`; returns the fault of the first step that left
+// one, with the unit's flags as that step left them, or 0.
+std::uint16_t designSteps(const RegulatorInputs& inputs, RegulatorDesign& design) {
     // Step 1: range checks.
-    if (!rangesValid(inputs)) return {CalculationOutcome::InvalidInput, {}};
+    if (!rangesValid(inputs)) {
+        design = {CalculationOutcome::InvalidInput, {}};
+        return 0;
+    }
 
     DesignValues values{};
     values.in = inputs;
@@ -61,9 +65,9 @@ RegulatorDesign calculateRegulator(const RegulatorInputs& inputs) {
 
     // Step 2: the deviations as fractions.
     storeSingle(values.lowerFraction, ext(kPercent) * ext(in.inputDeviationLower));
-    endStep(values);
+    if (const std::uint16_t fault = stepFault(values)) return fault;
     storeSingle(values.upperFraction, ext(kPercent) * ext(in.inputDeviationUpper));
-    endStep(values);
+    if (const std::uint16_t fault = stepFault(values)) return fault;
 
     // Step 3: at the lowest input R1 must still feed the minimum Zener
     // current plus the maximum load; at the highest, no more than the maximum
@@ -71,40 +75,65 @@ RegulatorDesign calculateRegulator(const RegulatorInputs& inputs) {
     storeSingle(values.designCondition,
                 (kOne - ext(values.lowerFraction)) * (ext(in.zenerCurrentMax) + ext(in.loadCurrentMin)) -
                     (kOne + ext(values.upperFraction)) * (ext(in.zenerCurrentMin) + ext(in.loadCurrentMax)));
-    endStep(values);
-    if (!isAboveZeroSingle(values.designCondition)) return {CalculationOutcome::DiodeUnsuitable, {}};
+    if (const std::uint16_t fault = stepFault(values)) return fault;
+    if (!isAboveZeroSingle(values.designCondition)) {
+        design = {CalculationOutcome::DiodeUnsuitable, {}};
+        return 0;
+    }
 
     // Step 4: the current window.
     storeSingle(values.currentWindow,
                 ext(in.zenerCurrentMax) + ext(in.loadCurrentMin) - ext(in.zenerCurrentMin) - ext(in.loadCurrentMax));
-    endStep(values);
+    if (const std::uint16_t fault = stepFault(values)) return fault;
 
     // Step 5: the nominal input voltage.
     storeSingle(values.inputVoltage, (ext(in.outputVoltage) * ext(values.currentWindow)) / ext(values.designCondition));
-    endStep(values);
+    if (const std::uint16_t fault = stepFault(values)) return fault;
 
     // Step 6: the ballast resistor; 1000 turns milliamperes into ohms.
     storeSingle(values.resistanceNumerator,
                 ((ext(values.lowerFraction) + ext(values.upperFraction)) * ext(values.inputVoltage)) * ext(kMilli));
-    endStep(values);
+    if (const std::uint16_t fault = stepFault(values)) return fault;
     storeSingle(values.ballastResistance, ext(values.resistanceNumerator) / ext(values.currentWindow));
-    endStep(values);
+    if (const std::uint16_t fault = stepFault(values)) return fault;
 
     // Step 7: worst-case dissipation of R1, at the highest input.
     storeSingle(values.ballastVoltage,
                 (kOne + ext(values.upperFraction)) * ext(values.inputVoltage) - ext(in.outputVoltage));
-    endStep(values);
+    if (const std::uint16_t fault = stepFault(values)) return fault;
     storeSingle(values.ballastPower,
                 (ext(values.ballastVoltage) * ext(values.ballastVoltage)) / ext(values.ballastResistance));
-    endStep(values);
+    if (const std::uint16_t fault = stepFault(values)) return fault;
 
     // Step 8: the stabilisation factor, numerator and denominator unrounded.
     storeSingle(values.stabilizationFactor, (ext(values.ballastResistance) * ext(in.outputVoltage)) /
                                                 (ext(in.zenerDynamicResistance) * ext(values.inputVoltage)));
-    endStep(values);
+    if (const std::uint16_t fault = stepFault(values)) return fault;
 
-    return {CalculationOutcome::Computed,
-            {values.stabilizationFactor, values.inputVoltage, values.ballastResistance, values.ballastPower}};
+    design = {CalculationOutcome::Computed,
+              {values.stabilizationFactor, values.inputVoltage, values.ballastResistance, values.ballastPower}};
+    return 0;
+}
+
+}  // namespace
+
+RegulatorDesign calculateRegulator(const RegulatorInputs& inputs) {
+    RegulatorDesign design{};
+    if (const std::uint16_t fault = designSteps(inputs, design)) raiseEnabledFloatFaults(fault);
+    return design;
+}
+
+RegulatorAttempt tryCalculateRegulator(const RegulatorInputs& inputs) {
+    RegulatorDesign design{};
+    RegulatorAttempt attempt;
+    attempt.fault = designSteps(inputs, design);
+    if (attempt.fault == 0) {
+        attempt.design = design;
+    } else {
+        // As calculateRegulator leaves the unit when it raises the error.
+        clearFloatFlags();
+    }
+    return attempt;
 }
 
 float entryValue(const RegulatorInputs& in, int entry) {

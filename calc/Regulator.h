@@ -3,6 +3,9 @@
 // the diode VD1 across the load. Voltages in volts, currents in milliamperes,
 // deviations in percent, resistances in ohms, power in watts.
 
+#include <cstdint>
+#include <optional>
+
 struct RegulatorInputs {
     float outputVoltage;           // Un, E1
     float loadCurrentMax;          // E2
@@ -37,6 +40,20 @@ struct RegulatorDesign {
 //   9, 20, 0, 10, 10, 20, 5, 10  -> DiodeUnsuitable, all results 0
 //   0 in E4 (lower deviation)    -> InvalidInput, all results 0
 RegulatorDesign calculateRegulator(const RegulatorInputs& inputs);
+
+// calculateRegulator's answer without the exception: the design, or the
+// fault whose error it would raise (kFaultInvalid, kFaultZeroDivide or
+// kFaultOverflow of ExtendedFormat.h; floatFaultMessage gives the error's
+// message), with the unit left as that error leaves it. For callers that try
+// many designs or answer many lines, where raising and catching the error
+// costs far more than the design.
+//   9, 20, 5, 10, 10, 40, 5, 10     -> the design above, fault 0
+//   3e38, 20, 5, 10, 10, 40, 5, 10  -> no design, fault kFaultOverflow
+struct RegulatorAttempt {
+    std::optional<RegulatorDesign> design;  // empty when a step faulted
+    std::uint16_t fault = 0;
+};
+RegulatorAttempt tryCalculateRegulator(const RegulatorInputs& inputs);
 
 // The range checks of calculateRegulator, in the order it makes them: the
 // entry (1 .. 8 for E1 .. E8) and whether 0 passes ("at least 0") or not

@@ -215,25 +215,27 @@ void LineAnswerer::answerPlainDesign(const EntryTexts& texts, std::string& out) 
     for (std::size_t i = 0; i < texts.size(); ++i) {
         const EntryProblem problem = tryReadEntry(texts[i], options_.decimalMark, *entries[i]);
         if (problem == EntryProblem::None) continue;
-        answerError(problem == EntryProblem::NotANumber ? entryErrorMessage(texts[i]) : EOverflow().message(), out);
+        answerError(problem == EntryProblem::NotANumber ? entryErrorMessage(texts[i]) : kOverflowMessage, out);
         return;
     }
-    try {
-        const RegulatorDesign design = calculateRegulator(in);
-        out += outcomeName(design.outcome);
-        if (escapeResults_) {
-            for (const std::string& text : formatResults(design.results, options_.decimalMark)) {
-                out += '\t';
-                appendSafe(text, out);
-            }
-        } else {
-            appendResults(design.results, '\t', options_.decimalMark, out);
-        }
-        out += '\n';
-    } catch (const Exception& error) {
-        // calc/ has put the unit back before it threw: the next line starts clean.
-        answerError(error.message(), out);
+    // A design that faults is answered with its error's message, without
+    // raising it; calc/ puts the unit back, so the next line starts clean.
+    const RegulatorAttempt attempt = tryCalculateRegulator(in);
+    if (!attempt.design) {
+        answerError(floatFaultMessage(attempt.fault), out);
+        return;
     }
+    const RegulatorDesign& design = *attempt.design;
+    out += outcomeName(design.outcome);
+    if (escapeResults_) {
+        for (const std::string& text : formatResults(design.results, options_.decimalMark)) {
+            out += '\t';
+            appendSafe(text, out);
+        }
+    } else {
+        appendResults(design.results, '\t', options_.decimalMark, out);
+    }
+    out += '\n';
 }
 
 void LineAnswerer::answerError(std::string_view message, std::string& out) const {

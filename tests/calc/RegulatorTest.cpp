@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,69 @@ TEST(CalculateRegulator, RaisesTheErrorOfTheFirstFaultingStep) {
         EXPECT_EQ(errorRaisedBy([&] { calculateRegulator(row.in); }), row.error) << row.name;
     }
     resetFloatUnit();
+}
+
+// The answer without the exception: the same design for every row, and for
+// every fault the flag of the error calculateRegulator raises, that error's
+// message, and the unit left as the error leaves it.
+TEST(TryCalculateRegulator, GivesWhatCalculateRegulatorGives) {
+    resetFloatUnit();
+    for (const DesignCase& row : kDesignCases) {
+        SCOPED_TRACE(row.name);
+        const RegulatorDesign design = calculateRegulator(row.in);
+        const RegulatorAttempt attempt = tryCalculateRegulator(row.in);
+        ASSERT_TRUE(attempt.design.has_value());
+        EXPECT_EQ(attempt.fault, 0);
+        EXPECT_EQ(attempt.design->outcome, design.outcome);
+        EXPECT_EQ(hexBits(bitsOf(attempt.design->results.stabilizationFactor)),
+                  hexBits(bitsOf(design.results.stabilizationFactor)));
+        EXPECT_EQ(hexBits(bitsOf(attempt.design->results.inputVoltage)), hexBits(bitsOf(design.results.inputVoltage)));
+        EXPECT_EQ(hexBits(bitsOf(attempt.design->results.ballastResistance)),
+                  hexBits(bitsOf(design.results.ballastResistance)));
+        EXPECT_EQ(hexBits(bitsOf(attempt.design->results.ballastPower)), hexBits(bitsOf(design.results.ballastPower)));
+    }
+    for (const FaultCase& row : kFaultCases) {
+        SCOPED_TRACE(row.name);
+        resetFloatUnit();
+        const RegulatorAttempt attempt = tryCalculateRegulator(row.in);
+        EXPECT_FALSE(attempt.design.has_value());
+        const std::string error = row.error;
+        const std::string className = error.substr(0, error.find(':'));
+        const std::uint16_t expectedFault = className == "EOverflow"     ? kFaultOverflow
+                                            : className == "EZeroDivide" ? kFaultZeroDivide
+                                                                         : kFaultInvalid;
+        EXPECT_EQ(attempt.fault, expectedFault);
+        EXPECT_EQ(className + ": " + floatFaultMessage(attempt.fault), error);
+        EXPECT_EQ(floatFlags() & kErrorFaultFlags, 0) << "a fault flag left pending";
+        EXPECT_EQ(currentFloatMode(), programFloatMode);
+        const RegulatorAttempt next = tryCalculateRegulator({9, 20, 5, 10, 10, 40, 5, 10});
+        ASSERT_TRUE(next.design.has_value());
+        EXPECT_EQ(hexBits(bitsOf(next.design->results.inputVoltage)), hexBits(bitsOf(13.846154f)));
+    }
+    resetFloatUnit();
+}
+
+// Which error a set of raised flags gives under each mode's enabled faults.
+TEST(EnabledFloatFault, FollowsTheModeAndTheErrorsOrder) {
+    struct Row {
+        FloatControlWord mode;
+        std::uint16_t flags;
+        std::uint16_t fault;
+    };
+    const Row rows[] = {
+        {programFloatMode, kFaultOverflow | kFaultInexact, kFaultOverflow},
+        {programFloatMode, kFaultZeroDivide | kFaultOverflow, kFaultZeroDivide},
+        {programFloatMode, kFaultInvalid | kFaultZeroDivide | kFaultOverflow, kFaultInvalid},
+        {programFloatMode, kFaultStack, kFaultInvalid},
+        {programFloatMode, kFaultUnderflow | kFaultInexact | kFaultDenormal, 0},
+        {conversionFloatMode, kFaultInvalid | kFaultZeroDivide | kFaultOverflow | kFaultStack, 0},
+    };
+    for (const Row& row : rows) {
+        loadFloatMode(row.mode);
+        EXPECT_EQ(enabledFloatFault(row.flags), row.fault) << "mode " << row.mode << ", flags " << row.flags;
+    }
+    resetFloatUnit();
+    EXPECT_STREQ(floatFaultMessage(kFaultInexact), "");
 }
 
 TEST(CalculateRegulator, StartsCleanAfterAFault) {
