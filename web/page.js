@@ -36,6 +36,9 @@
     const [kind, handle] = queue.shift();
     busy = true;
     Module._vclweb_dispatch(kind, handle);
+    // The program has handled the event and gone back to waiting (unless
+    // an error box keeps it): the page's other parts hear of it at once.
+    if (!busy) flushNotices();
   }
 
   // Tells the page's other parts (after the program went back to waiting).
@@ -278,6 +281,9 @@
         readyAnnounced = true;
         announce('voltira-ready');
       }
+      // The notices wait until the program's stack is gone (an error box's
+      // close resumes the program from the box's promise); the next event
+      // goes in after them.
       setTimeout(() => {
         flushNotices();
         deliver();
@@ -362,8 +368,22 @@
           Module.removeRunDependency('faces'));
       },
     ],
-    // Events that came while the program was starting go in now.
-    postRun: [() => setTimeout(deliver, 0)],
+    // Events that came while the program was starting go in now: the
+    // window's activation first, which gives E1 the focus.
+    postRun: [deliver],
+    // The program's module, compiled while the page arrived (index.html), is
+    // instantiated here; where it could not be compiled that way (a server
+    // that does not send .wasm as application/wasm), from its bytes.
+    instantiateWasm(imports, receive) {
+      const bytes = () => fetch('Voltira.wasm', { credentials: 'same-origin' })
+        .then((response) => response.arrayBuffer())
+        .then((buffer) => WebAssembly.compile(buffer));
+      (window.voltiraProgram || Promise.reject(new Error('not compiled yet')))
+        .catch(bytes)
+        .then((module) => WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module)))
+        .catch((error) => console.error('Voltira.wasm did not start: ' + error));
+      return {};
+    },
     print: (text) => console.log(text),
     printErr: (text) => console.error(text),
   };
