@@ -1,9 +1,11 @@
 // The window's side in the page: makes and changes the elements that stand
 // for the form and its controls, measures texts, shows the error box, and
 // queues the page's events for the program's message loop (vcl/web).
-// Loaded before the program's own script, which it configures as `Module`.
-'use strict';
-
+// Put at the start of the program's own script (Voltira.js, by emcc's
+// --pre-js), so that the page loads one script; it configures the program
+// as `Module`.
+// No 'use strict': emcc's optimizer drops a directive inside the program's
+// script.
 (function () {
   const kinds = ['form', 'label', 'image', 'edit', 'button', 'bitbtn', 'statictext'];
   const tags = ['div', 'div', 'canvas', 'input', 'button', 'button', 'div'];
@@ -327,13 +329,16 @@
 
   // The box closes by its form (OK, or Enter on OK, which has the focus) or
   // by the dialog's own cancel (Esc).
-  document.addEventListener('DOMContentLoaded', () => {
-    // Starting again is a fresh start, as the desktop program's: the page
-    // without the design's address (the panel writes the entries there).
+  // Starting again is a fresh start, as the desktop program's: the page
+  // without the design's address (the panel writes the entries there). The
+  // program's script may run before the page has been parsed to its end.
+  const bindRestart = () => {
     document.getElementById('voltira-restart').addEventListener('click', () => {
       location.replace(location.pathname + location.search);
     });
-  });
+  };
+  if (document.getElementById('voltira-restart')) bindRestart();
+  else document.addEventListener('DOMContentLoaded', bindRestart);
 
   // Tab and Shift+Tab go round the window's tab order, from the last control
   // back to the first.
@@ -360,7 +365,7 @@
   // The program starts once the window's faces are loaded: every label is
   // measured in them. The error box's face loads when it is first shown.
   const faces = ['bold 16px "Times New Roman"', '16px "Times New Roman"', 'bold 11px "MS Sans Serif"'];
-  window.Module = {
+  Object.assign(Module, {
     preRun: [
       () => {
         Module.addRunDependency('faces');
@@ -386,5 +391,5 @@
     },
     print: (text) => console.log(text),
     printErr: (text) => console.error(text),
-  };
+  });
 })();
