@@ -98,7 +98,7 @@ def main(site_dir, runs):
     page = statistics.median(page_times)
     plain = statistics.median(static_times)
     print()
-    print(f"navigation to input, page: {page:.0f} ms; static page with the same elements and faces: {plain:.0f} ms;"
+    print(f"navigation to input, page: {page:.1f} ms; static page with the same elements and faces: {plain:.1f} ms;"
           f" ratio {page / plain:.2f} (median of {runs})")
     print(f"one Calculate in the page: {statistics.median(calculate_times):.2f} ms (median of 200;"
           f" min {min(calculate_times):.2f} ms)")

@@ -1,8 +1,9 @@
 # Writes the site afresh (nothing stays from an earlier build): copies the
-# page, the program, the faces and the panel's files into SITE, binds the
-# panel into index.html when its files are there, and lists every file of
-# the site in files.json.
-#   cmake -D SITE=... -D PAGE_FILES=... -D PROGRAM_FILES=... -D FONT_FILES=... -D PANEL_FILES=... -P MakeSite.cmake
+# page, the program, the faces and the panel's files into SITE, writes the
+# panel's start (PANEL_START, a script) into index.html when the panel is
+# built, and lists every file of the site in files.json.
+#   cmake -D SITE=... -D PAGE_FILES=... -D PROGRAM_FILES=... -D FONT_FILES=... -D PANEL_FILES=...
+#         -D PANEL_START=... -P MakeSite.cmake
 
 file(REMOVE_RECURSE ${SITE})
 file(MAKE_DIRECTORY ${SITE}/fonts)
@@ -18,24 +19,13 @@ foreach(file IN LISTS PAGE_FILES)
   get_filename_component(name ${file} NAME)
   if(name STREQUAL "index.html")
     file(READ ${file} page)
-    set(head "")
     set(body "")
-    if(EXISTS ${SITE}/panel.css)
-      string(APPEND head "<link rel=\"stylesheet\" href=\"panel.css\">")
+    if(PANEL_START)
+      # The script that brings in the panel once the window takes input,
+      # written into the page itself.
+      file(READ ${PANEL_START} start)
+      string(APPEND body "<script>\n${start}</script>")
     endif()
-    if(EXISTS ${SITE}/manifest.webmanifest)
-      string(APPEND head "\n<link rel=\"manifest\" href=\"manifest.webmanifest\">")
-    endif()
-    if(EXISTS ${SITE}/panel.js)
-      string(APPEND body "<script src=\"panel.js\" defer></script>")
-    endif()
-    if(EXISTS ${SITE}/sw.js)
-      # The service worker fetches every file of the site when it installs:
-      # registered once the window takes input, so that it does not compete
-      # with the window's start.
-      string(APPEND body "\n<script>if ('serviceWorker' in navigator) { const register = () => navigator.serviceWorker.register('sw.js'); if (window.voltiraReady) register(); else document.addEventListener('voltira-ready', register, {once: true}); }</script>")
-    endif()
-    string(REPLACE "<!--@PANEL_HEAD@-->" "${head}" page "${page}")
     string(REPLACE "<!--@PANEL_BODY@-->" "${body}" page "${page}")
     file(WRITE ${SITE}/index.html "${page}")
   else()

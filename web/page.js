@@ -1,9 +1,11 @@
 // The window's side in the page: makes and changes the elements that stand
 // for the form and its controls, measures texts, shows the error box, and
 // queues the page's events for the program's message loop (vcl/web).
-// Loaded before the program's own script, which it configures as `Module`.
-'use strict';
-
+// Put at the start of the program's own script (Voltira.js, by emcc's
+// --pre-js), so that the page loads one script; it configures the program
+// as `Module`.
+// No 'use strict': emcc's optimizer drops a directive inside the program's
+// script.
 (function () {
   const kinds = ['form', 'label', 'image', 'edit', 'button', 'bitbtn', 'statictext'];
   const tags = ['div', 'div', 'canvas', 'input', 'button', 'button', 'div'];
@@ -36,6 +38,9 @@
     const [kind, handle] = queue.shift();
     busy = true;
     Module._vclweb_dispatch(kind, handle);
+    // The program has handled the event and gone back to waiting (unless
+    // an error box keeps it): the page's other parts hear of it at once.
+    if (!busy) flushNotices();
   }
 
   // Tells the page's other parts (after the program went back to waiting).
@@ -278,6 +283,9 @@
         readyAnnounced = true;
         announce('voltira-ready');
       }
+      // The notices wait until the program's stack is gone (an error box's
+      // close resumes the program from the box's promise); the next event
+      // goes in after them.
       setTimeout(() => {
         flushNotices();
         deliver();
@@ -321,13 +329,16 @@
 
   // The box closes by its form (OK, or Enter on OK, which has the focus) or
   // by the dialog's own cancel (Esc).
-  document.addEventListener('DOMContentLoaded', () => {
-    // Starting again is a fresh start, as the desktop program's: the page
-    // without the design's address (the panel writes the entries there).
+  // Starting again is a fresh start, as the desktop program's: the page
+  // without the design's address (the panel writes the entries there). The
+  // program's script may run before the page has been parsed to its end.
+  const bindRestart = () => {
     document.getElementById('voltira-restart').addEventListener('click', () => {
       location.replace(location.pathname + location.search);
     });
-  });
+  };
+  if (document.getElementById('voltira-restart')) bindRestart();
+  else document.addEventListener('DOMContentLoaded', bindRestart);
 
   // Tab and Shift+Tab go round the window's tab order, from the last control
   // back to the first.
@@ -354,7 +365,7 @@
   // The program starts once the window's faces are loaded: every label is
   // measured in them. The error box's face loads when it is first shown.
   const faces = ['bold 16px "Times New Roman"', '16px "Times New Roman"', 'bold 11px "MS Sans Serif"'];
-  window.Module = {
+  Object.assign(Module, {
     preRun: [
       () => {
         Module.addRunDependency('faces');
@@ -362,9 +373,23 @@
           Module.removeRunDependency('faces'));
       },
     ],
-    // Events that came while the program was starting go in now.
-    postRun: [() => setTimeout(deliver, 0)],
+    // Events that came while the program was starting go in now: the
+    // window's activation first, which gives E1 the focus.
+    postRun: [deliver],
+    // The program's module, compiled while the page arrived (index.html), is
+    // instantiated here; where it could not be compiled that way (a server
+    // that does not send .wasm as application/wasm), from its bytes.
+    instantiateWasm(imports, receive) {
+      const bytes = () => fetch('Voltira.wasm', { credentials: 'same-origin' })
+        .then((response) => response.arrayBuffer())
+        .then((buffer) => WebAssembly.compile(buffer));
+      (window.voltiraProgram || Promise.reject(new Error('not compiled yet')))
+        .catch(bytes)
+        .then((module) => WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module)))
+        .catch((error) => console.error('Voltira.wasm did not start: ' + error));
+      return {};
+    },
     print: (text) => console.log(text),
     printErr: (text) => console.error(text),
-  };
+  });
 })();

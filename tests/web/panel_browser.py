@@ -5,6 +5,7 @@ voltira-calc.js) for the answers the panel must give.
 Each test program takes two arguments: the site's folder and voltira-calc.
 """
 
+import http.server
 import json
 import os
 import shutil
@@ -12,6 +13,7 @@ import socket
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import unittest
 
@@ -118,9 +120,49 @@ class Server:
             self.process.wait(timeout=30)
 
 
-def start_chromium(download_folder=None, lang="en-US"):
+class HeldServer:
+    """The site served from this process on a free port of 127.0.0.1, with
+    the answer to one file (`held`, e.g. "panel.js") held back until
+    release() is called: a network on which that file arrives late."""
+
+    def __init__(self, folder, held):
+        gate = self.gate = threading.Event()
+
+        class Handler(http.server.SimpleHTTPRequestHandler):
+            def __init__(self, *args, **kwargs):
+                super().__init__(*args, directory=folder, **kwargs)
+
+            def do_GET(self):
+                if self.path.split("?")[0].endswith("/" + held):
+                    gate.wait(BOUND_SECONDS)
+                super().do_GET()
+
+            def log_message(self, *args):
+                pass
+
+        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self.url = f"http://127.0.0.1:{self.httpd.server_address[1]}/"
+        self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
+        self.thread.start()
+
+    def release(self):
+        self.gate.set()
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.gate.set()
+        self.httpd.shutdown()
+        self.httpd.server_close()
+
+
+def start_chromium(download_folder=None, lang="en-US", page_load_strategy="normal"):
+    """Headless Chromium; with page_load_strategy "none", get() returns
+    without waiting for the page's load event."""
     profile = tempfile.mkdtemp(prefix="voltira-chromium-")
     options = webdriver.ChromeOptions()
+    options.page_load_strategy = page_load_strategy
     options.binary_location = "/usr/bin/chromium"
     for flag in ("--headless=new", "--no-sandbox", f"--user-data-dir={profile}", f"--lang={lang}",
                  "--disable-background-networking", "--disable-component-update", "--disable-sync",

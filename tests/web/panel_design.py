@@ -293,5 +293,40 @@ class PanelDecimalCommaTest(unittest.TestCase):
                 pb.quit_chromium(driver)
 
 
+class PanelArrivingLateTest(unittest.TestCase):
+    """The panel comes once the window takes input: a Calculate made before
+    its script has arrived is answered when it arrives, for the entries as
+    they stand."""
+
+    def test_calculate_before_the_panel_arrives(self):
+        entries = pb.EXAMPLE
+        with pb.HeldServer(pb.SITE, "panel.js") as server:
+            # The page's load event waits for the held script.
+            driver = pb.start_chromium(page_load_strategy="none")
+            try:
+                driver.get(server.url + "index.html")
+                pb.wait_for(driver, "return window.voltiraReady === true;", "the window to take input")
+                driver.execute_script("""
+                    window.lastClick = null;
+                    document.addEventListener('voltira-click', (e) => { window.lastClick = e.detail.name; });
+                    arguments[0].forEach((text, i) => {
+                        const input = document.getElementById('E' + (i + 1));
+                        input.value = text;
+                        input.dispatchEvent(new Event('input', {bubbles: true}));
+                    });
+                    document.getElementById('Button1').click();
+                """, entries)
+                pb.wait_for(driver, "return window.lastClick === 'Button1';", "the window's Calculate")
+                self.assertFalse(driver.execute_script("return !!document.getElementById('panel-status');"),
+                                 "the panel was there before its script was let through")
+                server.release()
+                self.assertEqual(pb.panel_outcome(driver), "Computed")
+                stdout, _ = pb.run_calc(["--sheet", "--"] + entries)
+                self.assertEqual(pb.text_of(driver, "panel-sheet"), pb.sheet_of(stdout))
+                self.assertTrue(driver.execute_script("return location.hash;").startswith("#E1=9&"))
+            finally:
+                pb.quit_chromium(driver)
+
+
 if __name__ == "__main__":
     pb.run_tests()

@@ -197,6 +197,15 @@ def check_shown_messages(browser, names):
                ["DIV", left, top, advance(text, *SERIF_27), DESIGN_LINE_HEIGHT[27], text, True])
 
 
+def check_result_widths(browser, window, what):
+    """The result labels sized to the results they show, as the Qt window
+    sizes them in 15 px "Times New Roman"."""
+    for name, text in zip(RESULTS, window.results()):
+        left, top = [(l, t) for n, _, l, t, _, _, _, _ in DESIGN if n == name][0]
+        expect(f"{what}: {name} bounds for {text!r}", browser.run(GEOMETRY, name),
+               ["DIV", left, top, advance(text, *SERIF_15), DESIGN_LINE_HEIGHT[15], text, True])
+
+
 def check_accessibility(browser):
     """The names and descriptions the accessibility tree gives the entries
     and the results, as a screen reader reads them."""
@@ -343,6 +352,7 @@ def check_decimal_comma(site):
             browser.wait_for(f"de-DE: {' '.join(texts)} -> handled", lambda: browser.run("return window.lastClick"),
                              "Button1")
             expect(f"de-DE: {' '.join(texts)} -> results", window.results(), results)
+            check_result_widths(browser, window, f"de-DE: {' '.join(texts)}")
 
 
 def main(site_dir):
@@ -365,6 +375,7 @@ def main(site_dir):
         browser.run("document.getElementById('Button1').focus()")
         for row, press in CALCULATE_ROADS:
             road(window, row, press, keyboard)
+        check_result_widths(browser, window, "after the Calculate rows")
         # A failed row after messages were shown hides them.
         road(window, DIODE_UNSUITABLE, "space", keyboard)
         check_shown_messages(browser, DIODE_UNSUITABLE.messages)

@@ -39,6 +39,18 @@ std::string cssColor(TColor color);
 //   {"Times New Roman", 11, fsBold} -> "bold 11px \"Times New Roman\""
 std::string cssFont(const TFont& font);
 
+// The advance width of `text` (UTF-8, as the page's texts are) in one of the
+// faces the page serves, as the desktop lays it out: each character's
+// advance scaled to the font's pixel size in FreeType's fixed-point
+// arithmetic (a 16.16 scale, a 26.6 advance rounded to whole pixels), summed,
+// no kerning; from the faces' own tables (face_advances.py), so that no
+// label asks the browser to measure. -1 for a font that is not a served face
+// (another name, italic) or a text with a character the faces lack; the page
+// measures those.
+//   {"Times New Roman", 27}, "A" -> 20 (1479 of 2048 units: 19.4985 px, 19.5 in 26.6);
+//   {"Times New Roman", 11, fsBold}, "lower" -> 27;  {"Arial", 11}, "x" -> -1
+int servedTextWidth(const TFont& font, const AnsiString& text);
+
 // The picture's pixels as RGBA bytes, rows top to bottom, with `transparent`
 // (if not 0) made fully transparent: the form shows through.
 std::vector<std::uint8_t> rgbaPixels(const TBitmap& bitmap, TRgb transparent = 0);

@@ -8,6 +8,8 @@
 
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -203,7 +205,8 @@ public:
         const std::string css = cssFont(font);
         const int designHeight = designLineHeight(font.name, font.height);
         const int height = designHeight != 0 ? designHeight : vclweb_line_height(css.c_str());
-        return TSize{vclweb_text_width(css.c_str(), text.c_str()), height};
+        const int served = servedTextWidth(font, text);
+        return TSize{served >= 0 ? served : vclweb_text_width(css.c_str(), text.c_str()), height};
     }
     void setFocus() override { vclweb_set_focus(handle_); }
     bool focused() const override { return vclweb_focused(handle_) != 0; }
@@ -256,7 +259,70 @@ void WebControlPeer::lookChanged() {
     }
 }
 
+// A served face's advance widths (face_advances.py writes the tables).
+struct FaceAdvance {
+    std::uint16_t codePoint;  // the subsets' code points are all below U+FFFF
+    std::uint16_t advance;    // font units
+};
+struct ServedFace {
+    const char* name;
+    bool bold;
+    int unitsPerEm;
+    const FaceAdvance* advances;
+    std::size_t count;
+};
+#include "FaceAdvances.inc"
+
+const ServedFace* servedFace(const TFont& font) {
+    if ((font.style & fsItalic) != 0u) return nullptr;
+    const bool bold = (font.style & fsBold) != 0u;
+    for (const ServedFace& face : kServedFaces) {
+        if (face.bold == bold && font.name == face.name) return &face;
+    }
+    return nullptr;
+}
+
+// The next code point of UTF-8 `text` from `at` (moved past it); 0 where
+// the bytes are not UTF-8.
+char32_t nextCodePoint(const std::string& text, std::size_t& at) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned lead = byte(at);
+    int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+    if (length == 0 || at + static_cast<std::size_t>(length) > text.size()) return 0;
+    char32_t point = length == 1 ? lead : lead & (0x7Fu >> length);
+    for (int i = 1; i < length; ++i) {
+        const unsigned next = byte(at + static_cast<std::size_t>(i));
+        if ((next >> 6) != 0x2) return 0;
+        point = (point << 6) | (next & 0x3Fu);
+    }
+    at += static_cast<std::size_t>(length);
+    return point;
+}
+
 }  // namespace
+
+int servedTextWidth(const TFont& font, const AnsiString& text) {
+    const ServedFace* face = servedFace(font);
+    if (face == nullptr || font.height <= 0) return -1;
+    // FT_DivFix(pixels in 26.6, units per em): the 16.16 scale from font
+    // units to 26.6 pixels.
+    const std::int64_t scale =
+        (static_cast<std::int64_t>(font.height) * 64 * 65536 + face->unitsPerEm / 2) / face->unitsPerEm;
+    const FaceAdvance* const end = face->advances + face->count;
+    const std::string& bytes = text;
+    int width = 0;
+    for (std::size_t at = 0; at < bytes.size();) {
+        const char32_t point = nextCodePoint(bytes, at);
+        const FaceAdvance* found =
+            std::lower_bound(face->advances, end, point,
+                             [](const FaceAdvance& entry, char32_t wanted) { return entry.codePoint < wanted; });
+        if (point == 0 || found == end || found->codePoint != point) return -1;
+        // FT_MulFix: the advance in 26.6, then rounded to whole pixels.
+        const std::int64_t advance = (static_cast<std::int64_t>(found->advance) * scale + 0x8000) >> 16;
+        width += static_cast<int>((advance + 32) >> 6);
+    }
+    return width;
+}
 
 std::string cssColor(TColor color) {
     if (color.isSystem()) return std::string("var(--") + systemColourName(color.systemColor()) + ")";

@@ -15,10 +15,11 @@
 // fields that are not NAME=TEXT, are ignored.
 //
 // The page tells the panel when the window takes input ("voltira-ready") and
-// when a button's command has finished ("voltira-click"). The panel's
-// calculations are a program of its own (VoltiraPanel.js), loaded after the
-// window takes input and separate from the window's, so that nothing the
-// panel does can reach into the window while it waits in its error box.
+// when a button's command has finished ("voltira-click"). This script and
+// the panel's style come once the window takes input (panel-start.js). The
+// panel's calculations are a program of its own (VoltiraPanel.js), loaded
+// after that and separate from the window's, so that nothing the panel does
+// can reach into the window while it waits in its error box.
 (function () {
     'use strict';
 
@@ -221,9 +222,13 @@
     }
 
     function start() {
+        // A Calculate that came before this script (panel-start.js kept it);
+        // those from now on reach the listener below.
+        const calculatedEarly = window.voltiraCalculatedEarly === true;
         panelProgramReady = loadPanelProgram().then((loaded) => {
             panelProgram = loaded;
             document.getElementById('supply-design').disabled = false;
+            if (calculatedEarly) updateDesign();
             openAddress(location.hash);
         });
     }
