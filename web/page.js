@@ -304,7 +304,13 @@
         const ok = dialog.querySelector('.box-ok');
         const closed = () => {
           dialog.removeEventListener('close', closed);
-          if (before && before !== document.body && document.contains(before)) {
+          // The close event comes a task after the box has closed: by then
+          // the browser may have given the focus back and the user moved it
+          // on (a Tab typed at once). Only a focus left nowhere, or still in
+          // the box, goes back.
+          const focus = document.activeElement;
+          const lost = focus === null || focus === document.body || dialog.contains(focus);
+          if (lost && before && before !== document.body && document.contains(before)) {
             pointerFocus = true;  // the entry keeps its caret as it was
             before.focus();
             pointerFocus = false;

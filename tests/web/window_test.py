@@ -297,6 +297,21 @@ def check_error_box(browser, window, keyboard):
         expect("messages after the error", window.messages(), [])
 
 
+def check_focus_moved_at_once(browser, window, keyboard):
+    """A focus moved the moment the box closes (a Tab typed at once) stays
+    where it went: the box's close event, which comes a task later, does not
+    take it back."""
+    # The click notice comes once the program is done, after the close event.
+    browser.run("window.lastClick = null;"
+                "document.addEventListener('voltira-click', e => { window.lastClick = e.detail.name; }, {once: true});")
+    calculate_row(window, CONVERSION_ERROR_ENTRIES, "space", keyboard)
+    browser.wait("the error box open", lambda d: window.box_open())
+    browser.run("document.getElementById('voltira-box').close(); document.getElementById('E3').focus();")
+    browser.wait_for("the box's close event handled", lambda: browser.run("return window.lastClick"), "Button1")
+    expect("focus moved at once after the box closed", window.focused(), "E3")
+    browser.run("document.getElementById('Button1').focus()")
+
+
 def check_click_notice(browser, window):
     """voltira-click comes once the handler is done: after a Calculate that
     showed the box, only once the box is closed."""
@@ -380,6 +395,7 @@ def main(site_dir):
         road(window, DIODE_UNSUITABLE, "space", keyboard)
         check_shown_messages(browser, DIODE_UNSUITABLE.messages)
         check_error_box(browser, window, keyboard)
+        check_focus_moved_at_once(browser, window, keyboard)
         check_tab_order(browser, window, keyboard)
         check_click_notice(browser, window)
         browser.run("document.getElementById('Button1').focus()")
