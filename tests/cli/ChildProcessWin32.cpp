@@ -133,12 +133,22 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
     startup.hStdOutput = childOutput;
     startup.hStdError = childError;
     PROCESS_INFORMATION started = {};
-    const BOOL created = CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
-                                        environment.data(), nullptr, &startup, &started);
+    // Wine's CreateProcess now and then fails with ERROR_INTERNAL_ERROR on a
+    // busy machine, before the program runs at all; a few more tries, a
+    // moment apart, start it. Every other error is reported at once.
+    BOOL created = FALSE;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        created = CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
+                                 environment.data(), nullptr, &startup, &started);
+        if (created || GetLastError() != ERROR_INTERNAL_ERROR) break;
+        Sleep(200);
+    }
+    const DWORD failure = created ? 0 : GetLastError();
     closeChildEnds();
     if (!created) {
         if (outputEnd != nullptr) CloseHandle(outputEnd);
         CloseHandle(errorEnd);
+        SetLastError(failure);
         throwWindowsError("CreateProcess " + program);
     }
     CloseHandle(started.hThread);
