@@ -52,6 +52,12 @@ struct ShortDecimal {
 // k = -e, since 2^-k = 5^k / 10^k. Either way the work is one big integer
 // in base 10^9, grown by repeated multiplication with small factors, in a
 // fixed array large enough for any double.
+// "00" to "99", the digits of a limb written two at a time.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
 class BigDecimal {
 public:
     explicit BigDecimal(std::uint64_t value) {
@@ -97,11 +103,13 @@ public:
         } while (top != 0);
         while (topDigits > 0) out[length++] = group[--topDigits];
         for (int i = size_ - 1; i-- > 0;) {
+            // Nine digits: four pairs from the last one back, then the first.
             std::uint32_t limb = limbs_[i];
-            for (int d = 8; d >= 0; --d) {
-                out[length + d] = static_cast<char>('0' + limb % 10);
-                limb /= 10;
+            for (int d = 7; d >= 1; d -= 2) {
+                std::memcpy(out + length + d, kDigitPairs + 2 * (limb % 100), 2);
+                limb /= 100;
             }
+            out[length] = static_cast<char>('0' + limb);
             length += 9;
         }
         return length;
@@ -223,11 +231,15 @@ ShortDecimal addUnit(const ShortDecimal& number, int count) {
 // <0, 0, >0 as a is below, equal to or above b; both positive.
 int compare(DigitsView a, DigitsView b) {
     if (a.exponent != b.exponent) return a.exponent < b.exponent ? -1 : 1;
-    const int length = std::max(a.length, b.length);
-    for (int i = 0; i < length; ++i) {
-        const char x = i < a.length ? a.digits[i] : '0';
-        const char y = i < b.length ? b.digits[i] : '0';
-        if (x != y) return x < y ? -1 : 1;
+    // The digits both have, then the longer one's rest against zeros.
+    const int common = std::min(a.length, b.length);
+    const int order = std::memcmp(a.digits, b.digits, static_cast<std::size_t>(common));
+    if (order != 0) return order < 0 ? -1 : 1;
+    for (int i = common; i < a.length; ++i) {
+        if (a.digits[i] != '0') return 1;
+    }
+    for (int i = common; i < b.length; ++i) {
+        if (b.digits[i] != '0') return -1;
     }
     return 0;
 }
