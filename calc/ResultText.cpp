@@ -374,14 +374,12 @@ bool appendUsualResultText(std::uint32_t bits, int precision, int decimals, char
     } else if (magnitude >= kHundredThousandBits) {
         places = std::min(decimals, precision - 6);
     }
-    constexpr std::uint32_t kScale[] = {1, 10, 100};
-
     // The single as significand * 2^-shift; below 2^24, so shift >= 0.
     const std::uint32_t biased = magnitude >> 23;
     const std::uint64_t significand = biased == 0 ? magnitude : (magnitude & 0x7FFFFFu) | 0x800000u;
     const int shift = biased == 0 ? 149 : 150 - static_cast<int>(biased);
     // significand * 100 < 2^31: from 2^32 down the value lies below a half.
-    const std::uint64_t scaled = significand * kScale[places];
+    const std::uint64_t scaled = significand * kPowersOfTenInteger[places];
     const std::uint64_t kept = shift >= 32 ? 0 : (scaled + ((std::uint64_t{1} << shift) >> 1)) >> shift;
 
     // At most a sign, seven digits before the mark, the mark and two decimals.
@@ -389,12 +387,8 @@ bool appendUsualResultText(std::uint32_t bits, int precision, int decimals, char
     char* end = text + sizeof text;
     char* first = end;
     std::uint64_t units = kept;
-    if (places > 0) {
-        for (int zeros = decimals - places; zeros > 0; --zeros) *--first = '0';
-        for (int place = 0; place < places; ++place, units /= 10) *--first = static_cast<char>('0' + units % 10);
-    } else {
-        for (int zeros = decimals; zeros > 0; --zeros) *--first = '0';
-    }
+    for (int zeros = decimals - places; zeros > 0; --zeros) *--first = '0';
+    for (int place = 0; place < places; ++place, units /= 10) *--first = static_cast<char>('0' + units % 10);
     if (decimals > 0) *--first = mark;
     do {
         *--first = static_cast<char>('0' + units % 10);

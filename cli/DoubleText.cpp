@@ -47,17 +47,17 @@ struct ShortDecimal {
     DigitsView view() const { return {digits, length, exponent}; }
 };
 
-// Step 1: the exact decimal value of mantissa * 2^binaryExponent. A whole
-// number is mantissa * 2^e itself; a fraction is mantissa * 5^k / 10^k with
-// k = -e, since 2^-k = 5^k / 10^k. Either way the work is one big integer
-// in base 10^9, grown by repeated multiplication with small factors, in a
-// fixed array large enough for any double.
 // "00" to "99", the digits of a limb written two at a time.
 constexpr char kDigitPairs[] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
+// Step 1: the exact decimal value of mantissa * 2^binaryExponent. A whole
+// number is mantissa * 2^e itself; a fraction is mantissa * 5^k / 10^k with
+// k = -e, since 2^-k = 5^k / 10^k. Either way the work is one big integer
+// in base 10^9, grown by repeated multiplication with small factors, in a
+// fixed array large enough for any double.
 class BigDecimal {
 public:
     explicit BigDecimal(std::uint64_t value) {
