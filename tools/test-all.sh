@@ -29,6 +29,10 @@ packages=(
   nlohmann-json3-dev dpkg-dev file lintian devscripts
   g++-mingw-w64-x86-64-posix wine wine64
   ngspice
+  # The web build: emcc (emscripten) and node; the page's tests in chromium
+  # through chromedriver (chromium-driver) and selenium; the font subsets by
+  # pyftsubset and the faces' advance tables by fontTools (both fonttools),
+  # WOFF2 by python3-brotli.
   emscripten nodejs chromium chromium-driver python3-selenium fonttools python3-brotli python3-pil
 )
 source "$root/tools/install-packages.sh"
