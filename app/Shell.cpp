@@ -1,7 +1,7 @@
 #include "app/Shell.h"
 
 #include "app/ErrorBox.h"
-#include "calc/DecimalMark.h"
+#include "platform/DecimalMark.h"
 #include "calc/Exceptions.h"
 #include "calc/FloatMode.h"
 #include "calc/Numbers.h"

@@ -1,15 +1,14 @@
 #include "cli/Batch.h"
 
-#include "calc/DecimalMark.h"
 #include "calc/ErrorText.h"
 #include "calc/Exceptions.h"
 #include "calc/FloatMode.h"
 #include "calc/Numbers.h"
 #include "calc/ResultText.h"
 #include "calc/WideInteger.h"
-#include "cli/Answer.h"
+#include "report/Answer.h"
 #include "cli/FdOutput.h"
-#include "cli/SafeText.h"
+#include "report/SafeText.h"
 #include "cli/SystemIo.h"
 
 #include <algorithm>

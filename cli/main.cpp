@@ -17,20 +17,20 @@
 // program's own texts fit 80 columns (TextColumns.h).
 
 #include "calc/Captions.h"
-#include "calc/DecimalMark.h"
+#include "platform/DecimalMark.h"
 #include "calc/Exceptions.h"
 #include "calc/FloatMode.h"
 #include "calc/Numbers.h"
-#include "cli/Answer.h"
+#include "report/Answer.h"
 #include "cli/AtomicFile.h"
 #include "cli/Batch.h"
-#include "cli/DoubleText.h"
-#include "cli/Netlist.h"
-#include "cli/Plot.h"
-#include "cli/SafeText.h"
-#include "cli/SheetText.h"
+#include "report/DoubleText.h"
+#include "report/Netlist.h"
+#include "report/Plot.h"
+#include "report/SafeText.h"
+#include "report/SheetText.h"
 #include "cli/SystemIo.h"
-#include "cli/TextColumns.h"
+#include "report/TextColumns.h"
 
 #include <unistd.h>
 #include <algorithm>

@@ -9,11 +9,10 @@
 // that the fuzzer reaches the "longer than" answer often), bits 4-5 how much
 // is read at a time, bit 6 three jobs instead of one.
 
-#include "calc/DecimalMark.h"
 #include "calc/FloatMode.h"
-#include "cli/Answer.h"
+#include "report/Answer.h"
 #include "cli/Batch.h"
-#include "cli/SafeText.h"
+#include "report/SafeText.h"
 
 #include <nlohmann/json.hpp>
 

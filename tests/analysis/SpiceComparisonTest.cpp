@@ -15,7 +15,7 @@
 #include "SupplyRequest.h"
 #include "analysis/Sheet.h"
 #include "analysis/SupplyFirst.h"
-#include "cli/Netlist.h"
+#include "report/Netlist.h"
 
 #include "calc/FloatMode.h"
 

@@ -13,14 +13,14 @@
 // own form.
 
 #include "analysis/SupplyFirst.h"
-#include "calc/DecimalMark.h"
+#include "platform/DecimalMark.h"
 #include "calc/Design.h"
 #include "calc/FloatMode.h"
-#include "cli/Answer.h"
-#include "cli/Netlist.h"
-#include "cli/Plot.h"
-#include "cli/SheetText.h"
-#include "cli/TextColumns.h"
+#include "report/Answer.h"
+#include "report/Netlist.h"
+#include "report/Plot.h"
+#include "report/SheetText.h"
+#include "report/TextColumns.h"
 
 #include <emscripten/bind.h>
 #include <nlohmann/json.hpp>

@@ -7,7 +7,7 @@
 // texts are read. VOLTIRA_DOUBLE_TEXT_CASES sets the random bit patterns
 // (default 1,000,000); the other tables take a fixed share of it.
 
-#include "cli/DoubleText.h"
+#include "report/DoubleText.h"
 
 #include <gtest/gtest.h>
 

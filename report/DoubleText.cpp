@@ -1,4 +1,4 @@
-#include "cli/DoubleText.h"
+#include "report/DoubleText.h"
 
 #include <algorithm>
 #include <cmath>

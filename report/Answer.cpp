@@ -1,13 +1,12 @@
-#include "cli/Answer.h"
+#include "report/Answer.h"
 
 #include "calc/ErrorText.h"
 #include "calc/Exceptions.h"
 #include "calc/FloatMode.h"
-#include "cli/DoubleText.h"
-#include "cli/SafeText.h"
-#include "cli/SheetText.h"
+#include "report/DoubleText.h"
+#include "report/SafeText.h"
+#include "report/SheetText.h"
 
-#include "calc/DecimalMark.h"
 
 #include <cmath>
 #include <nlohmann/json.hpp>

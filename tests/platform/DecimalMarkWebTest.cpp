@@ -2,7 +2,7 @@
 // process (node's process.env, which the program reads itself), each name
 // asked of Intl. The browser's branch (navigator.language) is driven by the
 // page's tests in Chromium.
-#include "calc/DecimalMark.h"
+#include "platform/DecimalMark.h"
 
 #include <emscripten.h>
 #include <gtest/gtest.h>

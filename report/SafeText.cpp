@@ -1,4 +1,4 @@
-#include "cli/SafeText.h"
+#include "report/SafeText.h"
 
 #include <cstddef>
 #include <cstdint>

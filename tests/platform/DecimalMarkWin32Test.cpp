@@ -2,7 +2,7 @@
 // test sets the user's decimal symbol (as Control Panel > Region does) and
 // restores it afterwards.
 
-#include "calc/DecimalMark.h"
+#include "platform/DecimalMark.h"
 
 #include <gtest/gtest.h>
 

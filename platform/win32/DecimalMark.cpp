@@ -1,4 +1,4 @@
-#include "calc/DecimalMark.h"
+#include "platform/DecimalMark.h"
 
 #include <windows.h>
 

@@ -1,10 +1,9 @@
-#include "cli/SheetText.h"
+#include "report/SheetText.h"
 
-#include "calc/DecimalMark.h"
 #include "calc/Exceptions.h"
 #include "calc/FloatMode.h"
 #include "calc/Numbers.h"
-#include "cli/DoubleText.h"
+#include "report/DoubleText.h"
 
 #include <algorithm>
 #include <cmath>

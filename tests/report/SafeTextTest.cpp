@@ -1,7 +1,7 @@
 // Escaping of echoed texts: which bytes are escaped, and that the escaped
 // text always reads back to exactly the original bytes.
 
-#include "cli/SafeText.h"
+#include "report/SafeText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "cli/Netlist.h"
+#include "report/Netlist.h"
 
-#include "cli/DoubleText.h"
+#include "report/DoubleText.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,7 +1,7 @@
 // Numbers written as text the same way on every platform: worked cases with
 // their exact decimal values in view, and the reading of option numbers.
 
-#include "cli/DoubleText.h"
+#include "report/DoubleText.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,8 @@
 // the calculation itself.
 
 #include "analysis/Sheet.h"
-#include "cli/SheetText.h"
+#include "report/SheetText.h"
 
-#include "calc/DecimalMark.h"
 #include "calc/FloatMode.h"
 #include "calc/Numbers.h"
 

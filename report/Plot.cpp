@@ -1,7 +1,7 @@
-#include "cli/Plot.h"
+#include "report/Plot.h"
 
-#include "cli/DoubleText.h"
-#include "cli/SheetText.h"
+#include "report/DoubleText.h"
+#include "report/SheetText.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 // fitToColumns: the program's texts broken to the width of a terminal.
 
-#include "cli/TextColumns.h"
+#include "report/TextColumns.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "cli/TextColumns.h"
+#include "report/TextColumns.h"
 
 namespace {
 
