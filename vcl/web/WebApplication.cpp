@@ -28,9 +28,6 @@ namespace vclweb {
 
 namespace {
 
-// The page's events, as web/page.js numbers them.
-enum EventKind : int { Click = 1, Close = 2, Activate = 3, SettingsChange = 4 };
-
 struct Registered {
     TForm* form = nullptr;
     TControl* control = nullptr;
@@ -96,8 +93,8 @@ private:
     void deliver(int kind, int handle) {
         const auto found = registry().find(handle);
         const Registered element = found == registry().end() ? Registered{} : found->second;
-        switch (kind) {
-        case Click:
+        switch (static_cast<PageEvent>(kind)) {
+        case PageEvent::Click:
             if (auto* button = dynamic_cast<TButton*>(element.control)) {
                 button->clicked();
                 // The page tells its other parts once the handler, and any
@@ -105,13 +102,13 @@ private:
                 vclweb_clicked(button->name().c_str());
             }
             break;
-        case Close:
+        case PageEvent::Close:
             if (element.form != nullptr) element.form->closeRequested();
             break;
-        case Activate:
+        case PageEvent::Activate:
             if (element.form != nullptr) element.form->activated();
             break;
-        case SettingsChange: owner_.settingsChanged(); break;
+        case PageEvent::SettingsChange: owner_.settingsChanged(); break;
         default: break;
         }
     }

@@ -1,7 +1,8 @@
 #pragma once
 // The web backend of vcl/: the window as a page. Every form and control is a
-// DOM element made and changed by the page's own script (web/page.js, the
-// object `VoltiraPage`), which this backend calls through a handful of
+// DOM element made and changed by the page's own script (vcl/web/page.js.in,
+// the object `VoltiraPage`, which the build puts at the start of the
+// program's script), which this backend calls through a handful of
 // imports; each element is known on both sides by a small number, its
 // handle. Only vcl/web/ includes this.
 //
@@ -23,8 +24,36 @@ class TForm;
 
 namespace vclweb {
 
-// The kinds of element the page makes, as web/page.js numbers them.
-enum class ElementKind : int { Form = 0, Label = 1, Image = 2, Edit = 3, Button = 4, BitBtn = 5, StaticText = 6 };
+// The page's numbers, which both sides use, are written down here only: the
+// build writes them into page.js (vcl/web/PageScript.cmake reads the two
+// enums below, one enumerator a line, `Name = number,` and for an element its
+// tag in the comment).
+//
+// The kinds of element the page makes (VoltiraPage.create). page.js names
+// each kind by the enumerator in lower case and gives the element the class
+// "vcl-" and that name: an Edit is <input class="vcl-edit">. Numbered from 0
+// without gaps: page.js looks them up by number.
+// clang-format off
+enum class ElementKind : int {
+    Form = 0,        // <div>: the page's own #voltira-window, emptied for the form
+    Label = 1,       // <div>
+    Image = 2,       // <canvas>
+    Edit = 3,        // <input>
+    Button = 4,      // <button>
+    BitBtn = 5,      // <button>
+    StaticText = 6,  // <div>
+};
+
+// The page's events, handed to the message loop (vclweb_dispatch) with the
+// handle of the element they concern; page.js names each by the enumerator
+// with its first letter in lower case (events.settingsChange).
+enum class PageEvent : int {
+    Click = 1,           // a button's click (the mouse, Space, Enter)
+    Close = 2,           // the form's close (requestClose)
+    Activate = 3,        // the form shown, which takes the focus
+    SettingsChange = 4,  // the browser's languages changed (handle 0)
+};
+// clang-format on
 
 // The CSS colour of a design colour: a fixed colour as #rrggbb, a system
 // colour as the page's custom property of that name, which the page's style

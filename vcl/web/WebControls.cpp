@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <string>
 
-// The page's side of each call is a method of VoltiraPage (web/page.js).
+// The page's side of each call is a method of VoltiraPage (page.js.in).
 // clang-format off
 EM_JS(int, vclweb_create, (int kind, int parent), { return VoltiraPage.create(kind, parent); });
 EM_JS(void, vclweb_destroy, (int handle), { VoltiraPage.destroy(handle); });
