@@ -8,6 +8,29 @@
 #include "vcl/Forms.h"
 #include "vcl/StdCtrls.h"
 
+// What the page around the window relies on in the browser, the design
+// panel (web/panel/panel.js, panel-start.js) above all: controls found by
+// their names. The web backend makes the form the page's #voltira-window
+// (data-name "Voltira") and each control an element inside it whose id is
+// the control's name, with aria-label its accessible name, aria-description
+// its accessible description and title its hint. The panel uses these
+// controls, and no other:
+//
+//   name        class     element of the page
+//   E1 .. E8    TEdit     <input class="vcl-edit">
+//   Button1     TButton   <button class="vcl-button">
+//
+// The panel reads the eight entries' values after each Calculate (for the
+// design sheet and the page's address #E1=..&..&E8=..), and for an address it
+// opens writes the values the address names, each followed by an "input"
+// event as typing gives, then clicks Button1 (click()); Button1Click reads
+// the values as written. It listens for the page's events: "voltira-ready"
+// once the window takes input (window.voltiraReady is then true), and
+// "voltira-click" with detail.name "Button1" once Button1Click, and the error
+// box it may have shown, is done. While the error box is up, the page's
+// <dialog> is open and the panel writes no entry.
+// tests/web/control_names_test.py checks each name the panel's scripts use
+// against this table, the table against the members below, and the page.
 class TVoltira : public TForm {
 public:
     const char* className() const override { return "TVoltira"; }
