@@ -1,7 +1,10 @@
 #pragma once
 // The backend interface: what a platform provides under the toolkit-free
 // classes of vcl/. One backend is built into a program (vcl/qt on Linux,
-// vcl/win32 on Windows); nothing above vcl/ sees it. What every backend
+// vcl/win32 on Windows, vcl/web in the browser, where the window is part of
+// a page); nothing above vcl/ sees it. Each backend's header lists which of
+// the numbered items below it provides and how: [x] as written here, [~] in
+// its platform's own way (said there), [ ] not at all. What every backend
 // shares stays above it: the tab order and the first focus (TForm), the
 // lines of the soft bevel and the sunken border (TStaticText::edgeLines,
 // TEdit::borderLines), the sizes of labels and the picture button's layout.

@@ -2,6 +2,38 @@
 // The Qt 6 Widgets backend of vcl/: the widgets that stand for the form and
 // its controls, and the conversions from the toolkit-free values. Only
 // vcl/qt/ and the Linux tests (through QtAccess.h) include this.
+//
+// What it provides of vcl/Backend.h's list:
+//  [x] 1. The window system: QApplication, made by the application peer;
+//         with no display Qt's fatal message goes to stderr and the process
+//         ends with exit code 0 (FatalStartUpWatch). The message loop is
+//         QApplication::exec, every event handled inside the guard of
+//         notify(). The session's end: the session manager's request to
+//         save, and SIGTERM, SIGHUP and SIGINT, which reach the loop through
+//         a pipe instead of ending the process. New regional settings: Qt's
+//         LocaleChange, to the application object or the main window. The
+//         identity: the version, the desktop entry's name and the icon.
+//  [x] 2. The message box: a QMessageBox modal for the application, plain
+//         text, the window that was active activated again after it.
+//  [x] 3. The form: a top-level widget of fixed size with title bar, system
+//         menu and close box only, moved by its outer corner; its close
+//         event and window activation go to the form; a plain widget, not a
+//         dialog, so Esc and Enter do nothing to it; the tab order set along
+//         tabOrderChain.
+//  [x] 4. The controls: labels and the picture placed under the windowed
+//         controls in the widgets' stacking order; entries select their
+//         text on every focus but a click's, the window's return or a
+//         closed popup's; buttons neither default nor auto-default, with
+//         Enter taken as a click; the entry's sunken border and the
+//         banner's edge painted as their lines (the entry's frame off, the
+//         same under every style), system colours from the application
+//         palette (clInactiveCaptionText, which the palette lacks, as a
+//         fixed light grey); the picture button's glyph and caption where
+//         TBitBtn places them; tooltips; the pointers as Qt cursors.
+//  [x] 5. Measuring: QFontMetrics' advance in a font without kerning;
+//         designLineHeight for "Times New Roman", else the ascent plus the
+//         descent, each rounded up.
+//  Texts cross to Qt in the locale's 8-bit encoding.
 
 #include "vcl/Application.h"
 #include "vcl/Backend.h"

@@ -1,17 +1,60 @@
 #pragma once
-// The web backend of vcl/: the window as a page. Every form and control is a
-// DOM element made and changed by the page's own script (vcl/web/page.js.in,
-// the object `VoltiraPage`, which the build puts at the start of the
-// program's script), which this backend calls through a handful of
-// imports; each element is known on both sides by a small number, its
-// handle. Only vcl/web/ includes this.
+// The web backend of vcl/: the window as part of a page. Every form and
+// control is a DOM element made and changed by the backend's script in the
+// page (page.js.in, the object `VoltiraPage`, which the build puts at the
+// start of the program's script), which this backend calls through a
+// handful of imports; each element is known on both sides by a small
+// number, its handle. Only vcl/web/ includes this.
 //
-// The message loop is a loop in C++ that waits for the page's next event
-// (a click, the close of the page's window, a change of the browser's
-// language) without blocking the browser: while it waits, the program's
-// stack is set aside and the browser runs (Asyncify), and the loop goes on
-// where it stopped once an event comes. The error box waits the same way, so
-// that messageBox returns only when the box is closed.
+// What it provides of vcl/Backend.h's list, where a page differs from a
+// desktop:
+//  [x] 1. The window system is the page, always there: nothing to start,
+//         no "no display" path. The message loop is the page's: run() hands
+//         the browser back its thread and never returns; each event of the
+//         page comes in through vclweb_dispatch inside the guard, one at a
+//         time; after terminate() the page says that Voltira has ended.
+//         New regional settings: the browser's languagechange.
+//  [ ]    The session's end: a browser tells a page nothing it could act on
+//         (a closed tab is gone), so endSession is never called.
+//  [~]    The identity: the icon as the page's icon; the title and version
+//         are not shown (the caption is the page's title).
+//  [x] 2. The message box: the page's <dialog>, modal for the whole page;
+//         the program waits in it through Asyncify and messageBox returns
+//         once it is closed (OK, Enter, Esc); the focus goes back where it
+//         was, the page having a single window to activate.
+//  [~] 3. The form: the page's #voltira-window at the top left of the page
+//         (the designed position has no desktop to apply to), of fixed
+//         size; no title bar, system menu or close box, the browser's tab
+//         being the frame: the caption is the page's title. close() hides
+//         it and calls closeRequested, which BitBtn1's Close does; closing
+//         the browser's tab does not. Activation is the form shown (each
+//         time it is shown), not each return of the browser's focus to the
+//         page. Esc and Enter do nothing to it; Tab and Shift+Tab go round
+//         tabOrderChain (tabIndex, and the page's own wrap at the ends).
+//  [~] 4. The controls: elements placed absolutely at their bounds, stacked
+//         in creation order (the DOM's, not labels lifted under windowed
+//         controls); entries (<input>) select their text when focused
+//         other than by a click, whatever TEdit::autoSelect says;
+//         <button type="button">, which the browser clicks on Space and
+//         Enter and which submits nothing; the banner's edge as one-pixel
+//         strips of its lines, the entry's sunken border from the page's
+//         style sheet in the same lines; system colours as the style
+//         sheet's classic Windows scheme, not the user's; the picture
+//         button's glyph (a <canvas>) and caption where TBitBtn places
+//         them; hints as the title attribute, the browser's tooltip;
+//         pointers as CSS cursors, crDrag the design's picture.
+//  [x] 5. Measuring: the served faces' own advance tables (servedTextWidth),
+//         else the page's canvas, each character rounded as FreeType rounds
+//         it; designLineHeight for the design face, else the font's ascent
+//         plus descent in the canvas, each rounded up.
+//  Texts cross as UTF-8, the page's encoding, where Backend.h says ANSI.
+//
+// The page's events (a click, the close of the window, a change of the
+// browser's languages) come in one at a time, each once the one before is
+// handled. The error box is the one place where the program waits for the
+// page: while it is open, the program's stack is set aside and the browser
+// runs (Asyncify), and messageBox goes on where it stopped once the box is
+// closed; the page holds its events back until then.
 
 #include "vcl/Graphics.h"
 

@@ -2,6 +2,40 @@
 // The Win32 backend of vcl/: native windows and controls of user32 and
 // comctl32, fonts by name through GDI, the system's message box. Only
 // vcl/win32/ and the tests (target voltira_vcl_win32_testing) include this.
+//
+// What it provides of vcl/Backend.h's list:
+//  [x] 1. The window system is always there: nothing to start, and no
+//         "no display" path. The message loop is GetMessage's, every message
+//         inside the guard; IsDialogMessage moves the focus, after Enter on
+//         a focused button was taken as its click. The session's end:
+//         WM_QUERYENDSESSION agrees at once, WM_ENDSESSION ends the session.
+//         New regional settings: every WM_SETTINGCHANGE, whatever it names,
+//         and the shell's "TaskbarCreated" (after a logon the broadcast may
+//         have been missed). The identity (icon, version, the taskbar's
+//         name for the program) comes from the executable's resources, so
+//         setIdentity and setTitle do nothing.
+//  [x] 2. The message box: MessageBoxW owned by the program's active
+//         window, or the main window when none of ours is active, which the
+//         system activates again when the box closes.
+//  [x] 3. The form: WS_CAPTION | WS_SYSMENU with a dialog-modal frame, no
+//         sizing border, placed by its outer corner and sized by
+//         AdjustWindowRectEx to the exact client size; WM_CLOSE hides it and
+//         calls closeRequested, WM_ACTIVATE calls activated (the focus it
+//         had comes back); IDOK and IDCANCEL, which IsDialogMessage makes of
+//         Enter and Esc, are ignored; the tab order is the children's
+//         z-order, arranged along tabOrderChain.
+//  [x] 4. The controls: STATIC, EDIT and BUTTON windows, labels and the
+//         picture arranged under the windowed controls in creation order;
+//         entries select their text when tabbed into or focused by the
+//         program (a click places the caret); BS_PUSHBUTTON, never
+//         BS_DEFPUSHBUTTON; the banner's edge and the picture button drawn
+//         by the backend (owner-drawn), the entry's sunken border the
+//         system's own (WS_EX_CLIENTEDGE, the same lines); system colours
+//         from GetSysColor, as the user's scheme has them; hints as a
+//         tooltip control; pointers through WM_SETCURSOR.
+//  [x] 5. Measuring: GetTextExtentPoint32 in the GDI font; designLineHeight
+//         for the design face, else the face's tmHeight.
+//  Texts cross to Windows through the ANSI code page.
 
 #include "vcl/Application.h"
 #include "vcl/Backend.h"
