@@ -5,8 +5,8 @@
 # `Name = number,`; an element kind names its tag at the start of the line's
 # comment:
 #
-#   Edit = 3,        // <input>      -> kinds[3] 'edit', tags[3] 'input'
-#   SettingsChange = 4,  // ...       -> events.settingsChange 4
+#   Edit = 3,            // <input>    -> kinds[3] 'edit', tags[3] 'input'
+#   SettingsChange = 4,  // ...        -> events.settingsChange 4
 #
 # The script is written when vcl/ is configured; a change of the header or
 # of page.js.in configures again.
