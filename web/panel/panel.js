@@ -15,8 +15,9 @@
 // fields that are not NAME=TEXT, are ignored.
 //
 // The page tells the panel when the window takes input ("voltira-ready") and
-// when a button's command has finished ("voltira-click"). This script and
-// the panel's style come once the window takes input (panel-start.js). The
+// when a button's command has finished ("voltira-click"); the panel tells the
+// page when its program has arrived or failed to ("voltira-panel-ready").
+// This script and the panel's style come once the window takes input (panel-start.js). The
 // panel's calculations are a program of its own (VoltiraPanel.js), loaded
 // after that and separate from the window's, so that nothing the panel does
 // can reach into the window while it waits in its error box.
@@ -57,12 +58,23 @@
     let panelProgram = null;
     let panelProgramReady = null;
 
+    // Its .wasm is fetched once, by the page's voltiraCompile (index.html),
+    // which says what went wrong when it does not arrive.
     function loadPanelProgram() {
         return new Promise((resolve, reject) => {
             const script = document.createElement('script');
             script.src = 'VoltiraPanel.js';
-            script.onload = () => VoltiraPanel().then(resolve, reject);
-            script.onerror = () => reject(new Error('VoltiraPanel.js did not load'));
+            script.onload = () => {
+                const instantiateWasm = (imports, receive) => {
+                    window.voltiraCompile('VoltiraPanel.wasm')
+                        .then((module) => WebAssembly.instantiate(module, imports)
+                            .then((instance) => receive(instance, module)))
+                        .catch(reject);
+                    return {};
+                };
+                VoltiraPanel({instantiateWasm}).then(resolve, reject);
+            };
+            script.onerror = () => reject(new Error('VoltiraPanel.js did not load.'));
             document.head.appendChild(script);
         });
     }
@@ -231,6 +243,12 @@
             if (calculatedEarly) updateDesign();
             openAddress(location.hash);
         });
+        panelProgramReady.catch((error) => {
+            const status = document.getElementById('panel-status');
+            status.textContent = 'The design panel cannot calculate: ' + error.message +
+                ' Reload the page; the window above still calculates.';
+            status.setAttribute('role', 'alert');
+        }).finally(() => document.dispatchEvent(new CustomEvent('voltira-panel-ready')));
     }
 
     buildPanel();
