@@ -97,6 +97,11 @@ class ServedSite:
             def __init__(self, *args, **kwargs):
                 super().__init__(*args, directory=served.directory, **kwargs)
 
+            def translate_path(self, path):
+                # The folder served now, not the one when the connection opened.
+                self.directory = served.directory
+                return super().translate_path(path)
+
             def do_GET(self):
                 # http.server reads a path that begins with "//" as one "/".
                 path = "/" + self.path.split("?")[0].lstrip("/")

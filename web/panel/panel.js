@@ -16,7 +16,7 @@
 //
 // The page tells the panel when the window takes input ("voltira-ready") and
 // when a button's command has finished ("voltira-click"); the panel tells the
-// page when its program has arrived or failed to ("voltira-panel-ready").
+// page when its program has arrived ("voltira-panel-ready").
 // This script and the panel's style come once the window takes input (panel-start.js). The
 // panel's calculations are a program of its own (VoltiraPanel.js), loaded
 // after that and separate from the window's, so that nothing the panel does
@@ -242,13 +242,14 @@
             document.getElementById('supply-design').disabled = false;
             if (calculatedEarly) updateDesign();
             openAddress(location.hash);
+            document.dispatchEvent(new CustomEvent('voltira-panel-ready'));
         });
         panelProgramReady.catch((error) => {
             const status = document.getElementById('panel-status');
             status.textContent = 'The design panel cannot calculate: ' + error.message +
                 ' Reload the page; the window above still calculates.';
             status.setAttribute('role', 'alert');
-        }).finally(() => document.dispatchEvent(new CustomEvent('voltira-panel-ready')));
+        });
     }
 
     buildPanel();
