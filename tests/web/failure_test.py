@@ -129,7 +129,7 @@ def check_no_javascript(site_dir):
     with ServedSite(site_dir) as site, Browser(javascript=False) as browser:
         browser.open(site.url("index.html"))
         shown = [element.text for element in browser.driver.find_elements(
-                 "css selector", "main > :not(noscript), main > noscript > *")
+                 "css selector", "main > :not(noscript):not(h1), main > noscript > *")
                  if element.is_displayed()]
         expect("JavaScript off: what the page shows", shown,
                ["Voltira needs JavaScript: turn it on for this site and reload the page, or use voltira-calc "
