@@ -76,8 +76,9 @@ class ServedSite:
     long as the `with` lasts, with what a test changes on the way: the
     folder served (switched between two releases), files that answer 404
     (`missing`, names relative to the site), files held back until the test
-    lets them go (`hold`), and a count of the GET requests for each path. A path that begins with `alias` is served as the site's
-    own (e.g. alias "//attacker.example/": the page at
+    lets them go (`hold`), and a count of the GET requests for each path.
+    A path that begins with `alias` is served as the site's own (e.g. alias
+    "//attacker.example/": the page at
     http://127.0.0.1:PORT//attacker.example/index.html).
 
         with ServedSite(folder, alias="//x/") as site:

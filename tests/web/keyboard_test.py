@@ -2,7 +2,8 @@
 page's start goes through the window's controls in the design's order and
 on through the panel to the page's end, Shift+Tab all the way back, with no
 trap; no positive tabindex; every control shows a focus ring; the page has an
-h1; the panel's texts stand at 4.5:1 or more against their ground and its
+h1; after Calculate only the panel's status line is announced; the
+panel's texts stand at 4.5:1 or more against their ground and its
 controls' borders at 3:1 or more, and so do the page's own lines (loading,
 a new version, "Voltira has ended."). The window's own designed colours are
 the design's and are not measured here (L9 "Please, check the input data!"
@@ -133,6 +134,12 @@ def main(site_dir):
         browser.wait("the panel's answer", lambda d: d.execute_script(
             "return document.getElementById('voltira-panel').dataset.outcome === 'Computed'"))
         check_contrast(browser, "after Calculate")
+        # What a screen reader announces after Calculate: the panel's status
+        # line, not the whole sheet.
+        expect("the panel's live regions after Calculate and what they hold", browser.run(
+            "return [...document.querySelectorAll('#voltira-panel [aria-live], #voltira-panel [role=status]')]"
+            ".filter(e => e.textContent !== '').map(e => [e.id, e.textContent])"),
+            [["panel-status", "The design for these entries:"]])
 
         # From E1 back out of the page (nothing comes before the window),
         # then in again from the page's start, through everything, and back.

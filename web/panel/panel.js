@@ -113,9 +113,12 @@
         }
         panel.replaceChildren();
 
-        const design = element('div', {id: 'panel-design', 'aria-live': 'polite'});
+        // Only the status line is announced after a Calculate; the sheet
+        // beneath it is read when the reader goes there.
+        const design = element('div', {id: 'panel-design'});
         design.append(
-            element('p', {id: 'panel-status'}, 'Calculate to see the design sheet, the plot and the netlist.'),
+            element('p', {id: 'panel-status', role: 'status'},
+                    'Calculate to see the design sheet, the plot and the netlist.'),
             element('pre', {id: 'panel-sheet', hidden: ''}),
             element('div', {id: 'panel-plot', hidden: ''}),
             element('a', {id: 'panel-netlist', download: kNetlistFileName, hidden: ''}, 'Download the ngspice netlist'));
@@ -256,7 +259,10 @@
     document.addEventListener('voltira-click', (event) => {
         // A Calculate before the panel's program has arrived is answered as
         // soon as it is there.
-        if (event.detail && event.detail.name === 'Button1' && panelProgramReady) panelProgramReady.then(updateDesign);
+        // (A program that did not arrive has said so in the panel already.)
+        if (event.detail && event.detail.name === 'Button1' && panelProgramReady) {
+            panelProgramReady.then(updateDesign, () => {});
+        }
     });
     if (window.voltiraReady) start();
     else document.addEventListener('voltira-ready', start, {once: true});
