@@ -20,8 +20,7 @@ from selenium.webdriver.common.keys import Keys  # noqa: E402
 from browser import Browser, Failure, Site, expect  # noqa: E402
 from xdesktop import (ALL_ZERO, CALCULATE_ROADS, CONVERSION_ERROR_ENTRIES, CONVERSION_ERROR_TEXT,  # noqa: E402
                       DIODE_UNSUITABLE, ENTRY_NAMES, ERROR_BOX_CAPTION, MESSAGES, RESULT_CAPTIONS,
-                      TABS_FROM_CALCULATE_TO_E1, TABS_FROM_E1_TO_CALCULATE, TABS_FROM_E1_TO_CLOSE,
-                      calculate_row, road)
+                      TABS_FROM_E1_TO_CALCULATE, TABS_FROM_E1_TO_CLOSE, wait_for)
 
 LIBERATION = "/usr/share/fonts/truetype/liberation"
 FACES = {("Times New Roman", True): "LiberationSerif-Bold", ("Times New Roman", False): "LiberationSerif-Regular"}
@@ -166,6 +165,34 @@ class PageWindow:
             "const e = document.getElementById(arguments[0]); return [e.selectionStart, e.selectionEnd];", name)
 
 
+def shift_tab(browser, count=1):
+    actions = ActionChains(browser.driver).key_down(Keys.SHIFT)
+    for _ in range(count):
+        actions.send_keys(Keys.TAB)
+    actions.key_up(Keys.SHIFT).perform()
+
+
+def calculate_row(window, entries, press, keyboard):
+    """The shared scenario's Calculate as the page has it: from the focus on
+    Calculate, Shift+Tab back to E1 (in the page Tab goes on from Close into
+    the panel, not round to E1), type the eight entries with a Tab after
+    each, which ends on Calculate, and press it with the keyboard."""
+    expect("focus before typing", window.focused(), window.CALCULATE)
+    shift_tab(window.browser, TABS_FROM_E1_TO_CALCULATE)
+    expect("Shift+Tabs from Calculate", window.focused(), "E1")
+    for text in entries:
+        keyboard.type_text(text)
+        keyboard.press_keys("Tab")
+    wait_for("entries typed", window.entry_texts, list(entries))
+    keyboard.press_keys(press)
+
+
+def road(window, row, press, keyboard):
+    calculate_row(window, row.entries, press, keyboard)
+    wait_for(f"{' '.join(row.entries)} -> results", window.results, row.results)
+    expect(f"{' '.join(row.entries)}: visible messages", window.messages(), row.messages)
+
+
 def check_design(browser):
     expect("the page's title", browser.run("return document.title"), "Voltira")
     expect("the window's client size",
@@ -207,8 +234,9 @@ def check_result_widths(browser, window, what):
 
 
 def check_accessibility(browser):
-    """The names and descriptions the accessibility tree gives the entries
-    and the results, as a screen reader reads them."""
+    """The names and descriptions the accessibility tree gives the entries,
+    the results (named by their caption and what they show) and the
+    buttons, as a screen reader reads them."""
     tree = browser.driver.execute_cdp_cmd("Accessibility.getFullAXTree", {})["nodes"]
     by_backend = {}
     for node in tree:
@@ -227,9 +255,12 @@ def check_accessibility(browser):
     for entry, name in zip(ENTRIES, ENTRY_NAMES):
         node = by_backend[backend_id(entry)]
         expect(f"{entry}: role and accessible name", (value(node, "role"), value(node, "name")), ("textbox", name))
-    for result, caption in zip(RESULTS, RESULT_CAPTIONS):
+    results = browser.run("return arguments[0].map(n => document.getElementById(n).textContent)", RESULTS)
+    for result, caption, text in zip(RESULTS, RESULT_CAPTIONS, results):
         node = by_backend.get(backend_id(result), {})
         expect(f"{result}: accessible description", value(node, "description"), caption)
+        expect(f"{result}: role and accessible name", (value(node, "role"), value(node, "name")),
+               ("definition", f"{caption}: {text or 'not calculated'}"))
     for button, name in [("Button1", "Calculate Kstab., resistance R1, his power and input voltage Uinput"),
                          ("BitBtn1", "Close")]:
         node = by_backend[backend_id(button)]
@@ -243,18 +274,22 @@ def check_tab_order(browser, window, keyboard):
     keyboard.press_keys("Tab")
     expect(f"{TABS_FROM_E1_TO_CLOSE} Tabs from E1", window.focused(), "BitBtn1")
     keyboard.press_keys("Tab")
-    expect("Tab from Close goes round to", window.focused(), "E1")
-    expect("E1 entered by Tab: its text selected", window.selection("E1"), [0, 1])
+    expect("Tab from Close goes on out of the window, to the panel", window.focused(), "supply-min")
+    shift_tab(browser, TABS_FROM_E1_TO_CLOSE + 1)
+    expect("Shift+Tabs from the panel back to", window.focused(), "E1")
+    expect("E1 entered by Shift+Tab: its text selected", window.selection("E1"), [0, 1])
     keyboard.press_keys("Tab")
     keyboard.press_keys("Escape", "Return")
     expect("Esc and Enter in an entry: the focus stays", window.focused(), "E2")
     expect("Esc and Enter in an entry: no error box, no message", (window.box_open(), window.messages()),
            (False, []))
-    browser.run("document.getElementById('E1').focus()")
-    ActionChains(browser.driver).key_down(Keys.SHIFT).send_keys(Keys.TAB).key_up(Keys.SHIFT).perform()
-    expect("Shift+Tab from E1 goes round to", window.focused(), "BitBtn1")
-    ActionChains(browser.driver).key_down(Keys.SHIFT).send_keys(Keys.TAB).key_up(Keys.SHIFT).perform()
+    browser.run("document.getElementById('BitBtn1').focus()")
+    shift_tab(browser)
     expect("Shift+Tab from Close", window.focused(), "Button1")
+    browser.run("document.getElementById('E1').focus()")
+    shift_tab(browser)
+    expect("Shift+Tab from E1 leaves the window (to what comes before it)", window.focused() in ENTRIES + [
+        "Button1", "BitBtn1"], False)
 
 
 def click_and_wait(browser, name):
@@ -391,6 +426,7 @@ def main(site_dir):
         for row, press in CALCULATE_ROADS:
             road(window, row, press, keyboard)
         check_result_widths(browser, window, "after the Calculate rows")
+        check_accessibility(browser)
         # A failed row after messages were shown hides them.
         road(window, DIODE_UNSUITABLE, "space", keyboard)
         check_shown_messages(browser, DIODE_UNSUITABLE.messages)
@@ -399,8 +435,8 @@ def main(site_dir):
         check_tab_order(browser, window, keyboard)
         check_click_notice(browser, window)
         browser.run("document.getElementById('Button1').focus()")
-        keyboard.press_keys(*["Tab"] * TABS_FROM_CALCULATE_TO_E1)
-        expect("Tabs from Calculate", window.focused(), "E1")
+        shift_tab(browser, TABS_FROM_E1_TO_CALCULATE)
+        expect("Shift+Tabs from Calculate", window.focused(), "E1")
         check_close(browser, window)
         errors = [e for e in browser.console_errors() if "favicon" not in e["message"]]
         expect("errors in the browser's console", errors, [])

@@ -1,18 +1,48 @@
 // Brings the panel in once the window takes input (the page's
 // voltira-ready), so that nothing of it competes with the window's start:
 // the panel's style, then its script (so that the panel shows styled), the
-// web app manifest, and the service worker, which fetches every file of the
-// site when it installs. Written into index.html by the site's build.
+// web app manifest; and, once the panel's program has arrived (panel.js's
+// voltira-panel-ready), the service worker, which keeps every file of the
+// site when it installs (from the browser's HTTP cache: the page has fetched
+// them by then). A site whose panel does not load is not kept for offline
+// use. Written into index.html by the site's build.
 //
 // A Calculate that comes before the panel's script has arrived is kept for
 // it in window.voltiraCalculatedEarly: the panel then shows the design for
 // the entries as they stand.
+//
+// A new release that takes over the page (another service worker, after the
+// page was opened under one) is announced in one line above the window, with
+// a button that reloads the page.
 (function () {
     'use strict';
 
     document.addEventListener('voltira-click', (event) => {
         if (event.detail && event.detail.name === 'Button1') window.voltiraCalculatedEarly = true;
     });
+
+    // The worker the page was loaded under (none on a first visit): another
+    // one taking over is a new release. The browser looks for it as the page
+    // loads, so it is listened for from the start.
+    const loadedUnder = 'serviceWorker' in navigator ? navigator.serviceWorker.controller : null;
+    function announceRelease() {
+        if (loadedUnder === null || navigator.serviceWorker.controller === loadedUnder) return;
+        document.getElementById('voltira-update').hidden = false;
+    }
+    if (loadedUnder !== null) {
+        navigator.serviceWorker.addEventListener('controllerchange', announceRelease);
+        document.getElementById('voltira-update-reload').addEventListener('click', () => location.reload());
+    }
+
+    // Registers the worker; under one already, asks the server for sw.js
+    // at once (a new release's differs), as the browser would only some
+    // time after the load.
+    function registerWorker() {
+        if (!('serviceWorker' in navigator)) return;
+        navigator.serviceWorker.register('sw.js').then((registration) => {
+            if (loadedUnder !== null) return registration.update();
+        }).catch(() => {});
+    }
 
     function bringIn() {
         const head = document.head;
@@ -25,11 +55,15 @@
         const script = () => {
             const panel = document.createElement('script');
             panel.src = 'panel.js';
+            panel.addEventListener('error', () => {
+                document.getElementById('voltira-panel').textContent =
+                    'The design panel did not load (panel.js): reload the page. The window above still calculates.';
+            });
             head.appendChild(panel);
         };
         style.addEventListener('load', script, {once: true});
         style.addEventListener('error', script, {once: true});
-        if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js');
+        document.addEventListener('voltira-panel-ready', registerWorker, {once: true});
     }
 
     if (window.voltiraReady) bringIn();

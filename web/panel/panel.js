@@ -15,8 +15,9 @@
 // fields that are not NAME=TEXT, are ignored.
 //
 // The page tells the panel when the window takes input ("voltira-ready") and
-// when a button's command has finished ("voltira-click"). This script and
-// the panel's style come once the window takes input (panel-start.js). The
+// when a button's command has finished ("voltira-click"); the panel tells the
+// page when its program has arrived ("voltira-panel-ready").
+// This script and the panel's style come once the window takes input (panel-start.js). The
 // panel's calculations are a program of its own (VoltiraPanel.js), loaded
 // after that and separate from the window's, so that nothing the panel does
 // can reach into the window while it waits in its error box.
@@ -57,12 +58,23 @@
     let panelProgram = null;
     let panelProgramReady = null;
 
+    // Its .wasm is fetched once, by the page's voltiraCompile (index.html),
+    // which says what went wrong when it does not arrive.
     function loadPanelProgram() {
         return new Promise((resolve, reject) => {
             const script = document.createElement('script');
             script.src = 'VoltiraPanel.js';
-            script.onload = () => VoltiraPanel().then(resolve, reject);
-            script.onerror = () => reject(new Error('VoltiraPanel.js did not load'));
+            script.onload = () => {
+                const instantiateWasm = (imports, receive) => {
+                    window.voltiraCompile('VoltiraPanel.wasm')
+                        .then((module) => WebAssembly.instantiate(module, imports)
+                            .then((instance) => receive(instance, module)))
+                        .catch(reject);
+                    return {};
+                };
+                VoltiraPanel({instantiateWasm}).then(resolve, reject);
+            };
+            script.onerror = () => reject(new Error('VoltiraPanel.js did not load.'));
             document.head.appendChild(script);
         });
     }
@@ -101,9 +113,12 @@
         }
         panel.replaceChildren();
 
-        const design = element('div', {id: 'panel-design', 'aria-live': 'polite'});
+        // Only the status line is announced after a Calculate; the sheet
+        // beneath it is read when the reader goes there.
+        const design = element('div', {id: 'panel-design'});
         design.append(
-            element('p', {id: 'panel-status'}, 'Calculate to see the design sheet, the plot and the netlist.'),
+            element('p', {id: 'panel-status', role: 'status'},
+                    'Calculate to see the design sheet, the plot and the netlist.'),
             element('pre', {id: 'panel-sheet', hidden: ''}),
             element('div', {id: 'panel-plot', hidden: ''}),
             element('a', {id: 'panel-netlist', download: kNetlistFileName, hidden: ''}, 'Download the ngspice netlist'));
@@ -230,6 +245,13 @@
             document.getElementById('supply-design').disabled = false;
             if (calculatedEarly) updateDesign();
             openAddress(location.hash);
+            document.dispatchEvent(new CustomEvent('voltira-panel-ready'));
+        });
+        panelProgramReady.catch((error) => {
+            const status = document.getElementById('panel-status');
+            status.textContent = 'The design panel cannot calculate: ' + error.message +
+                ' Reload the page; the window above still calculates.';
+            status.setAttribute('role', 'alert');
         });
     }
 
@@ -237,7 +259,10 @@
     document.addEventListener('voltira-click', (event) => {
         // A Calculate before the panel's program has arrived is answered as
         // soon as it is there.
-        if (event.detail && event.detail.name === 'Button1' && panelProgramReady) panelProgramReady.then(updateDesign);
+        // (A program that did not arrive has said so in the panel already.)
+        if (event.detail && event.detail.name === 'Button1' && panelProgramReady) {
+            panelProgramReady.then(updateDesign, () => {});
+        }
     });
     if (window.voltiraReady) start();
     else document.addEventListener('voltira-ready', start, {once: true});
