@@ -29,15 +29,6 @@ bool special(Float value, std::string& out) {
     return false;
 }
 
-int digitCount(std::uint64_t number) {
-    int count = 1;
-    while (number >= 10) {
-        number /= 10;
-        ++count;
-    }
-    return count;
-}
-
 // The shortest text of a finite number into `out` (kShortestRoom bytes);
 // returns its end.
 template <typename Float>
@@ -57,9 +48,9 @@ char* writeShortest(char* out, Float value, char mark) {
         significand /= 10;
         ++exponent;
     }
-    char digits[20];
-    const int count = digitCount(significand);
-    fmt::format_to(digits, "{}", significand);
+    const fmt::format_int text(significand);
+    const char* const digits = text.data();
+    const int count = static_cast<int>(text.size());
     const int x = exponent + count - 1;
 
     // Step 3: the shorter form, the plain one on a tie (sign aside).
@@ -81,7 +72,13 @@ char* writeShortest(char* out, Float value, char mark) {
             std::memcpy(out, digits + 1, static_cast<std::size_t>(count - 1));
             out += count - 1;
         }
-        return fmt::format_to(out, "e{}{:02}", x < 0 ? '-' : '+', x < 0 ? -x : x);
+        *out++ = 'e';
+        *out++ = x < 0 ? '-' : '+';
+        const int magnitude = x < 0 ? -x : x;
+        if (magnitude >= 100) *out++ = static_cast<char>('0' + magnitude / 100);
+        *out++ = static_cast<char>('0' + magnitude / 10 % 10);
+        *out++ = static_cast<char>('0' + magnitude % 10);
+        return out;
     }
     // A whole number wider than its shortest digits: its own exact digits.
     if (x >= count) return fmt::format_to(out, "{:.0f}", std::fabs(static_cast<double>(value)));

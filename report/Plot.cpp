@@ -92,11 +92,17 @@ std::vector<double> ticks(const Axis& axis) {
 std::string tickLabel(double value, double step, char mark) {
     const int decimals = std::max(0, -static_cast<int>(std::floor(std::log10(step) + 1e-9)));
     const double magnitude = std::max(std::fabs(value), std::fabs(step));
-    std::string text = magnitude < 1e7 && decimals <= 12 ? fixedText(value, decimals) : generalText(value, 6);
-    if (text == "-0" || text.rfind("-0.", 0) == 0) {
-        if (text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);
+    const bool fixed = magnitude < 1e7 && decimals <= 12;
+    std::string text = fixed ? fixedText(value, decimals, labelMark(mark)) : generalText(value, 6, labelMark(mark));
+    // A negative number that shows as zero ("-0", "-0.00") is shown as zero.
+    // Only a fixed text has a mark among its zeros, and it has it at a known
+    // place (the mark may itself be a '0').
+    if (text[0] == '-') {
+        const std::size_t point = fixed && decimals > 0 ? text.size() - static_cast<std::size_t>(decimals) - 1 : 0;
+        bool zero = true;
+        for (std::size_t i = 1; i < text.size(); ++i) zero = zero && (i == point || text[i] == '0');
+        if (zero) text.erase(0, 1);
     }
-    std::replace(text.begin(), text.end(), '.', labelMark(mark));
     return escapeXml(text);
 }
 
