@@ -145,6 +145,8 @@ std::string answerTsv(const DesignAnswer& answer) {
         line += *answer.error;
         return line;
     }
+    // A sheet's line is about 3.5 KB: one allocation instead of a doubling series.
+    if (answer.sheet) line.reserve(4096);
     line = outcomeName(answer.outcome);
     for (const std::string& text : answer.results) {
         line += '\t';

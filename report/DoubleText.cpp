@@ -104,7 +104,7 @@ template <typename Float>
 void appendShortest(std::string& out, Float value, char mark) {
     if (special(value, out)) return;
     char text[kShortestRoom];
-    out.append(text, writeShortest(text, value, mark));
+    out.append(text, static_cast<std::size_t>(writeShortest(text, value, mark) - text));
 }
 
 // fmt's text of a finite number (`write` puts it into a fmt buffer), with the
