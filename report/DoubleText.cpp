@@ -6,14 +6,24 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <iterator>
 
 namespace {
 
-// Room for any shortest text: a sign, 17 digits, the mark and "e-308", or a
-// whole number's 22 exact digits (a plain form is chosen only when it is no
-// longer than the exponent form of at most 17 digits).
-constexpr std::size_t kShortestRoom = 32;
+// Digits of a number from fmt: value = digits * 10^exponent, `digits` of
+// `count` characters. Where they come from, each text's leading digit is
+// at place exponent + count - 1 (the ones' place being 0).
+struct Digits {
+    const char* digits;
+    int count;
+    int exponent;
+
+    int top() const { return exponent + count - 1; }
+    // The digit at `place` (0: ones, -1: tenths, ...), '0' outside the digits.
+    char at(int place) const {
+        const int i = top() - place;
+        return i >= 0 && i < count ? digits[i] : '0';
+    }
+};
 
 // "inf", "-inf", "nan", "-nan" into `out`; false for a finite number.
 template <typename Float>
@@ -29,18 +39,127 @@ bool special(Float value, std::string& out) {
     return false;
 }
 
-// The shortest text of a finite number into `out` (kShortestRoom bytes);
-// returns its end.
-template <typename Float>
-char* writeShortest(char* out, Float value, char mark) {
-    // Step 1: the sign, and zero, which has no digits.
-    if (std::signbit(value)) *out++ = '-';
+// The digits of a whole number and `decimals` places after the mark.
+//   ("1234", -2), 2 -> "12.34";  ("5", -3), 2 -> "0.00";  ("1", 2), 0 -> "100"
+void appendPlain(std::string& out, const Digits& d, int decimals, char mark) {
+    const int whole = d.top() < 0 ? 1 : d.top() + 1;
+    const std::size_t at = out.size();
+    out.resize(at + static_cast<std::size_t>(whole + (decimals > 0 ? decimals + 1 : 0)));
+    char* text = &out[at];
+    if (d.top() < 0) {
+        *text++ = '0';
+    } else {
+        for (int place = d.top(); place >= 0; --place) *text++ = d.at(place);
+    }
+    if (decimals > 0) {
+        *text++ = mark;
+        for (int place = -1; place >= -decimals; --place) *text++ = d.at(place);
+    }
+}
+
+// The first digit, the mark and `fraction` more digits (none: no mark),
+// then the exponent with its sign and at least two digits.
+//   ("124", 1), 2 -> "1.24e+03";  ("5", -7), 0 -> "5e-07";  ("0", 0), 2 -> "0.00e+00"
+void appendExponent(std::string& out, const Digits& d, int fraction, char mark) {
+    const int x = d.count > 0 && d.digits[0] != '0' ? d.top() : 0;
+    const int magnitude = x < 0 ? -x : x;
+    const std::size_t at = out.size();
+    out.resize(at + static_cast<std::size_t>(1 + (fraction > 0 ? fraction + 1 : 0) + (magnitude >= 100 ? 5 : 4)));
+    char* text = &out[at];
+    *text++ = d.count > 0 ? d.digits[0] : '0';
+    if (fraction > 0) {
+        *text++ = mark;
+        for (int i = 1; i <= fraction; ++i) *text++ = i < d.count ? d.digits[i] : '0';
+    }
+    *text++ = 'e';
+    *text++ = x < 0 ? '-' : '+';
+    if (magnitude >= 100) *text++ = static_cast<char>('0' + magnitude / 100);
+    *text++ = static_cast<char>('0' + magnitude / 10 % 10);
+    *text = static_cast<char>('0' + magnitude % 10);
+}
+
+// The place of the first digit of a positive `value`, exactly: fmt's
+// estimate from the binary exponent is right or one too high, and a
+// comparison with that power of ten on big integers decides.
+//   1234.5 -> 3;  1e23 (99999999999999991611392) -> 22;  1e-06 (9.99999999999999954748e-07) -> -7
+int firstPlace(const fmt::detail::basic_fp<fmt::detail::uint128_t>& exact, double value) {
+    namespace fd = fmt::detail;
+    const fd::fp binary(value);
+    const int estimate =
+        static_cast<int>(std::ceil((binary.e + fd::count_digits<1>(binary.f) - 1) * 0.3010299956639812 - 1e-10));
+    // value = f * 2^e against 10^estimate, both sides whole numbers.
+    fd::bigint number;
+    fd::bigint power;
+    if (exact.e >= 0) {
+        number = exact.f;
+        number <<= exact.e;
+        if (estimate < 0) return estimate;  // a value of at least 1 is above 10^estimate
+        power.assign_pow10(estimate);
+    } else if (estimate >= 0) {
+        number = exact.f;
+        power.assign_pow10(estimate);
+        power <<= -exact.e;
+    } else {
+        number.assign_pow10(-estimate);
+        number *= exact.f;
+        power = 1;
+        power <<= -exact.e;
+    }
+    return compare(number, power) >= 0 ? estimate : estimate - 1;
+}
+
+// The correctly rounded digits of a positive or zero `value`, the digits of
+// fmt's own "{:.Nf}" (fixed: `precision` decimals), "{:.Ne}" (`precision`
+// significant digits) and "{:.Ng}" (the same with trailing zeros dropped,
+// `keepZeros` false). They come from fmt's exact generator, format_dragon
+// (Steele and White's algorithm on big integers), given the first digit's
+// place. fmt's format_float would try Grisu first; the page's panel carries
+// this in its .wasm, and one generator is the smaller.
+Digits roundedDigits(double value, int precision, bool fixed, bool keepZeros, fmt::memory_buffer& buffer) {
+    namespace fd = fmt::detail;
     if (value == 0) {
-        *out++ = '0';
-        return out;
+        if (precision <= 0 || !fixed) {
+            buffer.push_back('0');
+            return {buffer.data(), 1, 0};
+        }
+        buffer.resize(static_cast<std::size_t>(precision));
+        std::memset(buffer.data(), '0', buffer.size());
+        return {buffer.data(), precision, -precision};
+    }
+    fd::basic_fp<fd::uint128_t> exact;
+    exact.assign(value);
+    int exponent = firstPlace(exact, value);
+    // The digits from the first place down to the last one asked for; none
+    // when the last place asked for is above the first (the value rounds to
+    // 0 there), one that is 0 or 1 when it is the place just above it. No
+    // double has more significant digits than 767: none beyond are zeros to
+    // generate.
+    int digits = fixed ? precision + exponent + 1 : precision;
+    if (digits < 0) return {buffer.data(), 0, 0};
+    if (digits > 767) digits = 767;
+    fd::format_dragon(exact, 0, digits, buffer, exponent);
+    std::size_t count = buffer.size();
+    if (!keepZeros) {
+        while (count > 0 && buffer[count - 1] == '0') {
+            --count;
+            ++exponent;
+        }
+    }
+    return {buffer.data(), static_cast<int>(count), exponent};
+}
+
+// The shortest text of a finite number into `out`.
+template <typename Float>
+void appendShortest(std::string& out, Float value, char mark) {
+    if (special(value, out)) return;
+    // Step 1: the sign, and zero, which has no digits.
+    if (std::signbit(value)) out += '-';
+    if (value == 0) {
+        out += '0';
+        return;
     }
     // Step 2: Dragonbox's digits, value = significand * 10^exponent, without
-    // trailing zeros; x is the exponent of the first digit.
+    // trailing zeros.
     const auto decimal = fmt::detail::dragonbox::to_decimal(std::fabs(value));
     std::uint64_t significand = decimal.significand;
     int exponent = decimal.exponent;
@@ -49,9 +168,9 @@ char* writeShortest(char* out, Float value, char mark) {
         ++exponent;
     }
     const fmt::format_int text(significand);
-    const char* const digits = text.data();
-    const int count = static_cast<int>(text.size());
-    const int x = exponent + count - 1;
+    const Digits digits{text.data(), static_cast<int>(text.size()), exponent};
+    const int count = digits.count;
+    const int x = digits.top();
 
     // Step 3: the shorter form, the plain one on a tie (sign aside).
     const int scientificLength = count + (count > 1 ? 1 : 0) + (x <= -100 || x >= 100 ? 5 : 4);
@@ -64,63 +183,16 @@ char* writeShortest(char* out, Float value, char mark) {
         plainLength = count + 1 - x;
     }
 
-    // Step 4: writing. d.ddde+XX, with at least two exponent digits.
+    // Step 4: writing.
     if (plainLength > scientificLength) {
-        *out++ = digits[0];
-        if (count > 1) {
-            *out++ = mark;
-            std::memcpy(out, digits + 1, static_cast<std::size_t>(count - 1));
-            out += count - 1;
-        }
-        *out++ = 'e';
-        *out++ = x < 0 ? '-' : '+';
-        const int magnitude = x < 0 ? -x : x;
-        if (magnitude >= 100) *out++ = static_cast<char>('0' + magnitude / 100);
-        *out++ = static_cast<char>('0' + magnitude / 10 % 10);
-        *out++ = static_cast<char>('0' + magnitude % 10);
-        return out;
+        appendExponent(out, digits, count - 1, mark);
+    } else if (x >= count) {
+        // A whole number wider than its shortest digits: its own exact digits.
+        fmt::memory_buffer buffer;
+        appendPlain(out, roundedDigits(std::fabs(static_cast<double>(value)), 0, true, true, buffer), 0, mark);
+    } else {
+        appendPlain(out, digits, count - 1 - x, mark);
     }
-    // A whole number wider than its shortest digits: its own exact digits.
-    if (x >= count) return fmt::format_to(out, "{:.0f}", std::fabs(static_cast<double>(value)));
-    if (x < 0) {
-        *out++ = '0';
-        *out++ = mark;
-        std::memset(out, '0', static_cast<std::size_t>(-x - 1));
-        out += -x - 1;
-        std::memcpy(out, digits, static_cast<std::size_t>(count));
-        return out + count;
-    }
-    std::memcpy(out, digits, static_cast<std::size_t>(x + 1));
-    out += x + 1;
-    if (x + 1 < count) {
-        *out++ = mark;
-        std::memcpy(out, digits + x + 1, static_cast<std::size_t>(count - x - 1));
-        out += count - x - 1;
-    }
-    return out;
-}
-
-template <typename Float>
-void appendShortest(std::string& out, Float value, char mark) {
-    if (special(value, out)) return;
-    char text[kShortestRoom];
-    out.append(text, static_cast<std::size_t>(writeShortest(text, value, mark) - text));
-}
-
-// fmt's text of a finite number (`write` puts it into a fmt buffer), with the
-// point, the first '.', written as `mark` while the text is still fmt's.
-template <typename Write>
-std::string formatted(double value, char mark, Write write) {
-    std::string out;
-    if (special(value, out)) return out;
-    fmt::memory_buffer text;
-    write(std::back_inserter(text));
-    if (mark != '.') {
-        char* point = static_cast<char*>(std::memchr(text.data(), '.', text.size()));
-        if (point) *point = mark;
-    }
-    out.assign(text.data(), text.size());
-    return out;
 }
 
 }  // namespace
@@ -140,15 +212,39 @@ std::string shortestText(float value, char mark) {
 void appendShortestText(std::string& out, double value, char mark) { appendShortest(out, value, mark); }
 
 std::string fixedText(double value, int decimals, char mark) {
-    return formatted(value, mark, [&](auto out) { fmt::format_to(out, "{:.{}f}", value, decimals); });
+    std::string out;
+    if (special(value, out)) return out;
+    if (std::signbit(value)) out += '-';
+    fmt::memory_buffer buffer;
+    appendPlain(out, roundedDigits(std::fabs(value), decimals, true, true, buffer), decimals, mark);
+    return out;
 }
 
 std::string scientificText(double value, int precision, char mark) {
-    return formatted(value, mark, [&](auto out) { fmt::format_to(out, "{:.{}e}", value, precision); });
+    std::string out;
+    if (special(value, out)) return out;
+    if (std::signbit(value)) out += '-';
+    fmt::memory_buffer buffer;
+    appendExponent(out, roundedDigits(std::fabs(value), precision + 1, false, true, buffer), precision, mark);
+    return out;
 }
 
 std::string generalText(double value, int precision, char mark) {
-    return formatted(value, mark, [&](auto out) { fmt::format_to(out, "{:.{}g}", value, precision); });
+    std::string out;
+    if (special(value, out)) return out;
+    if (std::signbit(value)) out += '-';
+    const int significant = precision == 0 ? 1 : precision;
+    fmt::memory_buffer buffer;
+    const Digits digits = roundedDigits(std::fabs(value), significant, false, false, buffer);
+    // printf's choice: plainly when significant > X >= -4 for the rounded
+    // number's exponent X (0 for zero); its trailing zeros are already gone.
+    const int x = value == 0 ? 0 : digits.top();
+    if (significant > x && x >= -4) {
+        appendPlain(out, digits, digits.count - 1 - x > 0 ? digits.count - 1 - x : 0, mark);
+    } else {
+        appendExponent(out, digits, digits.count - 1, mark);
+    }
+    return out;
 }
 
 std::optional<double> readDoubleText(std::string_view text) {

@@ -89,6 +89,12 @@ const TextCase kTextCases[] = {
     {1e-300,                       Form::Scientific, 0, "1e-300"},
     {9.9999,                       Form::Scientific, 2, "1.00e+01"},
     {-5e-324,                      Form::Scientific, 16, "-4.9406564584124654e-324"},
+    // Half a unit below a power of ten (1e23 is 99999999999999991611392): the
+    // first digit's place is 22, though the number rounds up to 10^23.
+    {1e23,                         Form::Scientific, 3, "1.000e+23"},
+    {1e23,                         Form::Scientific, 16, "9.9999999999999992e+22"},
+    {1e23,                         Form::General, 6, "1e+23"},
+    {1e23,                         Form::General, 17, "9.9999999999999992e+22"},
     // General: printf's %g.
     {0.0001,                       Form::General, 6, "0.0001"},
     {0.00001,                      Form::General, 6, "1e-05"},
