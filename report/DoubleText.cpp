@@ -78,15 +78,22 @@ void appendExponent(std::string& out, const Digits& d, int fraction, char mark) 
     *text = static_cast<char>('0' + magnitude % 10);
 }
 
+// fmt's estimate of the place of a positive value's first digit, from its
+// binary exponent (log10(2) of it, as fmt's format_float takes it): right or
+// one too high.
+int estimatedFirstPlace(double value) {
+    const fmt::detail::fp binary(value);
+    return static_cast<int>(
+        std::ceil((binary.e + fmt::detail::count_digits<1>(binary.f) - 1) * 0.3010299956639812 - 1e-10));
+}
+
 // The place of the first digit of a positive `value`, exactly: fmt's
 // estimate from the binary exponent is right or one too high, and a
 // comparison with that power of ten on big integers decides.
 //   1234.5 -> 3;  1e23 (99999999999999991611392) -> 22;  1e-06 (9.99999999999999954748e-07) -> -7
 int firstPlace(const fmt::detail::basic_fp<fmt::detail::uint128_t>& exact, double value) {
     namespace fd = fmt::detail;
-    const fd::fp binary(value);
-    const int estimate =
-        static_cast<int>(std::ceil((binary.e + fd::count_digits<1>(binary.f) - 1) * 0.3010299956639812 - 1e-10));
+    const int estimate = estimatedFirstPlace(value);
     // value = f * 2^e against 10^estimate, both sides whole numbers.
     fd::bigint number;
     fd::bigint power;
@@ -148,31 +155,12 @@ Digits roundedDigits(double value, int precision, bool fixed, bool keepZeros, fm
     return {buffer.data(), static_cast<int>(count), exponent};
 }
 
-// The shortest text of a finite number into `out`.
-template <typename Float>
-void appendShortest(std::string& out, Float value, char mark) {
-    if (special(value, out)) return;
-    // Step 1: the sign, and zero, which has no digits.
-    if (std::signbit(value)) out += '-';
-    if (value == 0) {
-        out += '0';
-        return;
-    }
-    // Step 2: Dragonbox's digits, value = significand * 10^exponent, without
-    // trailing zeros.
-    const auto decimal = fmt::detail::dragonbox::to_decimal(std::fabs(value));
-    std::uint64_t significand = decimal.significand;
-    int exponent = decimal.exponent;
-    while (significand % 10 == 0) {
-        significand /= 10;
-        ++exponent;
-    }
-    const fmt::format_int text(significand);
-    const Digits digits{text.data(), static_cast<int>(text.size()), exponent};
+// The shorter form of a positive number's shortest digits, the plain one on a tie
+// (sign aside); a whole number wider than its digits is written with the
+// exact digits of `value`.
+void appendShortestForm(std::string& out, const Digits& digits, double value, char mark) {
     const int count = digits.count;
     const int x = digits.top();
-
-    // Step 3: the shorter form, the plain one on a tie (sign aside).
     const int scientificLength = count + (count > 1 ? 1 : 0) + (x <= -100 || x >= 100 ? 5 : 4);
     int plainLength = 0;
     if (x >= count - 1) {
@@ -182,17 +170,61 @@ void appendShortest(std::string& out, Float value, char mark) {
     } else {
         plainLength = count + 1 - x;
     }
-
-    // Step 4: writing.
     if (plainLength > scientificLength) {
         appendExponent(out, digits, count - 1, mark);
     } else if (x >= count) {
-        // A whole number wider than its shortest digits: its own exact digits.
         fmt::memory_buffer buffer;
-        appendPlain(out, roundedDigits(std::fabs(static_cast<double>(value)), 0, true, true, buffer), 0, mark);
+        appendPlain(out, roundedDigits(value, 0, true, true, buffer), 0, mark);
     } else {
         appendPlain(out, digits, count - 1 - x, mark);
     }
+}
+
+// The shortest text of a positive number: the fewest digits that read back
+// to it, and of those the nearest (value = digits * 10^exponent, no trailing
+// zeros), in their shorter form. A double's digits from Dragonbox; a
+// single's from fmt's exact generator in its shortest mode, as fmt's
+// format_float runs it for a number without Dragonbox (a single is rare
+// here: the entry text of a sheet's reason), which keeps Dragonbox's tables
+// for singles out of the page's panel.
+void appendShortestOf(std::string& out, double value, char mark) {
+    const auto decimal = fmt::detail::dragonbox::to_decimal(value);
+    std::uint64_t significand = decimal.significand;
+    int exponent = decimal.exponent;
+    while (significand % 10 == 0) {
+        significand /= 10;
+        ++exponent;
+    }
+    const fmt::format_int text(significand);
+    appendShortestForm(out, {text.data(), static_cast<int>(text.size()), exponent}, value, mark);
+}
+
+void appendShortestOf(std::string& out, float value, char mark) {
+    namespace fd = fmt::detail;
+    fd::basic_fp<fd::uint128_t> exact;
+    unsigned flags = fd::dragon::fixup;
+    if (exact.assign(value)) flags |= fd::dragon::predecessor_closer;
+    int exponent = estimatedFirstPlace(static_cast<double>(value));
+    fmt::memory_buffer buffer;
+    fd::format_dragon(exact, flags, -1, buffer, exponent);
+    std::size_t count = buffer.size();
+    while (count > 1 && buffer[count - 1] == '0') {
+        --count;
+        ++exponent;
+    }
+    appendShortestForm(out, {buffer.data(), static_cast<int>(count), exponent}, static_cast<double>(value), mark);
+}
+
+// The sign, zero, and the shortest text of the rest.
+template <typename Float>
+void appendShortest(std::string& out, Float value, char mark) {
+    if (special(value, out)) return;
+    if (std::signbit(value)) out += '-';
+    if (value == 0) {
+        out += '0';
+        return;
+    }
+    appendShortestOf(out, std::fabs(value), mark);
 }
 
 }  // namespace
@@ -211,12 +243,16 @@ std::string shortestText(float value, char mark) {
 
 void appendShortestText(std::string& out, double value, char mark) { appendShortest(out, value, mark); }
 
-std::string fixedText(double value, int decimals, char mark) {
-    std::string out;
-    if (special(value, out)) return out;
+void appendFixedText(std::string& out, double value, int decimals, char mark) {
+    if (special(value, out)) return;
     if (std::signbit(value)) out += '-';
     fmt::memory_buffer buffer;
     appendPlain(out, roundedDigits(std::fabs(value), decimals, true, true, buffer), decimals, mark);
+}
+
+std::string fixedText(double value, int decimals, char mark) {
+    std::string out;
+    appendFixedText(out, value, decimals, mark);
     return out;
 }
 

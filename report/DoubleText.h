@@ -35,6 +35,8 @@ void appendShortestText(std::string& out, double value, char mark = '.');
 // to even.  2.675 (really 2.67499999...) , 2 -> "2.67";  0.125, 2 -> "0.12";
 //   -0.001, 2 -> "-0.00";  1e20, 0 -> "100000000000000000000";  (0.5, 1, ',') -> "0,5"
 std::string fixedText(double value, int decimals, char mark = '.');
+// fixedText(value, decimals, mark) appended to `out`.
+void appendFixedText(std::string& out, double value, int decimals, char mark = '.');
 
 // One digit, the mark and `precision` (0 or more) more digits, then the
 // exponent with its sign and at least two digits.
