@@ -2,17 +2,24 @@
 // Numbers as the sheet, the plot, the netlist and the JSON answer write them:
 // the texts of std::to_chars in the C locale, with `mark` written where the
 // decimal point goes ('.' unless asked), the same bytes from the Linux,
-// Windows and web programs. The digits come from fmt (header-only): the
-// fixed, scientific and general forms are fmt's "{:.Nf}", "{:.Ne}" and
-// "{:.Ng}", correctly rounded from the number's exact value, ties to even as
-// printf does in the default rounding mode. The shortest form takes fmt's
-// Dragonbox digits (fmt::detail::dragonbox::to_decimal) and lays them out
-// here, because fmt's own "{}" chooses between the plain and the exponent
-// form by the exponent alone (1e16 -> "1e+16", 1e-5 -> "1e-05" but also
-// 2^60 -> "1.152921504606847e+18"), where std::to_chars takes the shorter
-// form and writes a whole number's exact digits. Infinities and NaNs give
-// "inf", "-inf", "nan", "-nan"; a negative number, -0 included, gets '-' in
-// every form. The JSON answer's numbers are shortestText's texts as well.
+// Windows and web programs. The JSON answer's numbers are shortestText's.
+//
+// The digits are fmt's (header-only), the layout is this file's:
+// - the shortest form takes a double's digits from fmt's Dragonbox
+//   (fmt::detail::dragonbox::to_decimal) and a single's from fmt's exact
+//   generator in its shortest mode, because fmt's own "{}" chooses between
+//   the plain and the exponent form by the exponent alone (2^60 ->
+//   "1.152921504606847e+18", 0.0001 -> "0.0001"), where std::to_chars takes
+//   the shorter form and writes a whole number's exact digits;
+// - the fixed, scientific and general forms take the correctly rounded
+//   digits of fmt's "{:.Nf}", "{:.Ne}" and "{:.Ng}" (ties to even, as printf
+//   in the default rounding mode) from fmt's exact generator
+//   (fmt::detail::format_dragon) and write printf's layouts around them.
+//   fmt's formatting engine itself (fmt::format_to) would bring every
+//   argument type, long double in software and snprintf into the page's
+//   panel: its .wasm grew from 88.7 to 155 KB gzipped with it.
+// Infinities and NaNs give "inf", "-inf", "nan", "-nan"; a negative number,
+// -0 included, gets '-' in every form.
 
 #include <optional>
 #include <string>

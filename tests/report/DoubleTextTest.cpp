@@ -118,6 +118,33 @@ TEST(DoubleTextTest, WorkedCasesInEveryForm) {
     }
 }
 
+TEST(DoubleTextTest, TheMarkIsWrittenWhereThePointGoes) {
+    struct MarkCase {
+        std::string text;
+        const char* expected;
+    };
+    std::string appended = "x=";
+    appendShortestText(appended, 0.25, ',');
+    appendFixedText(appended, -1.5, 2, ',');
+    // clang-format off
+    const MarkCase cases[] = {
+        {shortestText(2.5, ','),              "2,5"},
+        {shortestText(1e-05, ','),            "1e-05"},
+        {shortestText(0.1f, ','),             "0,1"},
+        {shortestText(1.0 / 3, '0'),          "003333333333333333"},
+        {fixedText(0.5, 1, ','),              "0,5"},
+        {fixedText(2.0, 0, ','),              "2"},
+        {scientificText(1234.5, 3, ','),      "1,234e+03"},
+        {scientificText(5.0, 0, ','),         "5e+00"},
+        {generalText(123456789.0, 6, ','),    "1,23457e+08"},
+        {generalText(100.0, 6, ','),          "100"},
+        {generalText(0.0001, 6, ','),         "0,0001"},
+        {appended,                            "x=0,25-1,50"},
+    };
+    // clang-format on
+    for (const MarkCase& c : cases) EXPECT_EQ(c.text, c.expected);
+}
+
 TEST(DoubleTextTest, SinglesTakeTheirOwnShortestDigits) {
     struct SingleCase {
         float value;
