@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # Rows per second of voltira-calc --batch --sheet --jobs 1, the design sheet
-# of every row as name=value fields, against plain-batch on the same seeded
-# file of realistic rows; with a second voltira-calc (an older build, say)
-# that one is timed on the same rows too, taking turns with the first.
+# of every row as name=value fields, against the same program's plain
+# --batch --jobs 1 and plain-batch on the same seeded file of realistic rows;
+# with a second voltira-calc (an older build, say) that one is timed on the
+# same rows too, all taking turns.
 #
 #   sheet-throughput.sh VOLTIRA_CALC PLAIN_BATCH MAKE_BATCH_ROWS [ROWS] [RUNS] [OTHER_VOLTIRA_CALC]
 #
 # Each program runs RUNS times (default 7), all taking turns, with its
 # answers going to /dev/null; the medians of the wall and processor times of
-# each give its rows/s, and "plain rows per sheet row" is how many rows
-# plain-batch answers in the time one sheet row takes (processor time).
+# each give its rows/s; "per sheet row" is how many rows plain-batch, and how
+# many rows the same program's plain --batch --jobs 1, answer in the
+# processor time of one sheet row.
 # Both voltira-calc programs must write the same bytes.
 set -euo pipefail
 
@@ -29,12 +31,15 @@ trap 'rm -rf "$work"' EXIT
 "$make_rows" "$rows" 20240611 >"$work/rows.tsv"
 export LC_ALL=C
 
-names=("plain-batch" "$voltira_calc --batch --sheet --jobs 1")
-commands=("$plain_batch" "$voltira_calc --batch --sheet --jobs 1")
-if [[ -n $other_calc ]]; then
-  names+=("$other_calc --batch --sheet --jobs 1")
-  commands+=("$other_calc --batch --sheet --jobs 1")
-fi
+# Each command with the index of its program's plain --batch (-1: none).
+names=("plain-batch")
+commands=("$plain_batch")
+plain_of=(-1)
+for calc in "$voltira_calc" ${other_calc:+"$other_calc"}; do
+  names+=("$calc --batch --jobs 1" "$calc --batch --sheet --jobs 1")
+  commands+=("$calc --batch --jobs 1" "$calc --batch --sheet --jobs 1")
+  plain_of+=(-1 $((${#commands[@]} - 2)))
+done
 
 for command in "${commands[@]}"; do
   answered=$($command <"$work/rows.tsv" | wc -l)
@@ -68,13 +73,20 @@ done
 
 printf 'rows: %d (%s bytes), runs: %d, medians; processors: %s; load average at the end: %s\n' \
   "$rows" "$(stat -c %s "$work/rows.tsv")" "$runs" "$(nproc)" "$(cut -d' ' -f1-3 /proc/loadavg)"
-printf '%-60s %8s %10s %8s %12s %14s\n' "" "wall s" "rows/s" "cpu s" "rows/s (cpu)" "plain rows per"
-printf '%-60s %8s %10s %8s %12s %14s\n' "" "" "" "" "" "row (cpu)"
+printf '%-64s %8s %10s %8s %12s %12s %12s\n' "" "wall s" "rows/s" "cpu s" "rows/s (cpu)" "plain-batch" "--batch"
+printf '%-64s %8s %10s %8s %12s %12s %12s\n' "" "" "" "" "" "rows per" "rows per"
+printf '%-64s %8s %10s %8s %12s %12s %12s\n' "" "" "" "" "" "sheet row" "sheet row"
 pc=$(median 2 <"$work/times.0")
 for i in "${!commands[@]}"; do
   w=$(median 1 <"$work/times.$i")
   c=$(median 2 <"$work/times.$i")
-  awk -v name="${names[$i]}" -v rows="$rows" -v w="$w" -v c="$c" -v pc="$pc" 'BEGIN {
-    printf "%-60s %8.3f %10.0f %8.3f %12.0f %14.1f\n", name, w, rows / w, c, rows / c, c / pc
+  own=""
+  if [[ ${plain_of[$i]} -ge 0 ]]; then own=$(median 2 <"$work/times.${plain_of[$i]}"); fi
+  awk -v name="${names[$i]}" -v rows="$rows" -v w="$w" -v c="$c" -v pc="$pc" -v own="$own" -v sheet="${plain_of[$i]}" 'BEGIN {
+    if (sheet >= 0) {
+      printf "%-64s %8.3f %10.0f %8.3f %12.0f %12.1f %12.1f\n", name, w, rows / w, c, rows / c, c / pc, c / own
+    } else {
+      printf "%-64s %8.3f %10.0f %8.3f %12.0f\n", name, w, rows / w, c, rows / c
+    }
   }'
 done
