@@ -121,8 +121,14 @@ double resistorPowerHighest(double inputVoltage, double resistance, const double
     for (int i = 0; i < loadCount; ++i) {
         double candidates[] = {rLow, rHigh, diode.dynamicResistance, rHigh};
         if (loads[i] > 0) candidates[3] = 1000 * (inputVoltage - kneeVoltage(lowest)) / loads[i];
-        for (double r : candidates) {
+        for (int k = 0; k < 4; ++k) {
+            const double r = candidates[k];
             if (!(r >= rLow && r <= rHigh) || !(r > 0)) continue;
+            // A candidate that is an earlier one (both ends without a
+            // tolerance, rHigh twice without a load) gives the same power.
+            bool seen = false;
+            for (int j = 0; j < k; ++j) seen = seen || sameBits(candidates[j], r);
+            if (seen) continue;
             highest = std::max(highest, resistorPower(inputVoltage, r, solveNode(inputVoltage, r, loads[i], lowest)));
         }
     }

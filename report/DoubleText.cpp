@@ -3,6 +3,7 @@
 #include <fast_float/fast_float.h>
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -42,18 +43,21 @@ bool special(Float value, std::string& out) {
 // The digits of a whole number and `decimals` places after the mark.
 //   ("1234", -2), 2 -> "12.34";  ("5", -3), 2 -> "0.00";  ("1", 2), 0 -> "100"
 void appendPlain(std::string& out, const Digits& d, int decimals, char mark) {
-    const int whole = d.top() < 0 ? 1 : d.top() + 1;
+    const int top = d.top();
+    const int whole = top < 0 ? 1 : top + 1;
     const std::size_t at = out.size();
-    out.resize(at + static_cast<std::size_t>(whole + (decimals > 0 ? decimals + 1 : 0)));
+    out.resize(at + static_cast<std::size_t>(whole + (decimals > 0 ? decimals + 1 : 0)), '0');
+    // Digit i stands at place top - i; every place without one keeps its 0.
     char* text = &out[at];
-    if (d.top() < 0) {
-        *text++ = '0';
-    } else {
-        for (int place = d.top(); place >= 0; --place) *text++ = d.at(place);
-    }
+    if (top >= 0) std::memcpy(text, d.digits, static_cast<std::size_t>(std::min(d.count, top + 1)));
     if (decimals > 0) {
-        *text++ = mark;
-        for (int place = -1; place >= -decimals; --place) *text++ = d.at(place);
+        text[whole] = mark;
+        char* const tenths = text + whole + 1;  // place -1, digit top + 1
+        const int first = std::max(top + 1, 0);
+        const int last = std::min(d.count, top + 1 + decimals);
+        if (last > first) {
+            std::memcpy(tenths + (first - (top + 1)), d.digits + first, static_cast<std::size_t>(last - first));
+        }
     }
 }
 
@@ -157,8 +161,9 @@ Digits roundedDigits(double value, int precision, bool fixed, bool keepZeros, fm
 
 // The shorter form of a positive number's shortest digits, the plain one on a tie
 // (sign aside); a whole number wider than its digits is written with the
-// exact digits of `value`.
-void appendShortestForm(std::string& out, const Digits& digits, double value, char mark) {
+// exact digits of `value`, the first whole number without a double (or a
+// single) of its own being `firstInexactWhole`.
+void appendShortestForm(std::string& out, const Digits& digits, double value, double firstInexactWhole, char mark) {
     const int count = digits.count;
     const int x = digits.top();
     const int scientificLength = count + (count > 1 ? 1 : 0) + (x <= -100 || x >= 100 ? 5 : 4);
@@ -172,7 +177,11 @@ void appendShortestForm(std::string& out, const Digits& digits, double value, ch
     }
     if (plainLength > scientificLength) {
         appendExponent(out, digits, count - 1, mark);
-    } else if (x >= count) {
+    } else if (x >= count && value >= firstInexactWhole) {
+        // From 2^53 (a single's 2^24) on a whole number's shortest digits may
+        // end before its own: those come from the exact generator. Below,
+        // every whole number has its own double and its shortest digits are
+        // its own.
         fmt::memory_buffer buffer;
         appendPlain(out, roundedDigits(value, 0, true, true, buffer), 0, mark);
     } else {
@@ -196,7 +205,7 @@ void appendShortestOf(std::string& out, double value, char mark) {
         ++exponent;
     }
     const fmt::format_int text(significand);
-    appendShortestForm(out, {text.data(), static_cast<int>(text.size()), exponent}, value, mark);
+    appendShortestForm(out, {text.data(), static_cast<int>(text.size()), exponent}, value, 9007199254740992.0, mark);
 }
 
 void appendShortestOf(std::string& out, float value, char mark) {
@@ -212,7 +221,8 @@ void appendShortestOf(std::string& out, float value, char mark) {
         --count;
         ++exponent;
     }
-    appendShortestForm(out, {buffer.data(), static_cast<int>(count), exponent}, static_cast<double>(value), mark);
+    appendShortestForm(out, {buffer.data(), static_cast<int>(count), exponent}, static_cast<double>(value), 16777216.0,
+                       mark);
 }
 
 // The sign, zero, and the shortest text of the rest.
