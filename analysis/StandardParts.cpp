@@ -87,13 +87,18 @@ ResistorNeighbours standardNeighbours(double resistance, ResistorSeries series) 
     // The decade of the resistance, and one on either side against the
     // rounding of log10.
     const int exponent = static_cast<int>(std::floor(std::log10(resistance)));
+    // Within a decade the values rise with the mantissa (each is one
+    // rounding of mantissa x the same power), so the last at most the
+    // resistance and the first at least it are found by bisection.
     ResistorNeighbours found{-HUGE_VAL, HUGE_VAL};
     for (int d = exponent - 1; d <= exponent + 1; ++d) {
-        for (const int* mantissa = decade.first; mantissa != decade.last; ++mantissa) {
-            const double value = scaled(*mantissa, d - (decade.mantissaDigits - 1));
-            if (value <= resistance) found.below = std::max(found.below, value);
-            if (value >= resistance) found.above = std::min(found.above, value);
-        }
+        const int shift = d - (decade.mantissaDigits - 1);
+        const int* aboveAll = std::partition_point(decade.first, decade.last,
+                                                   [&](int mantissa) { return scaled(mantissa, shift) <= resistance; });
+        if (aboveAll != decade.first) found.below = std::max(found.below, scaled(*(aboveAll - 1), shift));
+        const int* atLeast = std::partition_point(decade.first, decade.last,
+                                                  [&](int mantissa) { return scaled(mantissa, shift) < resistance; });
+        if (atLeast != decade.last) found.above = std::min(found.above, scaled(*atLeast, shift));
     }
     return found;
 }

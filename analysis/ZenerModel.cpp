@@ -1,6 +1,7 @@
 #include "analysis/ZenerModel.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -12,14 +13,19 @@ ZenerDiode withVoltage(const ZenerDiode& diode, double zenerVoltage) {
 
 double zenerPower(const OperatingPoint& point) { return point.outputVoltage * point.zenerCurrent / 1000; }
 
+bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
 // The diode's dissipation at the bottom of R1's range, maximised over Uz in
-// [low, high]. While the diode conducts, Iz falls and Vout rises linearly
-// with Uz, so Vout * Iz is a quadratic that opens downwards: its largest
-// value is at an end or at its vertex. Ternary search finds the vertex of a
-// concave function; where it is not concave the ends win.
-double zenerPowerOverUz(double vin, double resistance, double load, const ZenerDiode& diode, double low, double high) {
+// [low, high], given its values at both ends. While the diode conducts, Iz
+// falls and Vout rises linearly with Uz, so Vout * Iz is a quadratic that
+// opens downwards: its largest value is at an end or at its vertex. Ternary
+// search finds the vertex of a concave function; where it is not concave the
+// ends win. Without a Zener tolerance the range is one point and nothing
+// more is solved.
+double zenerPowerOverUz(double vin, double resistance, double load, const ZenerDiode& diode, double low, double high,
+                        double powerAtLow, double powerAtHigh) {
     const auto power = [&](double uz) { return zenerPower(solveNode(vin, resistance, load, withVoltage(diode, uz))); };
-    double best = std::max(power(low), power(high));
+    const double best = std::max(powerAtLow, powerAtHigh);
     double a = low;
     double b = high;
     for (int step = 0; step < 100 && b > a; ++step) {
@@ -31,7 +37,8 @@ double zenerPowerOverUz(double vin, double resistance, double load, const ZenerD
             b = right;
         }
     }
-    return std::max(best, power((a + b) / 2));
+    const double middle = (a + b) / 2;
+    return std::max(best, sameBits(middle, low) ? powerAtLow : power(middle));
 }
 
 }  // namespace
@@ -65,14 +72,32 @@ BoxedPoint solveBoxed(double inputVoltage, double resistance, double loadCurrent
     point.inputVoltage = inputVoltage;
     point.loadCurrent = loadCurrent;
     point.nominal = solveNode(inputVoltage, resistance, loadCurrent, diode);
+    // The corners of the box; without tolerances (or with one alone) some
+    // are the same resistance and voltage as another, and are solved once.
+    struct Corner {
+        double resistance;
+        double zenerVoltage;
+        OperatingPoint point;
+    };
+    Corner solved[5] = {{resistance, diode.zenerVoltage, point.nominal}};
+    int count = 1;
+    const auto corner = [&](double r, double uz) {
+        for (int i = 0; i < count; ++i) {
+            if (sameBits(solved[i].resistance, r) && sameBits(solved[i].zenerVoltage, uz)) return solved[i].point;
+        }
+        solved[count] = {r, uz, solveNode(inputVoltage, r, loadCurrent, withVoltage(diode, uz))};
+        return solved[count++].point;
+    };
     // Iz falls with R1 and with Uz; Vout falls with R1 and rises with Uz.
-    point.leastCurrent = solveNode(inputVoltage, rHigh, loadCurrent, withVoltage(diode, uzHigh));
-    point.mostCurrent = solveNode(inputVoltage, rLow, loadCurrent, withVoltage(diode, uzLow));
-    point.outputVoltageLowest = solveNode(inputVoltage, rHigh, loadCurrent, withVoltage(diode, uzLow)).outputVoltage;
-    point.outputVoltageHighest = solveNode(inputVoltage, rLow, loadCurrent, withVoltage(diode, uzHigh)).outputVoltage;
+    point.leastCurrent = corner(rHigh, uzHigh);
+    point.mostCurrent = corner(rLow, uzLow);
+    point.outputVoltageLowest = corner(rHigh, uzLow).outputVoltage;
+    const OperatingPoint lowResistanceHighVoltage = corner(rLow, uzHigh);
+    point.outputVoltageHighest = lowResistanceHighVoltage.outputVoltage;
     // Both Iz and Vout fall as R1 grows, so the dissipation is largest at
     // the bottom of R1's range.
-    point.zenerPowerHighest = zenerPowerOverUz(inputVoltage, rLow, loadCurrent, diode, uzLow, uzHigh);
+    point.zenerPowerHighest = zenerPowerOverUz(inputVoltage, rLow, loadCurrent, diode, uzLow, uzHigh,
+                                               zenerPower(point.mostCurrent), zenerPower(lowResistanceHighVoltage));
     return point;
 }
 
@@ -96,8 +121,14 @@ double resistorPowerHighest(double inputVoltage, double resistance, const double
     for (int i = 0; i < loadCount; ++i) {
         double candidates[] = {rLow, rHigh, diode.dynamicResistance, rHigh};
         if (loads[i] > 0) candidates[3] = 1000 * (inputVoltage - kneeVoltage(lowest)) / loads[i];
-        for (double r : candidates) {
+        for (int k = 0; k < 4; ++k) {
+            const double r = candidates[k];
             if (!(r >= rLow && r <= rHigh) || !(r > 0)) continue;
+            // A candidate that is an earlier one (both ends without a
+            // tolerance, rHigh twice without a load) gives the same power.
+            bool seen = false;
+            for (int j = 0; j < k; ++j) seen = seen || sameBits(candidates[j], r);
+            if (seen) continue;
             highest = std::max(highest, resistorPower(inputVoltage, r, solveNode(inputVoltage, r, loads[i], lowest)));
         }
     }

@@ -7,16 +7,76 @@
 #include "report/SafeText.h"
 #include "report/SheetText.h"
 
-
 #include <cmath>
+#include <cstring>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 namespace {
 
 // Result texts carry the decimal mark, which --decimal-mark may set to any byte.
 std::string safe(const std::string& text) { return isPlainText(text) ? text : escapeText(text); }
 
-void appendNumber(std::string& line, double value) { line += shortestText(value); }
+void appendNumber(std::string& line, double value) { appendShortestText(line, value); }
+
+// A JSON object or array written in order: strings escaped by nlohmann,
+// numbers as the tab-separated answer writes them (shortestText: 130 -> "130",
+// not nlohmann's "130.0"), a number that is not finite as null.
+class JsonWriter {
+public:
+    explicit JsonWriter(char open) : close_(open == '{' ? '}' : ']') { text_ += open; }
+
+    JsonWriter& key(const char* name) {
+        separate();
+        appendString(name);
+        text_ += ':';
+        keyed_ = true;
+        return *this;
+    }
+    JsonWriter& string(std::string_view text) {
+        separate();
+        appendString(text);
+        return *this;
+    }
+    JsonWriter& number(std::optional<double> value) {
+        separate();
+        if (value && std::isfinite(*value)) {
+            appendShortestText(text_, *value);
+        } else {
+            text_ += "null";
+        }
+        return *this;
+    }
+    JsonWriter& boolean(bool value) {
+        separate();
+        text_ += value ? "true" : "false";
+        return *this;
+    }
+    JsonWriter& null() { return number(std::nullopt); }
+    // An object or array finished with done().
+    JsonWriter& json(const std::string& text) {
+        separate();
+        text_ += text;
+        return *this;
+    }
+    std::string done() {
+        text_ += close_;
+        return std::move(text_);
+    }
+
+private:
+    void separate() {
+        if (!keyed_ && !empty_) text_ += ',';
+        keyed_ = false;
+        empty_ = false;
+    }
+    void appendString(std::string_view text) { text_ += nlohmann::json(std::string(text)).dump(); }
+
+    std::string text_;
+    char close_;
+    bool empty_ = true;   // nothing written yet
+    bool keyed_ = false;  // a key written, its value not yet
+};
 
 }  // namespace
 
@@ -51,37 +111,31 @@ DesignAnswer errorAnswer(std::string_view message) {
 }
 
 std::string answerJson(const DesignAnswer& answer) {
-    nlohmann::ordered_json object;
+    JsonWriter object('{');
     if (answer.error) {
-        object["outcome"] = "error";
-        object["error"] = *answer.error;
-        return object.dump();
+        object.key("outcome").string("error");
+        object.key("error").string(*answer.error);
+        return object.done();
     }
-    object["outcome"] = outcomeName(answer.outcome);
-    nlohmann::ordered_json results = nlohmann::ordered_json::array();
-    for (const std::string& text : answer.results) results.push_back(safe(text));
-    object["results"] = std::move(results);
+    object.key("outcome").string(outcomeName(answer.outcome));
+    JsonWriter results('[');
+    for (const std::string& text : answer.results) results.string(safe(text));
+    object.key("results").json(results.done());
     if ((answer.detailed || answer.sheet) && answer.outcome == CalculationOutcome::Computed) {
-        nlohmann::ordered_json values = nlohmann::ordered_json::object();
-        values["kstab"] = double{answer.values.stabilizationFactor};
-        values["inputVoltage"] = double{answer.values.inputVoltage};
-        values["r1"] = double{answer.values.ballastResistance};
-        values["r1Power"] = double{answer.values.ballastPower};
-        object["values"] = std::move(values);
+        JsonWriter values('{');
+        values.key("kstab").number(double{answer.values.stabilizationFactor});
+        values.key("inputVoltage").number(double{answer.values.inputVoltage});
+        values.key("r1").number(double{answer.values.ballastResistance});
+        values.key("r1Power").number(double{answer.values.ballastPower});
+        object.key("values").json(values.done());
     }
-    if ((answer.detailed || answer.sheet) && !answer.reason.empty()) object["error"] = safe(answer.reason);
+    if ((answer.detailed || answer.sheet) && !answer.reason.empty()) object.key("error").string(safe(answer.reason));
     if (answer.sheet) {
-        nlohmann::ordered_json sheet = nlohmann::ordered_json::object();
-        for (const SheetMember& member : sheetMembers(*answer.sheet)) {
-            if (member.value && std::isfinite(*member.value)) {
-                sheet[member.name] = *member.value;
-            } else {
-                sheet[member.name] = nullptr;
-            }
-        }
-        object["sheet"] = std::move(sheet);
+        JsonWriter sheet('{');
+        for (const SheetMember& member : sheetMembers(*answer.sheet)) sheet.key(member.name).number(member.value);
+        object.key("sheet").json(sheet.done());
     }
-    return object.dump();
+    return object.done();
 }
 
 std::string answerTsv(const DesignAnswer& answer) {
@@ -91,6 +145,8 @@ std::string answerTsv(const DesignAnswer& answer) {
         line += *answer.error;
         return line;
     }
+    // A sheet's line is about 3.5 KB: one allocation instead of a doubling series.
+    if (answer.sheet) line.reserve(4096);
     line = outcomeName(answer.outcome);
     for (const std::string& text : answer.results) {
         line += '\t';
@@ -109,16 +165,10 @@ std::string answerTsv(const DesignAnswer& answer) {
 
 namespace {
 
-nlohmann::ordered_json membersObject(const std::vector<SheetMember>& members) {
-    nlohmann::ordered_json object = nlohmann::ordered_json::object();
-    for (const SheetMember& member : members) {
-        if (member.value && std::isfinite(*member.value)) {
-            object[member.name] = *member.value;
-        } else {
-            object[member.name] = nullptr;
-        }
-    }
-    return object;
+std::string membersObject(const std::vector<SheetMember>& members) {
+    JsonWriter object('{');
+    for (const SheetMember& member : members) object.key(member.name).number(member.value);
+    return object.done();
 }
 
 const char* supplyOutcome(const SupplyFirstDesign& design) {
@@ -143,35 +193,33 @@ void appendOptional(std::string& line, double value, bool present) {
 }  // namespace
 
 std::string supplyJson(const SupplyFirstDesign& design) {
-    nlohmann::ordered_json object;
-    object["mode"] = "supply-first";
-    object["outcome"] = supplyOutcome(design);
+    JsonWriter object('{');
+    object.key("mode").string("supply-first");
+    object.key("outcome").string(supplyOutcome(design));
     for (const SheetMember& member : supplyMembers(design)) {
-        if (member.name == "feasible") {
-            object[member.name] = design.window.feasible;
-        } else if (member.value && std::isfinite(*member.value)) {
-            object[member.name] = *member.value;
+        if (std::strcmp(member.name, "feasible") == 0) {
+            object.key(member.name).boolean(design.window.feasible);
         } else {
-            object[member.name] = nullptr;
+            object.key(member.name).number(member.value);
         }
-        if (member.name == "r1Chosen") object["series"] = seriesName(design.request.series);
+        if (std::strcmp(member.name, "r1Chosen") == 0) object.key("series").string(seriesName(design.request.series));
     }
-    nlohmann::ordered_json others = nlohmann::ordered_json::array();
-    for (double value : design.others) others.push_back(value);
-    object["others"] = std::move(others);
+    JsonWriter others('[');
+    for (double value : design.others) others.number(value);
+    object.key("others").json(others.done());
     if (design.finerSeriesWithValue) {
-        object["finerSeries"] = seriesName(*design.finerSeriesWithValue);
+        object.key("finerSeries").string(seriesName(*design.finerSeriesWithValue));
     } else {
-        object["finerSeries"] = nullptr;
+        object.key("finerSeries").null();
     }
     if (design.analysis) {
         std::vector<SheetMember> members = {{"ballastResistance", design.circuit.ballastResistance}};
         for (SheetMember& member : circuitMembers(design.circuit, *design.analysis)) members.push_back(member);
-        object["sheet"] = membersObject(members);
+        object.key("sheet").json(membersObject(members));
     } else {
-        object["sheet"] = nullptr;
+        object.key("sheet").null();
     }
-    return object.dump();
+    return object.done();
 }
 
 std::string supplyTsv(const SupplyFirstDesign& design, bool withSheet) {

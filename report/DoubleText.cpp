@@ -1,384 +1,171 @@
 #include "report/DoubleText.h"
 
+#include <fast_float/fast_float.h>
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 
 namespace {
 
-// A double's exact decimal value has at most 767 significant digits (the
-// smallest subnormal, 2^-1074, has 751; the ends of the shortest search's
-// interval, at 2^-1076, a few more) and at most 309 before the point.
-constexpr int kMaxExactDigits = 800;
-
-// Digits that belong to a number: value = d1.d2d3... * 10^exponent, no
-// leading and no trailing zeros; a length of 0 means zero.
-struct DigitsView {
+// Digits of a number from fmt: value = digits * 10^exponent, `digits` of
+// `count` characters. Where they come from, each text's leading digit is
+// at place exponent + count - 1 (the ones' place being 0).
+struct Digits {
     const char* digits;
-    int length;
+    int count;
     int exponent;
+
+    int top() const { return exponent + count - 1; }
+    // The digit at `place` (0: ones, -1: tenths, ...), '0' outside the digits.
+    char at(int place) const {
+        const int i = top() - place;
+        return i >= 0 && i < count ? digits[i] : '0';
+    }
 };
 
-// A positive number as its decimal digits: value = 0.d1d2d3... * 10^(exponent + 1),
-// that is d1.d2d3... * 10^exponent. `digits` has no leading and no trailing
-// zeros; empty means zero.
-struct Decimal {
-    std::string digits;
-    int exponent = 0;
-    DigitsView view() const { return {digits.data(), static_cast<int>(digits.size()), exponent}; }
-};
-
-// The same for the exact value of a double, kept on the stack: the three
-// exact values of each shortest search cost no allocation.
-struct ExactDecimal {
-    char digits[kMaxExactDigits];
-    int length = 0;
-    int exponent = 0;
-    DigitsView view() const { return {digits, length, exponent}; }
-};
-
-// A number of at most 18 digits, the candidates of the shortest search.
-struct ShortDecimal {
-    char digits[20];
-    int length = 0;
-    int exponent = 0;
-    DigitsView view() const { return {digits, length, exponent}; }
-};
-
-// "00" to "99", the digits of a limb written two at a time.
-constexpr char kDigitPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
-// Step 1: the exact decimal value of mantissa * 2^binaryExponent. A whole
-// number is mantissa * 2^e itself; a fraction is mantissa * 5^k / 10^k with
-// k = -e, since 2^-k = 5^k / 10^k. Either way the work is one big integer
-// in base 10^9, grown by repeated multiplication with small factors, in a
-// fixed array large enough for any double.
-class BigDecimal {
-public:
-    explicit BigDecimal(std::uint64_t value) {
-        while (value != 0) {
-            limbs_[size_++] = static_cast<std::uint32_t>(value % kBase);
-            value /= kBase;
-        }
-    }
-
-    // factor below 2^32, so that limb * factor + carry fits in 64 bits.
-    void multiply(std::uint32_t factor) {
-        std::uint64_t carry = 0;
-        for (int i = 0; i < size_; ++i) {
-            const std::uint64_t product = static_cast<std::uint64_t>(limbs_[i]) * factor + carry;
-            limbs_[i] = static_cast<std::uint32_t>(product % kBase);
-            carry = product / kBase;
-        }
-        while (carry != 0) {
-            limbs_[size_++] = static_cast<std::uint32_t>(carry % kBase);
-            carry /= kBase;
-        }
-    }
-
-    void multiplyByPowerOfFive(int count) {
-        constexpr std::uint32_t kFiveToThe13 = 1220703125u;  // the largest power of 5 below 2^32
-        for (; count >= 13; count -= 13) multiply(kFiveToThe13);
-        std::uint32_t rest = 1;
-        for (; count > 0; --count) rest *= 5;
-        if (rest != 1) multiply(rest);
-    }
-
-    // The decimal digits, most significant first, without leading zeros;
-    // returns their number.
-    int digits(char* out) const {
-        if (size_ == 0) return 0;
-        char group[10];
-        int length = 0;
-        std::uint32_t top = limbs_[size_ - 1];
-        int topDigits = 0;
-        do {
-            group[topDigits++] = static_cast<char>('0' + top % 10);
-            top /= 10;
-        } while (top != 0);
-        while (topDigits > 0) out[length++] = group[--topDigits];
-        for (int i = size_ - 1; i-- > 0;) {
-            // Nine digits: four pairs from the last one back, then the first.
-            std::uint32_t limb = limbs_[i];
-            for (int d = 7; d >= 1; d -= 2) {
-                std::memcpy(out + length + d, kDigitPairs + 2 * (limb % 100), 2);
-                limb /= 100;
-            }
-            out[length] = static_cast<char>('0' + limb);
-            length += 9;
-        }
-        return length;
-    }
-
-private:
-    static constexpr std::uint64_t kBase = 1000000000u;
-    // 2^55 * 5^1076 (the lowest end of a shortest search) has 770 digits.
-    static constexpr int kMaxLimbs = (kMaxExactDigits + 8) / 9;
-    std::uint32_t limbs_[kMaxLimbs];  // least significant first
-    int size_ = 0;
-};
-
-void exactDecimal(std::uint64_t mantissa, int binaryExponent, ExactDecimal& result) {
-    result.length = 0;
-    result.exponent = 0;
-    if (mantissa == 0) return;
-    BigDecimal number(mantissa);
-    int scale = 0;  // value = number * 10^scale
-    if (binaryExponent >= 0) {
-        for (int count = binaryExponent; count > 0; count -= std::min(count, 31)) {
-            number.multiply(static_cast<std::uint32_t>(1u << std::min(count, 31)));
-        }
-    } else {
-        number.multiplyByPowerOfFive(-binaryExponent);
-        scale = binaryExponent;
-    }
-    const int length = number.digits(result.digits);
-    result.exponent = length - 1 + scale;
-    result.length = length;
-    while (result.length > 0 && result.digits[result.length - 1] == '0') --result.length;
-}
-
-// Adds one unit at the last of `length` digits of `digits`, carrying to
-// the left; all nines become a leading "1" (the exponent grows). Then drops
-// trailing zeros. Returns the new length; `digits` has room for length + 1.
-int addUnitAtEnd(char* digits, int length, int& exponent) {
-    int i = length - 1;
-    while (i >= 0 && digits[i] == '9') {
-        digits[i] = '0';
-        --i;
-    }
-    if (i >= 0) {
-        ++digits[i];
-    } else {
-        std::memmove(digits + 1, digits, static_cast<std::size_t>(length));
-        digits[0] = '1';
-        ++length;
-        ++exponent;
-    }
-    while (length > 0 && digits[length - 1] == '0') --length;
-    return length;
-}
-
-// Step 2: rounding to a number of significant digits, nearest, ties to even,
-// into `out` (room for max(count, 0) + 1 digits; `number`'s own length when
-// count reaches it). `count` may be 0 or negative (a fixed form's rounding far
-// below the number's first digit): 0 keeps nothing but may round up to one
-// unit of the next place; below 0 the number rounds to zero. Returns the
-// length; `exponent` receives the rounded number's exponent.
-int roundDigits(DigitsView number, int count, char* out, int& exponent) {
-    exponent = number.exponent;
-    if (number.length == 0 || count >= number.length) {
-        std::memcpy(out, number.digits, static_cast<std::size_t>(number.length));
-        return number.length;
-    }
-    if (count < 0) {
-        exponent = 0;
-        return 0;
-    }
-    const char first = number.digits[count];
-    const bool beyondHalf = number.length > count + 1;  // the dropped part goes on after its first digit
-    const bool keptOdd = count > 0 && (number.digits[count - 1] - '0') % 2 == 1;
-    const bool up = first > '5' || (first == '5' && (beyondHalf || keptOdd));
-    std::memcpy(out, number.digits, static_cast<std::size_t>(count));
-    int length = count;
-    if (up) {
-        length = addUnitAtEnd(out, length, exponent);
-    } else {
-        while (length > 0 && out[length - 1] == '0') --length;
-    }
-    if (length == 0) exponent = 0;
-    return length;
-}
-
-Decimal roundToSignificant(DigitsView number, int count) {
-    Decimal rounded;
-    rounded.digits.resize(static_cast<std::size_t>(std::max(0, std::min(count, number.length)) + 1));
-    const int length = roundDigits(number, count, &rounded.digits[0], rounded.exponent);
-    rounded.digits.resize(static_cast<std::size_t>(length));
-    return rounded;
-}
-
-// The same for a count below 18, on the stack.
-ShortDecimal roundToShort(DigitsView number, int count) {
-    ShortDecimal rounded;
-    rounded.length = roundDigits(number, count, rounded.digits, rounded.exponent);
-    return rounded;
-}
-
-// The digits cut after `count` (1 .. 18) significant ones (toward zero).
-ShortDecimal truncateToSignificant(DigitsView number, int count) {
-    ShortDecimal cut;
-    cut.exponent = number.exponent;
-    cut.length = std::min(number.length, count);
-    std::memcpy(cut.digits, number.digits, static_cast<std::size_t>(cut.length));
-    while (cut.length > 0 && cut.digits[cut.length - 1] == '0') --cut.length;
-    return cut;
-}
-
-// One unit of the `count`th significant digit added (count 1 .. 18).
-ShortDecimal addUnit(const ShortDecimal& number, int count) {
-    ShortDecimal sum = number;
-    for (int i = sum.length; i < count; ++i) sum.digits[i] = '0';
-    sum.length = addUnitAtEnd(sum.digits, count, sum.exponent);
-    return sum;
-}
-
-// <0, 0, >0 as a is below, equal to or above b; both positive.
-int compare(DigitsView a, DigitsView b) {
-    if (a.exponent != b.exponent) return a.exponent < b.exponent ? -1 : 1;
-    // The digits both have, then the longer one's rest against zeros.
-    const int common = std::min(a.length, b.length);
-    const int order = std::memcmp(a.digits, b.digits, static_cast<std::size_t>(common));
-    if (order != 0) return order < 0 ? -1 : 1;
-    for (int i = common; i < a.length; ++i) {
-        if (a.digits[i] != '0') return 1;
-    }
-    for (int i = common; i < b.length; ++i) {
-        if (b.digits[i] != '0') return -1;
-    }
-    return 0;
-}
-
-// Step 3: the shortest digits. The number v = m * 2^e stands for every real
-// that rounds to it: the interval from halfway to the next number below to
-// halfway to the next above, its ends included when m is even (a tie rounds
-// to the even mantissa). The lower neighbour is half as far when m is the
-// smallest mantissa of its binade (and not the smallest exponent). With all
-// three scaled by 4 the ends are whole multiples of 2^(e-2) and exact. For
-// each digit count from 1 up, the nearest number of that many digits is
-// taken when it lies in the interval; if it does not, its neighbour on the
-// other side of v may (the interval is lopsided at a binade's start).
-Decimal shortestDigits(std::uint64_t mantissa, int binaryExponent, bool lowerGapHalved, int maxDigits) {
-    ExactDecimal exactValue;
-    ExactDecimal exactLow;
-    ExactDecimal exactHigh;
-    exactDecimal(mantissa, binaryExponent, exactValue);
-    exactDecimal(4 * mantissa - (lowerGapHalved ? 1 : 2), binaryExponent - 2, exactLow);
-    exactDecimal(4 * mantissa + 2, binaryExponent - 2, exactHigh);
-    const DigitsView value = exactValue.view();
-    const DigitsView low = exactLow.view();
-    const DigitsView high = exactHigh.view();
-    const bool endsIncluded = mantissa % 2 == 0;
-    auto inside = [&](DigitsView candidate) {
-        const int fromLow = compare(candidate, low);
-        const int fromHigh = compare(candidate, high);
-        return endsIncluded ? fromLow >= 0 && fromHigh <= 0 : fromLow > 0 && fromHigh < 0;
-    };
-    auto asDecimal = [](const ShortDecimal& digits) {
-        return Decimal{std::string(digits.digits, static_cast<std::size_t>(digits.length)), digits.exponent};
-    };
-    // Below the digits that both ends share (while the low end has more
-    // digits than that) no shorter number fits: the low end rounded up at
-    // such a place passes the high end. The search starts there.
-    int start = 1;
-    if (low.exponent == high.exponent) {
-        int shared = 0;
-        while (shared < low.length && shared < high.length && low.digits[shared] == high.digits[shared]) ++shared;
-        if (shared < low.length) start = std::max(1, shared);
-    }
-    for (int count = start; count < maxDigits; ++count) {
-        const ShortDecimal nearest = roundToShort(value, count);
-        if (inside(nearest.view())) return asDecimal(nearest);
-        const ShortDecimal down = truncateToSignificant(value, count);
-        const ShortDecimal other = compare(nearest.view(), value) > 0 ? down : addUnit(down, count);
-        if (compare(other.view(), nearest.view()) != 0 && inside(other.view())) return asDecimal(other);
-    }
-    return roundToSignificant(value, maxDigits);
-}
-
-// Step 4: writing. The digits of a number placed at its exponent.
-std::string plainDigits(DigitsView number, int decimals) {
-    std::string out;
-    if (number.length == 0 || number.exponent < 0) {
-        out = "0";
-    } else {
-        for (int place = number.exponent; place >= 0; --place) {
-            const int i = number.exponent - place;
-            out += i < number.length ? number.digits[i] : '0';
-        }
-    }
-    if (decimals > 0) {
-        out += '.';
-        for (int place = -1; place >= -decimals; --place) {
-            const int i = number.exponent - place;
-            out += number.length != 0 && i >= 0 && i < number.length ? number.digits[i] : '0';
-        }
-    }
-    return out;
-}
-
-std::string exponentText(int exponent) {
-    std::string out = exponent < 0 ? "e-" : "e+";
-    const std::string magnitude = std::to_string(exponent < 0 ? -exponent : exponent);
-    if (magnitude.size() < 2) out += '0';
-    return out + magnitude;
-}
-
-// d.ddd e+XX with exactly `fraction` digits after the point (none, no point).
-std::string scientificDigits(DigitsView number, int fraction) {
-    std::string out(1, number.length == 0 ? '0' : number.digits[0]);
-    if (fraction > 0) {
-        out += '.';
-        for (int i = 1; i <= fraction; ++i) out += i < number.length ? number.digits[i] : '0';
-    }
-    return out + exponentText(number.length == 0 ? 0 : number.exponent);
-}
-
-// The parts of a double: mantissa * 2^exponent, and whether the next number
-// below is nearer than the next above.
-struct Parts {
-    std::uint64_t mantissa;
-    int exponent;
-    bool lowerGapHalved;
-};
-
-Parts partsOf(double value) {
-    std::uint64_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
-    const int biased = static_cast<int>((bits >> 52) & 0x7FF);
-    if (biased == 0) return {fraction, -1074, false};
-    return {fraction | (std::uint64_t{1} << 52), biased - 1075, fraction == 0 && biased > 1};
-}
-
-Parts partsOf(float value) {
-    std::uint32_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    const std::uint32_t fraction = bits & ((1u << 23) - 1);
-    const int biased = static_cast<int>((bits >> 23) & 0xFF);
-    if (biased == 0) return {fraction, -149, false};
-    return {fraction | (1u << 23), biased - 150, fraction == 0 && biased > 1};
-}
-
+// "inf", "-inf", "nan", "-nan" into `out`; false for a finite number.
 template <typename Float>
 bool special(Float value, std::string& out) {
     if (std::isnan(value)) {
-        out = std::signbit(value) ? "-nan" : "nan";
+        out += std::signbit(value) ? "-nan" : "nan";
         return true;
     }
     if (std::isinf(value)) {
-        out = value < 0 ? "-inf" : "inf";
+        out += value < 0 ? "-inf" : "inf";
         return true;
     }
     return false;
 }
 
-template <typename Float>
-std::string shortest(Float value, int maxDigits) {
-    std::string out;
-    if (special(value, out)) return out;
-    out = std::signbit(value) ? "-" : "";
-    const Parts parts = partsOf(std::fabs(value));
-    if (parts.mantissa == 0) return out + "0";
-    const Decimal digits = shortestDigits(parts.mantissa, parts.exponent, parts.lowerGapHalved, maxDigits);
-    const int count = static_cast<int>(digits.digits.size());
-    const int x = digits.exponent;
-    // The lengths of both forms, sign aside.
+// The digits of a whole number and `decimals` places after the mark.
+//   ("1234", -2), 2 -> "12.34";  ("5", -3), 2 -> "0.00";  ("1", 2), 0 -> "100"
+void appendPlain(std::string& out, const Digits& d, int decimals, char mark) {
+    const int top = d.top();
+    const int whole = top < 0 ? 1 : top + 1;
+    const std::size_t at = out.size();
+    out.resize(at + static_cast<std::size_t>(whole + (decimals > 0 ? decimals + 1 : 0)), '0');
+    // Digit i stands at place top - i; every place without one keeps its 0.
+    char* text = &out[at];
+    if (top >= 0) std::memcpy(text, d.digits, static_cast<std::size_t>(std::min(d.count, top + 1)));
+    if (decimals > 0) {
+        text[whole] = mark;
+        char* const tenths = text + whole + 1;  // place -1, digit top + 1
+        const int first = std::max(top + 1, 0);
+        const int last = std::min(d.count, top + 1 + decimals);
+        if (last > first) {
+            std::memcpy(tenths + (first - (top + 1)), d.digits + first, static_cast<std::size_t>(last - first));
+        }
+    }
+}
+
+// The first digit, the mark and `fraction` more digits (none: no mark),
+// then the exponent with its sign and at least two digits.
+//   ("124", 1), 2 -> "1.24e+03";  ("5", -7), 0 -> "5e-07";  ("0", 0), 2 -> "0.00e+00"
+void appendExponent(std::string& out, const Digits& d, int fraction, char mark) {
+    const int x = d.count > 0 && d.digits[0] != '0' ? d.top() : 0;
+    const int magnitude = x < 0 ? -x : x;
+    const std::size_t at = out.size();
+    out.resize(at + static_cast<std::size_t>(1 + (fraction > 0 ? fraction + 1 : 0) + (magnitude >= 100 ? 5 : 4)));
+    char* text = &out[at];
+    *text++ = d.count > 0 ? d.digits[0] : '0';
+    if (fraction > 0) {
+        *text++ = mark;
+        for (int i = 1; i <= fraction; ++i) *text++ = i < d.count ? d.digits[i] : '0';
+    }
+    *text++ = 'e';
+    *text++ = x < 0 ? '-' : '+';
+    if (magnitude >= 100) *text++ = static_cast<char>('0' + magnitude / 100);
+    *text++ = static_cast<char>('0' + magnitude / 10 % 10);
+    *text = static_cast<char>('0' + magnitude % 10);
+}
+
+// fmt's estimate of the place of a positive value's first digit, from its
+// binary exponent (log10(2) of it, as fmt's format_float takes it): right or
+// one too high.
+int estimatedFirstPlace(double value) {
+    const fmt::detail::fp binary(value);
+    return static_cast<int>(
+        std::ceil((binary.e + fmt::detail::count_digits<1>(binary.f) - 1) * 0.3010299956639812 - 1e-10));
+}
+
+// The place of the first digit of a positive `value`, exactly: fmt's
+// estimate from the binary exponent is right or one too high, and a
+// comparison with that power of ten on big integers decides.
+//   1234.5 -> 3;  1e23 (99999999999999991611392) -> 22;  1e-06 (9.99999999999999954748e-07) -> -7
+int firstPlace(const fmt::detail::basic_fp<fmt::detail::uint128_t>& exact, double value) {
+    namespace fd = fmt::detail;
+    const int estimate = estimatedFirstPlace(value);
+    // value = f * 2^e against 10^estimate, both sides whole numbers.
+    fd::bigint number;
+    fd::bigint power;
+    if (exact.e >= 0) {
+        number = exact.f;
+        number <<= exact.e;
+        if (estimate < 0) return estimate;  // a value of at least 1 is above 10^estimate
+        power.assign_pow10(estimate);
+    } else if (estimate >= 0) {
+        number = exact.f;
+        power.assign_pow10(estimate);
+        power <<= -exact.e;
+    } else {
+        number.assign_pow10(-estimate);
+        number *= exact.f;
+        power = 1;
+        power <<= -exact.e;
+    }
+    return compare(number, power) >= 0 ? estimate : estimate - 1;
+}
+
+// The correctly rounded digits of a positive or zero `value`, the digits of
+// fmt's own "{:.Nf}" (fixed: `precision` decimals), "{:.Ne}" (`precision`
+// significant digits) and "{:.Ng}" (the same with trailing zeros dropped,
+// `keepZeros` false). They come from fmt's exact generator, format_dragon
+// (Steele and White's algorithm on big integers), given the first digit's
+// place. fmt's format_float would try Grisu first; the page's panel carries
+// this in its .wasm, and one generator is the smaller.
+Digits roundedDigits(double value, int precision, bool fixed, bool keepZeros, fmt::memory_buffer& buffer) {
+    namespace fd = fmt::detail;
+    if (value == 0) {
+        if (precision <= 0 || !fixed) {
+            buffer.push_back('0');
+            return {buffer.data(), 1, 0};
+        }
+        buffer.resize(static_cast<std::size_t>(precision));
+        std::memset(buffer.data(), '0', buffer.size());
+        return {buffer.data(), precision, -precision};
+    }
+    fd::basic_fp<fd::uint128_t> exact;
+    exact.assign(value);
+    int exponent = firstPlace(exact, value);
+    // The digits from the first place down to the last one asked for; none
+    // when the last place asked for is above the first (the value rounds to
+    // 0 there), one that is 0 or 1 when it is the place just above it. No
+    // double has more significant digits than 767: none beyond are zeros to
+    // generate.
+    int digits = fixed ? precision + exponent + 1 : precision;
+    if (digits < 0) return {buffer.data(), 0, 0};
+    if (digits > 767) digits = 767;
+    fd::format_dragon(exact, 0, digits, buffer, exponent);
+    std::size_t count = buffer.size();
+    if (!keepZeros) {
+        while (count > 0 && buffer[count - 1] == '0') {
+            --count;
+            ++exponent;
+        }
+    }
+    return {buffer.data(), static_cast<int>(count), exponent};
+}
+
+// The shorter form of a positive number's shortest digits, the plain one on a tie
+// (sign aside); a whole number wider than its digits is written with the
+// exact digits of `value`, the first whole number without a double (or a
+// single) of its own being `firstInexactWhole`.
+void appendShortestForm(std::string& out, const Digits& digits, double value, double firstInexactWhole, char mark) {
+    const int count = digits.count;
+    const int x = digits.top();
     const int scientificLength = count + (count > 1 ? 1 : 0) + (x <= -100 || x >= 100 ? 5 : 4);
     int plainLength = 0;
     if (x >= count - 1) {
@@ -388,97 +175,140 @@ std::string shortest(Float value, int maxDigits) {
     } else {
         plainLength = count + 1 - x;
     }
-    if (plainLength > scientificLength) return out + scientificDigits(digits.view(), count - 1);
-    if (x >= count) {
-        // A whole number wider than its shortest digits: its own exact digits.
-        ExactDecimal exact;
-        exactDecimal(parts.mantissa, parts.exponent, exact);
-        return out + plainDigits(exact.view(), 0);
+    if (plainLength > scientificLength) {
+        appendExponent(out, digits, count - 1, mark);
+    } else if (x >= count && value >= firstInexactWhole) {
+        // From 2^53 (a single's 2^24) on a whole number's shortest digits may
+        // end before its own: those come from the exact generator. Below,
+        // every whole number has its own double and its shortest digits are
+        // its own.
+        fmt::memory_buffer buffer;
+        appendPlain(out, roundedDigits(value, 0, true, true, buffer), 0, mark);
+    } else {
+        appendPlain(out, digits, count - 1 - x, mark);
     }
-    return out + plainDigits(digits.view(), std::max(0, count - 1 - x));
+}
+
+// The shortest text of a positive number: the fewest digits that read back
+// to it, and of those the nearest (value = digits * 10^exponent, no trailing
+// zeros), in their shorter form. A double's digits from Dragonbox; a
+// single's from fmt's exact generator in its shortest mode, as fmt's
+// format_float runs it for a number without Dragonbox (a single is rare
+// here: the entry text of a sheet's reason), which keeps Dragonbox's tables
+// for singles out of the page's panel.
+void appendShortestOf(std::string& out, double value, char mark) {
+    const auto decimal = fmt::detail::dragonbox::to_decimal(value);
+    std::uint64_t significand = decimal.significand;
+    int exponent = decimal.exponent;
+    while (significand % 10 == 0) {
+        significand /= 10;
+        ++exponent;
+    }
+    const fmt::format_int text(significand);
+    appendShortestForm(out, {text.data(), static_cast<int>(text.size()), exponent}, value, 9007199254740992.0, mark);
+}
+
+void appendShortestOf(std::string& out, float value, char mark) {
+    namespace fd = fmt::detail;
+    fd::basic_fp<fd::uint128_t> exact;
+    unsigned flags = fd::dragon::fixup;
+    if (exact.assign(value)) flags |= fd::dragon::predecessor_closer;
+    int exponent = estimatedFirstPlace(static_cast<double>(value));
+    fmt::memory_buffer buffer;
+    fd::format_dragon(exact, flags, -1, buffer, exponent);
+    std::size_t count = buffer.size();
+    while (count > 1 && buffer[count - 1] == '0') {
+        --count;
+        ++exponent;
+    }
+    appendShortestForm(out, {buffer.data(), static_cast<int>(count), exponent}, static_cast<double>(value), 16777216.0,
+                       mark);
+}
+
+// The sign, zero, and the shortest text of the rest.
+template <typename Float>
+void appendShortest(std::string& out, Float value, char mark) {
+    if (special(value, out)) return;
+    if (std::signbit(value)) out += '-';
+    if (value == 0) {
+        out += '0';
+        return;
+    }
+    appendShortestOf(out, std::fabs(value), mark);
 }
 
 }  // namespace
 
-std::string shortestText(double value) { return shortest(value, 17); }
-
-std::string shortestText(float value) { return shortest(value, 9); }
-
-std::string fixedText(double value, int decimals) {
+std::string shortestText(double value, char mark) {
     std::string out;
-    if (special(value, out)) return out;
-    out = std::signbit(value) ? "-" : "";
-    const Parts parts = partsOf(std::fabs(value));
-    ExactDecimal exact;
-    exactDecimal(parts.mantissa, parts.exponent, exact);
-    const Decimal rounded = roundToSignificant(exact.view(), exact.exponent + 1 + decimals);
-    return out + plainDigits(rounded.view(), decimals);
+    appendShortest(out, value, mark);
+    return out;
 }
 
-std::string scientificText(double value, int precision) {
+std::string shortestText(float value, char mark) {
     std::string out;
-    if (special(value, out)) return out;
-    out = std::signbit(value) ? "-" : "";
-    const Parts parts = partsOf(std::fabs(value));
-    ExactDecimal exact;
-    exactDecimal(parts.mantissa, parts.exponent, exact);
-    return out + scientificDigits(roundToSignificant(exact.view(), precision + 1).view(), precision);
+    appendShortest(out, value, mark);
+    return out;
 }
 
-std::string generalText(double value, int precision) {
+void appendShortestText(std::string& out, double value, char mark) { appendShortest(out, value, mark); }
+
+void appendFixedText(std::string& out, double value, int decimals, char mark) {
+    if (special(value, out)) return;
+    if (std::signbit(value)) out += '-';
+    fmt::memory_buffer buffer;
+    appendPlain(out, roundedDigits(std::fabs(value), decimals, true, true, buffer), decimals, mark);
+}
+
+std::string fixedText(double value, int decimals, char mark) {
+    std::string out;
+    appendFixedText(out, value, decimals, mark);
+    return out;
+}
+
+std::string scientificText(double value, int precision, char mark) {
     std::string out;
     if (special(value, out)) return out;
-    out = std::signbit(value) ? "-" : "";
+    if (std::signbit(value)) out += '-';
+    fmt::memory_buffer buffer;
+    appendExponent(out, roundedDigits(std::fabs(value), precision + 1, false, true, buffer), precision, mark);
+    return out;
+}
+
+std::string generalText(double value, int precision, char mark) {
+    std::string out;
+    if (special(value, out)) return out;
+    if (std::signbit(value)) out += '-';
     const int significant = precision == 0 ? 1 : precision;
-    const Parts parts = partsOf(std::fabs(value));
-    ExactDecimal exact;
-    exactDecimal(parts.mantissa, parts.exponent, exact);
-    const Decimal rounded = roundToSignificant(exact.view(), significant);
-    const int x = rounded.digits.empty() ? 0 : rounded.exponent;
-    std::string text = significant > x && x >= -4 ? plainDigits(rounded.view(), significant - 1 - x)
-                                                  : scientificDigits(rounded.view(), significant - 1);
-    // Trailing zeros of the fraction, and then a bare point, go.
-    const std::size_t exponentAt = std::min(text.find('e'), text.size());
-    const std::size_t point = text.find('.');
-    if (point != std::string::npos && point < exponentAt) {
-        std::size_t end = exponentAt;
-        while (end > point + 1 && text[end - 1] == '0') --end;
-        if (end == point + 1) end = point;
-        text.erase(end, exponentAt - end);
+    fmt::memory_buffer buffer;
+    const Digits digits = roundedDigits(std::fabs(value), significant, false, false, buffer);
+    // printf's choice: plainly when significant > X >= -4 for the rounded
+    // number's exponent X (0 for zero); its trailing zeros are already gone.
+    const int x = value == 0 ? 0 : digits.top();
+    if (significant > x && x >= -4) {
+        appendPlain(out, digits, digits.count - 1 - x > 0 ? digits.count - 1 - x : 0, mark);
+    } else {
+        appendExponent(out, digits, digits.count - 1, mark);
     }
-    return out + text;
+    return out;
 }
 
 std::optional<double> readDoubleText(std::string_view text) {
-    std::size_t at = 0;
-    auto digitsFrom = [&](std::size_t from) {
-        std::size_t end = from;
-        while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
-        return end;
-    };
-    if (at < text.size() && text[at] == '-') ++at;
-    const std::size_t wholeEnd = digitsFrom(at);
-    std::size_t fractionEnd = wholeEnd;
-    if (wholeEnd < text.size() && text[wholeEnd] == '.') fractionEnd = digitsFrom(wholeEnd + 1);
-    const std::size_t digitCount = (wholeEnd - at) + (fractionEnd > wholeEnd ? fractionEnd - wholeEnd - 1 : 0);
-    if (digitCount == 0) return std::nullopt;
-    bool nonZero = false;
-    for (std::size_t i = at; i < fractionEnd; ++i) nonZero = nonZero || (text[i] >= '1' && text[i] <= '9');
-    at = fractionEnd;
-    if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
-        std::size_t exponentDigits = at + 1;
-        if (exponentDigits < text.size() && (text[exponentDigits] == '+' || text[exponentDigits] == '-')) {
-            ++exponentDigits;
+    // Step 1: fast_float reads the general form and refuses '+' and spaces in
+    // front; the whole text must be its number.
+    const char* const end = text.data() + text.size();
+    double value = 0;
+    const fast_float::from_chars_result read = fast_float::from_chars(text.data(), end, value);
+    if (read.ec != std::errc() || read.ptr != end) return std::nullopt;
+    // Step 2: what it takes beyond that grammar: "inf" and "nan" are read as
+    // such, a number beyond the largest double as an infinity, and one too
+    // small as zero.
+    if (!std::isfinite(value)) return std::nullopt;
+    if (value == 0) {
+        for (char c : text) {
+            if (c == 'e' || c == 'E') break;
+            if (c >= '1' && c <= '9') return std::nullopt;
         }
-        const std::size_t exponentEnd = digitsFrom(exponentDigits);
-        if (exponentEnd == exponentDigits) return std::nullopt;
-        at = exponentEnd;
     }
-    if (at != text.size()) return std::nullopt;
-    // The text is now plain digits: the C library reads them exactly (this
-    // program never changes its C locale, so the point is '.').
-    const std::string copy(text);
-    const double value = std::strtod(copy.c_str(), nullptr);
-    if (std::isinf(value) || (value == 0 && nonZero)) return std::nullopt;
     return value;
 }

@@ -3,14 +3,29 @@
 #include "report/DoubleText.h"
 
 #include <algorithm>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 namespace {
 
-// A number as ngspice reads it: the shortest text that reads back to the
-// same double.
-std::string number(double value) { return shortestText(value); }
+// The netlist's text, written piece by piece: a number as ngspice reads
+// it, the shortest text that reads back to the same double.
+class Deck {
+public:
+    Deck& operator<<(std::string_view text) {
+        text_ += text;
+        return *this;
+    }
+    Deck& operator<<(double value) {
+        appendShortestText(text_, value);
+        return *this;
+    }
+    std::string take() { return std::move(text_); }
+
+private:
+    std::string text_;
+};
 
 // Anything but printable ASCII in the title becomes '?': the netlist's first
 // line is a comment, and a line end there would start a card.
@@ -47,26 +62,26 @@ std::string spiceNetlist(const RegulatorCircuit& c, const std::string& title) {
     const double rs = std::max(0.0, d.dynamicResistance - vt / izref);
     const double bv = d.zenerVoltage - rs * izref;
 
-    std::string n = "* " + safeTitle(title) + "\n";
-    n += "* Zener shunt regulator: R1 from the input to the output, the diode and the\n";
-    n += "* load (a constant-current sink) from the output to ground. Units: V, A, ohm.\n";
-    n += ".param rd=" + number(rd) + "\n";
-    n += ".subckt zpwl in out params: r=1 il=0 vk=0\n";
-    n += "r1 in out {r}\n";
-    n += "vm out z 0\n";
-    n += "bz z 0 i = max(v(z) - {vk}, 0) / {rd}\n";
-    n += "il out 0 dc {il}\n";
-    n += ".ends zpwl\n";
-    n += ".subckt zjct in out params: r=1 il=0\n";
-    n += "r1 in out {r}\n";
-    n += "vm out z 0\n";
-    n += "dz 0 z dzener\n";
-    n += "il out 0 dc {il}\n";
-    n += ".ends zjct\n";
-    n += "* Uz " + number(d.zenerVoltage) + " V at Izref " + number(izref) + " A, Rd " + number(d.dynamicResistance) +
-         " ohm\n";
-    n += ".model dzener d(bv=" + number(bv) + " ibv=" + number(izref) + " rs=" + number(rs) + " n=1)\n";
-    n += "v1 in 0 dc " + number(c.inputVoltageNominal) + "\n";
+    Deck n;
+    n << "* " << safeTitle(title) << "\n";
+    n << "* Zener shunt regulator: R1 from the input to the output, the diode and the\n";
+    n << "* load (a constant-current sink) from the output to ground. Units: V, A, ohm.\n";
+    n << ".param rd=" << rd << "\n";
+    n << ".subckt zpwl in out params: r=1 il=0 vk=0\n";
+    n << "r1 in out {r}\n";
+    n << "vm out z 0\n";
+    n << "bz z 0 i = max(v(z) - {vk}, 0) / {rd}\n";
+    n << "il out 0 dc {il}\n";
+    n << ".ends zpwl\n";
+    n << ".subckt zjct in out params: r=1 il=0\n";
+    n << "r1 in out {r}\n";
+    n << "vm out z 0\n";
+    n << "dz 0 z dzener\n";
+    n << "il out 0 dc {il}\n";
+    n << ".ends zjct\n";
+    n << "* Uz " << d.zenerVoltage << " V at Izref " << izref << " A, Rd " << d.dynamicResistance << " ohm\n";
+    n << ".model dzener d(bv=" << bv << " ibv=" << izref << " rs=" << rs << " n=1)\n";
+    n << "v1 in 0 dc " << c.inputVoltageNominal << "\n";
 
     const double r = c.ballastResistance;
     const double knee = kneeVoltage(d);
@@ -86,34 +101,33 @@ std::string spiceNetlist(const RegulatorCircuit& c, const std::string& title) {
         instances.push_back({"mo", "zpwl", rBottom, 0, kneeVoltage(bottom)});
     }
     for (const Instance& x : instances) {
-        n += std::string("x") + x.name + " in o" + x.name + " " + x.subcircuit + " params: r=" + number(x.resistance) +
-             " il=" + number(x.load / 1000);
-        if (std::string(x.subcircuit) == "zpwl") n += " vk=" + number(x.knee);
-        n += "\n";
+        n << "x" << x.name << " in o" << x.name << " " << x.subcircuit << " params: r=" << x.resistance
+          << " il=" << x.load / 1000;
+        if (std::string_view(x.subcircuit) == "zpwl") n << " vk=" << x.knee;
+        n << "\n";
     }
     const double span = c.inputVoltageMax - c.inputVoltageMin;
-    n += ".dc v1 " + number(c.inputVoltageMin) + " " + number(c.inputVoltageMax) + " " +
-         number(span > 0 ? span / 100 : 1) + "\n";
+    n << ".dc v1 " << c.inputVoltageMin << " " << c.inputVoltageMax << " " << (span > 0 ? span / 100 : 1) << "\n";
     // The sweep's outputs; in batch mode ngspice runs the sweep only when
     // something of it is printed.
-    n += ".print dc v(obl) v(obs) v(obo)\n";
+    n << ".print dc v(obl) v(obs) v(obo)\n";
 
-    n += ".control\n";
+    n << ".control\n";
     const std::pair<const char*, double> inputs[] = {
         {"low", c.inputVoltageMin}, {"nominal", c.inputVoltageNominal}, {"high", c.inputVoltageMax}};
     for (const auto& [name, voltage] : inputs) {
-        n += "alter v1 dc = " + number(voltage) + "\n";
-        n += "op\n";
-        n += std::string("echo input ") + name + "\n";
-        std::string print = "print";
+        n << "alter v1 dc = " << voltage << "\n";
+        n << "op\n";
+        n << "echo input " << name << "\n";
         for (const Instance& x : instances) {
-            n += std::string("let iz_") + x.name + " = i(v.x" + x.name + ".vm)\n";
-            n += std::string("let vout_") + x.name + " = v(o" + x.name + ")\n";
-            print += std::string(" iz_") + x.name + " vout_" + x.name;
+            n << "let iz_" << x.name << " = i(v.x" << x.name << ".vm)\n";
+            n << "let vout_" << x.name << " = v(o" << x.name << ")\n";
         }
-        n += print + "\n";
+        n << "print";
+        for (const Instance& x : instances) n << " iz_" << x.name << " vout_" << x.name;
+        n << "\n";
     }
-    n += ".endc\n";
-    n += ".end\n";
-    return n;
+    n << ".endc\n";
+    n << ".end\n";
+    return n.take();
 }

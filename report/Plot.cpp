@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -39,6 +40,13 @@ std::string escapeXml(const std::string& text) {
 
 // A pixel coordinate: two decimals, always a point.
 std::string px(double value) { return fixedText(value, 2); }
+
+// "x,y" of a point in pixels, appended to a list of points.
+void appendPoint(std::string& list, double x, double y) {
+    appendFixedText(list, x, 2);
+    list += ',';
+    appendFixedText(list, y, 2);
+}
 
 std::string quantity(double value, const char* unit, char mark) {
     return escapeXml(formatQuantity(value, labelMark(mark))) + " " + unit;
@@ -92,37 +100,56 @@ std::vector<double> ticks(const Axis& axis) {
 std::string tickLabel(double value, double step, char mark) {
     const int decimals = std::max(0, -static_cast<int>(std::floor(std::log10(step) + 1e-9)));
     const double magnitude = std::max(std::fabs(value), std::fabs(step));
-    std::string text = magnitude < 1e7 && decimals <= 12 ? fixedText(value, decimals) : generalText(value, 6);
-    if (text == "-0" || text.rfind("-0.", 0) == 0) {
-        if (text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);
+    const bool fixed = magnitude < 1e7 && decimals <= 12;
+    std::string text = fixed ? fixedText(value, decimals, labelMark(mark)) : generalText(value, 6, labelMark(mark));
+    // A negative number that shows as zero ("-0", "-0.00") is shown as zero.
+    // Only a fixed text has a mark among its zeros, and it has it at a known
+    // place (the mark may itself be a '0').
+    if (text[0] == '-') {
+        const std::size_t point = fixed && decimals > 0 ? text.size() - static_cast<std::size_t>(decimals) - 1 : 0;
+        bool zero = true;
+        for (std::size_t i = 1; i < text.size(); ++i) zero = zero && (i == point || text[i] == '0');
+        if (zero) text.erase(0, 1);
     }
-    std::replace(text.begin(), text.end(), '.', labelMark(mark));
     return escapeXml(text);
 }
 
+// A pixel coordinate written into the picture (px's text).
+struct Px {
+    double value;
+};
+
+// The picture's text, written piece by piece.
 class Svg {
 public:
-    void raw(const std::string& text) { text_ += text; }
+    Svg& operator<<(std::string_view text) {
+        text_ += text;
+        return *this;
+    }
+    Svg& operator<<(Px coordinate) {
+        appendFixedText(text_, coordinate.value, 2);
+        return *this;
+    }
 
     void line(const char* id, double x1, double y1, double x2, double y2, const char* colour, double width,
               const char* dash = nullptr, const char* cls = nullptr) {
-        text_ += "  <line";
-        if (id) text_ += std::string(" id=\"") + id + "\"";
-        if (cls) text_ += std::string(" class=\"") + cls + "\"";
-        text_ += " x1=\"" + px(x1) + "\" y1=\"" + px(y1) + "\" x2=\"" + px(x2) + "\" y2=\"" + px(y2) + "\" stroke=\"" +
-                 colour + "\" stroke-width=\"" + px(width) + "\"";
-        if (dash) text_ += std::string(" stroke-dasharray=\"") + dash + "\"";
-        text_ += "/>\n";
+        *this << "  <line";
+        if (id) *this << " id=\"" << id << "\"";
+        if (cls) *this << " class=\"" << cls << "\"";
+        *this << " x1=\"" << Px{x1} << "\" y1=\"" << Px{y1} << "\" x2=\"" << Px{x2} << "\" y2=\"" << Px{y2}
+              << "\" stroke=\"" << colour << "\" stroke-width=\"" << Px{width} << "\"";
+        if (dash) *this << " stroke-dasharray=\"" << dash << "\"";
+        *this << "/>\n";
     }
 
     void text(double x, double y, const std::string& content, const char* anchor = "start", double size = 13,
               const char* cls = nullptr, const char* extra = nullptr) {
-        text_ += "  <text";
-        if (cls) text_ += std::string(" class=\"") + cls + "\"";
-        text_ +=
-            " x=\"" + px(x) + "\" y=\"" + px(y) + "\" font-size=\"" + px(size) + "\" text-anchor=\"" + anchor + "\"";
-        if (extra) text_ += std::string(" ") + extra;
-        text_ += ">" + content + "</text>\n";
+        *this << "  <text";
+        if (cls) *this << " class=\"" << cls << "\"";
+        *this << " x=\"" << Px{x} << "\" y=\"" << Px{y} << "\" font-size=\"" << Px{size} << "\" text-anchor=\""
+              << anchor << "\"";
+        if (extra) *this << " " << extra;
+        *this << ">" << content << "</text>\n";
     }
 
     const std::string& str() const { return text_; }
@@ -137,8 +164,8 @@ private:
 void drawAxes(Svg& svg, const Axis& x, const Axis& y, const std::string& xTitle, const std::string& yTitle, char mark) {
     const double top = y.pixelHigh;
     const double bottom = y.pixelLow;
-    svg.raw("  <rect x=\"" + px(x.pixelLow) + "\" y=\"" + px(top) + "\" width=\"" + px(x.pixelHigh - x.pixelLow) +
-            "\" height=\"" + px(bottom - top) + "\" fill=\"#ffffff\" stroke=\"#222222\" stroke-width=\"1\"/>\n");
+    svg << "  <rect x=\"" << Px{x.pixelLow} << "\" y=\"" << Px{top} << "\" width=\"" << Px{x.pixelHigh - x.pixelLow}
+        << "\" height=\"" << Px{bottom - top} << "\" fill=\"#ffffff\" stroke=\"#222222\" stroke-width=\"1\"/>\n";
     for (double value : ticks(x)) {
         const double at = x.toPixel(value);
         svg.line(nullptr, at, top, at, bottom, "#e4e4e4", 1);
@@ -160,8 +187,8 @@ void drawAxes(Svg& svg, const Axis& x, const Axis& y, const std::string& xTitle,
 
 // A label at the right end of a line, inside the chart, above the line.
 void endLabel(Svg& svg, const Axis& x, double y, const std::string& label, const char* colour) {
-    svg.raw("  <text x=\"" + px(x.pixelHigh - 8) + "\" y=\"" + px(y - 7) +
-            "\" font-size=\"13\" text-anchor=\"end\" fill=\"" + colour + "\">" + label + "</text>\n");
+    svg << "  <text x=\"" << Px{x.pixelHigh - 8} << "\" y=\"" << Px{y - 7}
+        << "\" font-size=\"13\" text-anchor=\"end\" fill=\"" << colour << "\">" << label << "</text>\n";
 }
 
 // The nominal input voltage across a chart: a dotted upright line with its
@@ -180,13 +207,13 @@ void dataPolyline(Svg& svg, const char* id, const Axis& x, const Axis& y,
     std::string list;
     for (const auto& [vx, vy] : points) {
         if (!list.empty()) list += ' ';
-        list += px(x.toPixel(vx)) + "," + px(y.toPixel(vy));
+        appendPoint(list, x.toPixel(vx), y.toPixel(vy));
     }
-    svg.raw(std::string("  <polyline id=\"") + id + "\" points=\"" + list + "\" fill=\"none\" stroke=\"" + colour +
-            "\" stroke-width=\"3.00\"/>\n");
+    svg << "  <polyline id=\"" << id << "\" points=\"" << list << "\" fill=\"none\" stroke=\"" << colour
+        << "\" stroke-width=\"3.00\"/>\n";
     for (const auto* end : {&points.front(), &points.back()}) {
-        svg.raw("  <circle cx=\"" + px(x.toPixel(end->first)) + "\" cy=\"" + px(y.toPixel(end->second)) +
-                "\" r=\"4.5\" fill=\"" + colour + "\"/>\n");
+        svg << "  <circle cx=\"" << Px{x.toPixel(end->first)} << "\" cy=\"" << Px{y.toPixel(end->second)}
+            << "\" r=\"4.5\" fill=\"" << colour << "\"/>\n";
     }
 }
 
@@ -195,13 +222,17 @@ void band(Svg& svg, const std::string& id, const Axis& x, const Axis& y,
           const std::vector<std::pair<double, double>>& lower, const std::vector<std::pair<double, double>>& upper,
           const char* colour) {
     std::string list;
-    for (const auto& [vx, vy] : lower) list += px(x.toPixel(vx)) + "," + px(y.toPixel(vy)) + " ";
+    for (const auto& [vx, vy] : lower) {
+        appendPoint(list, x.toPixel(vx), y.toPixel(vy));
+        list += ' ';
+    }
     for (auto point = upper.rbegin(); point != upper.rend(); ++point) {
-        list += px(x.toPixel(point->first)) + "," + px(y.toPixel(point->second)) + " ";
+        appendPoint(list, x.toPixel(point->first), y.toPixel(point->second));
+        list += ' ';
     }
     list.pop_back();
-    svg.raw("  <polygon id=\"" + id + "\" points=\"" + list + "\" fill=\"" + colour +
-            "\" fill-opacity=\"0.15\" stroke=\"none\"/>\n");
+    svg << "  <polygon id=\"" << id << "\" points=\"" << list << "\" fill=\"" << colour
+        << "\" fill-opacity=\"0.15\" stroke=\"none\"/>\n";
 }
 
 // The diode current and the output voltage over the input range for one
@@ -265,11 +296,11 @@ std::string plotSvg(const RegulatorCircuit& c, const CircuitAnalysis& a, char ma
     const Axis output = makeAxis(outputLow, outputHigh, 840, 560, 0.12);
 
     Svg svg;
-    svg.raw("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
-    svg.raw("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + px(kWidth) + "\" height=\"" + px(kHeight) +
-            "\" viewBox=\"0 0 " + px(kWidth) + " " + px(kHeight) +
-            "\" font-family=\"Liberation Sans, DejaVu Sans, Arial, Helvetica, sans-serif\">\n");
-    svg.raw("  <rect width=\"100%\" height=\"100%\" fill=\"#fafafa\"/>\n");
+    svg << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    svg << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << Px{kWidth} << "\" height=\"" << Px{kHeight}
+        << "\" viewBox=\"0 0 " << Px{kWidth} << " " << Px{kHeight}
+        << "\" font-family=\"Liberation Sans, DejaVu Sans, Arial, Helvetica, sans-serif\">\n";
+    svg << "  <rect width=\"100%\" height=\"100%\" fill=\"#fafafa\"/>\n";
 
     svg.text(kWidth / 2, 32,
              "Zener shunt regulator: Un = " + quantity(c.diode.zenerVoltage, "V", mark) +
@@ -292,7 +323,7 @@ std::string plotSvg(const RegulatorCircuit& c, const CircuitAnalysis& a, char ma
     svg.text(468, legendY + 5, "smallest load " + quantity(c.loadSmallest, "mA", mark));
 
     // Upper chart.
-    svg.raw("<g id=\"current-chart\">\n");
+    svg << "<g id=\"current-chart\">\n";
     drawAxes(svg, inputTop, current, "Input voltage, V", "Diode current, mA", mark);
     if (tolerant) {
         band(svg, "zener-largest-load-band", inputTop, current, largestLeast.current, largestMost.current,
@@ -320,21 +351,21 @@ std::string plotSvg(const RegulatorCircuit& c, const CircuitAnalysis& a, char ma
         const bool below = a.belowMinimumBy > 0 && least < c.zenerCurrentMin;
         const bool above = a.aboveMaximumBy > 0 && most > c.zenerCurrentMax;
         if (!below && !above) continue;
-        svg.raw("  <circle class=\"limit-broken\" cx=\"" + px(inputTop.toPixel(corner->inputVoltage)) + "\" cy=\"" +
-                px(current.toPixel(below ? least : most)) + "\" r=\"9\" fill=\"none\" stroke=\"" + kLimitColour +
-                "\" stroke-width=\"2.50\"/>\n");
+        svg << "  <circle class=\"limit-broken\" cx=\"" << Px{inputTop.toPixel(corner->inputVoltage)} << "\" cy=\""
+            << Px{current.toPixel(below ? least : most)} << "\" r=\"9\" fill=\"none\" stroke=\"" << kLimitColour
+            << "\" stroke-width=\"2.50\"/>\n";
     }
-    svg.raw("  <circle id=\"open-load\" cx=\"" + px(inputTop.toPixel(vHigh)) + "\" cy=\"" +
-            px(current.toPixel(a.openLoad.nominal.zenerCurrent)) + "\" r=\"5\" fill=\"#ffffff\" stroke=\"" +
-            kNominalColour + "\" stroke-width=\"2.00\"/>\n");
-    svg.raw("  <text x=\"" + px(inputTop.toPixel(vHigh) - 10) + "\" y=\"" +
-            px(current.toPixel(a.openLoad.nominal.zenerCurrent) + 4) +
-            "\" font-size=\"12\" text-anchor=\"end\" fill=\"#444444\">load unplugged " +
-            quantity(a.openLoad.nominal.zenerCurrent, "mA", mark) + "</text>\n");
-    svg.raw("</g>\n");
+    svg << "  <circle id=\"open-load\" cx=\"" << Px{inputTop.toPixel(vHigh)} << "\" cy=\""
+        << Px{current.toPixel(a.openLoad.nominal.zenerCurrent)} << "\" r=\"5\" fill=\"#ffffff\" stroke=\""
+        << kNominalColour << "\" stroke-width=\"2.00\"/>\n";
+    svg << "  <text x=\"" << Px{inputTop.toPixel(vHigh) - 10} << "\" y=\""
+        << Px{current.toPixel(a.openLoad.nominal.zenerCurrent) + 4}
+        << "\" font-size=\"12\" text-anchor=\"end\" fill=\"#444444\">load unplugged "
+        << quantity(a.openLoad.nominal.zenerCurrent, "mA", mark) << "</text>\n";
+    svg << "</g>\n";
 
     // Lower chart.
-    svg.raw("<g id=\"output-chart\">\n");
+    svg << "<g id=\"output-chart\">\n";
     drawAxes(svg, inputBottom, output, "Input voltage, V", "Output voltage, V", mark);
     if (tolerant) {
         band(svg, "output-largest-load-band", inputBottom, output, largestLowOut.output, largestHighOut.output,
@@ -356,7 +387,7 @@ std::string plotSvg(const RegulatorCircuit& c, const CircuitAnalysis& a, char ma
              "swing " + quantity(a.outputVoltageMax - a.outputVoltageMin, "V", mark) +
                  " over the corners; the diode conducts nothing below " + quantity(kneeVoltage(c.diode), "V", mark),
              "start", 12, nullptr, "fill=\"#444444\"");
-    svg.raw("</g>\n");
-    svg.raw("</svg>\n");
+    svg << "</g>\n";
+    svg << "</svg>\n";
     return svg.str();
 }

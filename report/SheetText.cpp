@@ -1,6 +1,5 @@
 #include "report/SheetText.h"
 
-#include "calc/Exceptions.h"
 #include "calc/FloatMode.h"
 #include "calc/Numbers.h"
 #include "report/DoubleText.h"
@@ -35,15 +34,15 @@ constexpr EntryName kEntries[8] = {
     {"the diode's dynamic resistance Rd", "ohm", 1},
 };
 
-std::string trimmedFraction(std::string text) {
-    const std::size_t point = text.find('.');
-    if (point == std::string::npos) return text;
-    const std::size_t exponent = text.find('e');
-    const std::size_t end = exponent == std::string::npos ? text.size() : exponent;
+// Drops the trailing zeros of the fraction between the mark at `mark` and
+// `end`, and then a bare mark; `mark` npos: no fraction.
+//   ("13.8500", 2, 7) -> "13.85";  ("4.000e-05", 1, 5) -> "4e-05"
+void trimFraction(std::string& text, std::size_t mark, std::size_t end) {
+    if (mark == std::string::npos) return;
     std::size_t keep = end;
-    while (keep > point + 1 && text[keep - 1] == '0') --keep;
-    if (keep == point + 1) keep = point;
-    return text.erase(keep, end - keep);
+    while (keep > mark + 1 && text[keep - 1] == '0') --keep;
+    if (keep == mark + 1) keep = mark;
+    text.erase(keep, end - keep);
 }
 
 // Text lines of at most kColumns, broken at spaces; a broken line goes on
@@ -272,19 +271,51 @@ std::optional<double> optionalIf(bool present, double value) {
 
 double flag(bool value) { return value ? 1 : 0; }
 
-void addResistor(std::vector<SheetMember>& members, const std::string& name, const StandardResistorCheck& check) {
+// The names of one standard resistor's members.
+struct ResistorNames {
+    const char* resistance;
+    const char* tolerance;
+    const char* zenerCurrentMin;
+    const char* zenerCurrentMax;
+    const char* belowZenerMin;
+    const char* aboveZenerMax;
+    const char* nominalInputMin;
+    const char* nominalInputMax;
+    const char* power;
+    const char* powerRating;
+};
+
+// clang-format off
+constexpr ResistorNames kE24Below = {"e24Below", "e24BelowTolerance", "e24BelowZenerCurrentMin",
+    "e24BelowZenerCurrentMax",
+    "e24BelowBelowZenerMin", "e24BelowAboveZenerMax", "e24BelowNominalInputMin",
+    "e24BelowNominalInputMax", "e24BelowPower", "e24BelowPowerRating"};
+constexpr ResistorNames kE24Above = {"e24Above", "e24AboveTolerance", "e24AboveZenerCurrentMin",
+    "e24AboveZenerCurrentMax",
+    "e24AboveBelowZenerMin", "e24AboveAboveZenerMax", "e24AboveNominalInputMin",
+    "e24AboveNominalInputMax", "e24AbovePower", "e24AbovePowerRating"};
+constexpr ResistorNames kE96Below = {"e96Below", "e96BelowTolerance", "e96BelowZenerCurrentMin",
+    "e96BelowZenerCurrentMax",
+    "e96BelowBelowZenerMin", "e96BelowAboveZenerMax", "e96BelowNominalInputMin",
+    "e96BelowNominalInputMax", "e96BelowPower", "e96BelowPowerRating"};
+constexpr ResistorNames kE96Above = {"e96Above", "e96AboveTolerance", "e96AboveZenerCurrentMin",
+    "e96AboveZenerCurrentMax",
+    "e96AboveBelowZenerMin", "e96AboveAboveZenerMax", "e96AboveNominalInputMin",
+    "e96AboveNominalInputMax", "e96AbovePower", "e96AbovePowerRating"};
+// clang-format on
+
+void addResistor(std::vector<SheetMember>& members, const ResistorNames& name, const StandardResistorCheck& check) {
     const CircuitAnalysis& a = check.analysis;
-    members.push_back({name, check.resistance});
-    members.push_back({name + "Tolerance", check.tolerance});
-    members.push_back({name + "ZenerCurrentMin", a.zenerCurrentLowest / 1000});
-    members.push_back({name + "ZenerCurrentMax", a.zenerCurrentHighest / 1000});
-    members.push_back({name + "BelowZenerMin", a.belowMinimumBy / 1000});
-    members.push_back({name + "AboveZenerMax", a.aboveMaximumBy / 1000});
-    members.push_back({name + "NominalInputMin", optionalIf(check.nominalInputs.possible, check.nominalInputs.lowest)});
-    members.push_back(
-        {name + "NominalInputMax", optionalIf(check.nominalInputs.possible, check.nominalInputs.highest)});
-    members.push_back({name + "Power", a.r1PowerMax});
-    members.push_back({name + "PowerRating", a.r1PowerRating});
+    members.push_back({name.resistance, check.resistance});
+    members.push_back({name.tolerance, check.tolerance});
+    members.push_back({name.zenerCurrentMin, a.zenerCurrentLowest / 1000});
+    members.push_back({name.zenerCurrentMax, a.zenerCurrentHighest / 1000});
+    members.push_back({name.belowZenerMin, a.belowMinimumBy / 1000});
+    members.push_back({name.aboveZenerMax, a.aboveMaximumBy / 1000});
+    members.push_back({name.nominalInputMin, optionalIf(check.nominalInputs.possible, check.nominalInputs.lowest)});
+    members.push_back({name.nominalInputMax, optionalIf(check.nominalInputs.possible, check.nominalInputs.highest)});
+    members.push_back({name.power, a.r1PowerMax});
+    members.push_back({name.powerRating, a.r1PowerRating});
 }
 
 }  // namespace
@@ -333,29 +364,34 @@ std::vector<SheetMember> circuitMembers(const RegulatorCircuit& c, const Circuit
 std::string formatQuantity(double value, char mark, int significant) {
     if (std::isnan(value)) return "nan";
     if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
+    if (value == 0) return std::signbit(value) ? "-0" : "0";
 
     // Rounded to the significant digits first: its exponent decides the form,
-    // so that 0.00099999 is shown as 0.001, not 1e-03.
-    const std::string scientific = scientificText(value, significant - 1);
-    const int exponent = std::atoi(scientific.c_str() + scientific.find('e') + 1);
+    // so that 0.00099999 is shown as 0.001, not 1e-03. The mark may be any
+    // byte, 'e' or a digit too: every place is known from the form, none is
+    // searched for but the exponent's 'e', the last one.
+    const std::string scientific = scientificText(value, significant - 1, mark);
+    const std::size_t e = scientific.rfind('e');
+    const int exponent = std::atoi(scientific.c_str() + e + 1);
+    const std::size_t first = value < 0 ? 1 : 0;  // the first digit, after the sign
+    const std::size_t point = significant > 1 ? first + 1 : std::string::npos;
     std::string text;
-    if (value == 0) {
-        text = std::signbit(value) ? "-0" : "0";
-    } else if (exponent >= significant - 1 && exponent < 7) {
+    if (exponent >= significant - 1 && exponent < 7) {
         // A whole number of more digits than are kept: the kept digits, then zeros.
         //   9099999.4 -> 9.100e+06 -> "9100000"
         text = value < 0 ? "-" : "";
-        for (char c : scientific.substr(0, scientific.find('e'))) {
-            if (c >= '0' && c <= '9') text += c;
-        }
+        text += scientific[first];
+        if (point != std::string::npos) text.append(scientific, point + 1, e - point - 1);
         text.append(static_cast<std::size_t>(exponent - (significant - 1)), '0');
     } else if (exponent >= -3 && exponent < 7) {
         const int decimals = std::max(0, significant - 1 - exponent);
-        text = trimmedFraction(fixedText(value, decimals));
+        text = fixedText(value, decimals, mark);
+        trimFraction(text, decimals > 0 ? text.size() - static_cast<std::size_t>(decimals) - 1 : std::string::npos,
+                     text.size());
     } else {
-        text = trimmedFraction(scientific);
+        text = scientific;
+        trimFraction(text, point, e);
     }
-    std::replace(text.begin(), text.end(), '.', mark);
     return text;
 }
 
@@ -370,14 +406,10 @@ RangeTexts formatRange(double low, double high, char mark) {
 std::string shortestEntryText(float value, char decimalMark) {
     // The shortest digits that name the single; should the entry's own
     // reading round them elsewhere, nine significant digits always do.
-    std::string text = shortestText(value);
-    std::replace(text.begin(), text.end(), '.', decimalMark);
-    try {
-        if (readEntry(text, decimalMark) == value) return text;
-    } catch (const Exception&) {}
-    text = generalText(static_cast<double>(value), 9);
-    std::replace(text.begin(), text.end(), '.', decimalMark);
-    return text;
+    std::string text = shortestText(value, decimalMark);
+    float read = 0;
+    if (tryReadEntry(text, decimalMark, read) == EntryProblem::None && read == value) return text;
+    return generalText(static_cast<double>(value), 9, decimalMark);
 }
 
 std::string sheetReason(const DesignSheet& sheet, char mark) {
@@ -478,12 +510,15 @@ std::string formatSupplyText(const SupplyFirstDesign& d, char mark) {
 std::vector<SheetMember> sheetMembers(const DesignSheet& sheet) {
     if (const auto* computed = std::get_if<ComputedSheet>(&sheet)) {
         const ComputedSheet& s = *computed;
-        std::vector<SheetMember> m = {{"ballastResistance", s.circuit.ballastResistance}};
-        for (SheetMember& member : circuitMembers(s.circuit, s.analysis)) m.push_back(std::move(member));
-        addResistor(m, "e24Below", s.e24Below);
-        addResistor(m, "e24Above", s.e24Above);
-        addResistor(m, "e96Below", s.e96Below);
-        addResistor(m, "e96Above", s.e96Above);
+        std::vector<SheetMember> m;
+        m.reserve(80);  // 1 + 34 circuit members + 4 x 10 + 1
+        m.push_back({"ballastResistance", s.circuit.ballastResistance});
+        const std::vector<SheetMember> circuit = circuitMembers(s.circuit, s.analysis);
+        m.insert(m.end(), circuit.begin(), circuit.end());
+        addResistor(m, kE24Below, s.e24Below);
+        addResistor(m, kE24Above, s.e24Above);
+        addResistor(m, kE96Below, s.e96Below);
+        addResistor(m, kE96Above, s.e96Above);
         m.push_back({"rdShare", s.rdShare});
         return m;
     }

@@ -54,8 +54,10 @@ std::string supplyRequestProblem(const SupplyFirstRequest& request);
 
 // One number of the sheet: volts, amperes, ohms, watts, fractions; none when
 // there is no such value (no rating is large enough, no nominal input suits).
+// The name is a string constant of the program's (the lists are made per
+// design, their names never).
 struct SheetMember {
-    std::string name;
+    const char* name;
     std::optional<double> value;
 };
 

@@ -191,7 +191,7 @@ const JsonCase kJsonCases[] = {
     {"InvalidInputSheet", {"--json", "--sheet", "9", "20", "5", "10", "10", "40", "5", "-0"}, 0,
      R"({"outcome":"InvalidInput","results":["0","0","0","0.00"],)"
      R"("error":"E8, the diode's dynamic resistance Rd, must be above 0 ohm; it is -0 ohm.",)"
-     R"("sheet":{"failedEntry":8.0,"failedEntryValue":-0.0}})"},
+     R"("sheet":{"failedEntry":8,"failedEntryValue":-0}})"},
     {"DiodeUnsuitable", with({"--json"}, kUnsuitable), 0,
      R"({"outcome":"DiodeUnsuitable","results":["0","0","0","0.00"],"error":"The design condition (1 - lower) x )"
      R"((Izmax + load min) - (1 + upper) x (Izmin + load max) is -9.5 mA; a design needs it above 0. A maximum )"

@@ -89,6 +89,12 @@ const TextCase kTextCases[] = {
     {1e-300,                       Form::Scientific, 0, "1e-300"},
     {9.9999,                       Form::Scientific, 2, "1.00e+01"},
     {-5e-324,                      Form::Scientific, 16, "-4.9406564584124654e-324"},
+    // Half a unit below a power of ten (1e23 is 99999999999999991611392): the
+    // first digit's place is 22, though the number rounds up to 10^23.
+    {1e23,                         Form::Scientific, 3, "1.000e+23"},
+    {1e23,                         Form::Scientific, 16, "9.9999999999999992e+22"},
+    {1e23,                         Form::General, 6, "1e+23"},
+    {1e23,                         Form::General, 17, "9.9999999999999992e+22"},
     // General: printf's %g.
     {0.0001,                       Form::General, 6, "0.0001"},
     {0.00001,                      Form::General, 6, "1e-05"},
@@ -110,6 +116,33 @@ TEST(DoubleTextTest, WorkedCasesInEveryForm) {
         EXPECT_EQ(write(c), c.expected) << "value bits 0x" << std::hex << bits << std::dec << ", form "
                                         << static_cast<int>(c.form) << ", precision " << c.precision;
     }
+}
+
+TEST(DoubleTextTest, TheMarkIsWrittenWhereThePointGoes) {
+    struct MarkCase {
+        std::string text;
+        const char* expected;
+    };
+    std::string appended = "x=";
+    appendShortestText(appended, 0.25, ',');
+    appendFixedText(appended, -1.5, 2, ',');
+    // clang-format off
+    const MarkCase cases[] = {
+        {shortestText(2.5, ','),              "2,5"},
+        {shortestText(1e-05, ','),            "1e-05"},
+        {shortestText(0.1f, ','),             "0,1"},
+        {shortestText(1.0 / 3, '0'),          "003333333333333333"},
+        {fixedText(0.5, 1, ','),              "0,5"},
+        {fixedText(2.0, 0, ','),              "2"},
+        {scientificText(1234.5, 3, ','),      "1,234e+03"},
+        {scientificText(5.0, 0, ','),         "5e+00"},
+        {generalText(123456789.0, 6, ','),    "1,23457e+08"},
+        {generalText(100.0, 6, ','),          "100"},
+        {generalText(0.0001, 6, ','),         "0,0001"},
+        {appended,                            "x=0,25-1,50"},
+    };
+    // clang-format on
+    for (const MarkCase& c : cases) EXPECT_EQ(c.text, c.expected);
 }
 
 TEST(DoubleTextTest, SinglesTakeTheirOwnShortestDigits) {

@@ -122,6 +122,32 @@ TEST(StandardResistors, NeighboursAcrossDecades) {
     }
 }
 
+// The neighbours found by bisection within each decade are those of a scan
+// through every value of the decades around: on exact standard values,
+// their neighbouring doubles, and resistances spread over ten decades.
+TEST(StandardResistors, NeighboursAgreeWithAScanOfTheSeries) {
+    std::vector<double> resistances;
+    for (int i = 0; i <= 4000; ++i) resistances.push_back(1e-3 * std::pow(10.0, i / 400.0));
+    for (ResistorSeries series : {ResistorSeries::E12, ResistorSeries::E24, ResistorSeries::E96}) {
+        for (double value : standardValuesIn(0.01, 1e6, series)) {
+            resistances.insert(resistances.end(), {value, std::nextafter(value, 0.0), std::nextafter(value, 1e300)});
+        }
+    }
+    for (ResistorSeries series : {ResistorSeries::E12, ResistorSeries::E24, ResistorSeries::E96}) {
+        for (double r : resistances) {
+            double below = -HUGE_VAL;
+            double above = HUGE_VAL;
+            for (double value : standardValuesIn(r / 100, r * 100, series)) {
+                if (value <= r) below = std::max(below, value);
+                if (value >= r) above = std::min(above, value);
+            }
+            const ResistorNeighbours found = standardNeighbours(r, series);
+            ASSERT_EQ(found.below, below) << seriesName(series) << " at " << r;
+            ASSERT_EQ(found.above, above) << seriesName(series) << " at " << r;
+        }
+    }
+}
+
 // --- power ratings ----------------------------------------------------------
 
 TEST(PowerRatings, SmallestWithTheMargin)
@@ -478,6 +504,27 @@ TEST_F(SheetTest, QuantitiesWithFourSignificantDigits) {
     EXPECT_EQ(formatQuantity(13.846154, '.', 6), "13.8462");
     EXPECT_EQ(formatQuantity(13.846154, ','), "13,85");
     EXPECT_EQ(shortestEntryText(30.555555f, ','), "30,555555");
+}
+
+// The mark is written where the point goes, whatever byte it is: a digit or
+// an 'e' too (--decimal-mark takes any), and the fraction's trailing zeros
+// are found by their places, not by looking for the mark.
+TEST_F(SheetTest, QuantitiesWriteTheirMarkInPlace) {
+    struct Row {
+        double value;
+        char mark;
+        const char* text;
+    };
+    // clang-format off
+    const Row rows[] = {
+        {13.846154, ',', "13,85"},  {0.405, ',', "0,405"},     {4.7e-5, ',', "4,7e-05"},
+        {13.846154, '5', "13585"},  {0.1, '0', "001"},          {4.7e-5, 'e', "4e7e-05"},
+        {4e-5, 'e', "4e-05"},       {9099999.4, ',', "9100000"}, {-0.0, ',', "-0"},
+    };
+    // clang-format on
+    for (const Row& row : rows) {
+        EXPECT_EQ(formatQuantity(row.value, row.mark), row.text) << row.value << " with '" << row.mark << "'";
+    }
 }
 
 // The ends of a range print alike at four digits: more until they differ.

@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# Rows per second of voltira-calc --batch --sheet --jobs 1, the design sheet
+# of every row as name=value fields, against the same program's plain
+# --batch --jobs 1 and plain-batch on the same seeded file of realistic rows;
+# with a second voltira-calc (an older build, say) that one is timed on the
+# same rows too, all taking turns.
+#
+#   sheet-throughput.sh VOLTIRA_CALC PLAIN_BATCH MAKE_BATCH_ROWS [ROWS] [RUNS] [OTHER_VOLTIRA_CALC]
+#
+# Each program runs RUNS times (default 7), all taking turns, with its
+# answers going to /dev/null; the medians of the wall and processor times of
+# each give its rows/s; "per sheet row" is how many rows plain-batch, and how
+# many rows the same program's plain --batch --jobs 1, answer in the
+# processor time of one sheet row.
+# Both voltira-calc programs must write the same bytes.
+set -euo pipefail
+
+if [[ $# -lt 3 || $# -gt 6 ]]; then
+  echo "usage: $0 VOLTIRA_CALC PLAIN_BATCH MAKE_BATCH_ROWS [ROWS] [RUNS] [OTHER_VOLTIRA_CALC]" >&2
+  exit 2
+fi
+voltira_calc=$1
+plain_batch=$2
+make_rows=$3
+rows=${4:-1000000}
+runs=${5:-7}
+other_calc=${6:-}
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+"$make_rows" "$rows" 20240611 >"$work/rows.tsv"
+export LC_ALL=C
+
+# Each command with the index of its program's plain --batch (-1: none).
+names=("plain-batch")
+commands=("$plain_batch")
+plain_of=(-1)
+for calc in "$voltira_calc" ${other_calc:+"$other_calc"}; do
+  names+=("$calc --batch --jobs 1" "$calc --batch --sheet --jobs 1")
+  commands+=("$calc --batch --jobs 1" "$calc --batch --sheet --jobs 1")
+  plain_of+=(-1 $((${#commands[@]} - 2)))
+done
+
+for command in "${commands[@]}"; do
+  answered=$($command <"$work/rows.tsv" | wc -l)
+  if [[ $answered -ne $rows ]]; then
+    echo "$command answered $answered of $rows rows" >&2
+    exit 1
+  fi
+done
+if [[ -n $other_calc ]] &&
+  ! cmp -s <($voltira_calc --batch --sheet --jobs 1 <"$work/rows.tsv") \
+    <($other_calc --batch --sheet --jobs 1 <"$work/rows.tsv"); then
+  echo "$voltira_calc and $other_calc write different sheets" >&2
+  exit 1
+fi
+
+seconds() {
+  local TIMEFORMAT='%R %U %S' timing
+  timing=$( { time $1 <"$work/rows.tsv" >/dev/null; } 2>&1 )
+  awk '{ printf "%s %.3f\n", $1, $2 + $3 }' <<<"$timing"
+}
+
+median() {  # of column $1
+  awk -v c="$1" '{ print $c }' | sort -n |
+    awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+for i in "${!commands[@]}"; do : >"$work/times.$i"; done
+for ((run = 1; run <= runs; run++)); do
+  for i in "${!commands[@]}"; do seconds "${commands[$i]}" >>"$work/times.$i"; done
+done
+
+printf 'rows: %d (%s bytes), runs: %d, medians; processors: %s; load average at the end: %s\n' \
+  "$rows" "$(stat -c %s "$work/rows.tsv")" "$runs" "$(nproc)" "$(cut -d' ' -f1-3 /proc/loadavg)"
+printf '%-64s %8s %10s %8s %12s %12s %12s\n' "" "wall s" "rows/s" "cpu s" "rows/s (cpu)" "plain-batch" "--batch"
+printf '%-64s %8s %10s %8s %12s %12s %12s\n' "" "" "" "" "" "rows per" "rows per"
+printf '%-64s %8s %10s %8s %12s %12s %12s\n' "" "" "" "" "" "sheet row" "sheet row"
+pc=$(median 2 <"$work/times.0")
+for i in "${!commands[@]}"; do
+  w=$(median 1 <"$work/times.$i")
+  c=$(median 2 <"$work/times.$i")
+  own=""
+  if [[ ${plain_of[$i]} -ge 0 ]]; then own=$(median 2 <"$work/times.${plain_of[$i]}"); fi
+  awk -v name="${names[$i]}" -v rows="$rows" -v w="$w" -v c="$c" -v pc="$pc" -v own="$own" -v sheet="${plain_of[$i]}" 'BEGIN {
+    if (sheet >= 0) {
+      printf "%-64s %8.3f %10.0f %8.3f %12.0f %12.1f %12.1f\n", name, w, rows / w, c, rows / c, c / pc, c / own
+    } else {
+      printf "%-64s %8.3f %10.0f %8.3f %12.0f\n", name, w, rows / w, c, rows / c
+    }
+  }'
+done
