@@ -152,7 +152,11 @@ cmake --build "$root/build-aarch64" -j "$jobs"
 # The soak test (10,000 Calculates, memory bounded) is left out: it checks the
 # shell's memory, not the arithmetic, runs natively above, and takes minutes
 # under the emulator.
-ctest --test-dir "$root/build-aarch64" --output-on-failure --timeout 900 -j "$jobs" -E '^app_soak_test$'
+# The number texts against std::to_chars: a tenth of the random numbers
+# under the emulator (the whole million natively and under Wine), where the
+# exact digit generator's big integers run about twenty times slower.
+VOLTIRA_DOUBLE_TEXT_CASES=100000 \
+  ctest --test-dir "$root/build-aarch64" --output-on-failure --timeout 900 -j "$jobs" -E '^app_soak_test$'
 
 echo "== web build: voltira-calc.js and the page for WebAssembly; calc, analysis and cli tests under node, the page's tests in Chromium; batch answers against the x86-64 build (about 7 minutes on 2 cores: configure 2, build 3.5, tests 1.5)"
 web_started=$SECONDS
