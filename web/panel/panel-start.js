@@ -44,7 +44,17 @@
         }).catch(() => {});
     }
 
+    // The window's entries E1 .. E8 take numbers: a phone shows its keyboard
+    // of digits and the decimal mark for them (the entries' looks unchanged).
+    function numericKeyboards() {
+        for (const name of ['E1', 'E2', 'E3', 'E4', 'E5', 'E6', 'E7', 'E8']) {
+            const entry = document.getElementById(name);
+            if (entry) entry.inputMode = 'decimal';
+        }
+    }
+
     function bringIn() {
+        numericKeyboards();
         const head = document.head;
         const manifest = head.appendChild(document.createElement('link'));
         manifest.rel = 'manifest';
