@@ -114,6 +114,13 @@
         note.hidden = ignored.length === 0;
     }
 
+    // A text wider than the panel (the sheet on a phone) scrolls sideways
+    // within it, and takes the focus then, so that the keyboard scrolls it.
+    function scrollableByKeyboard(node) {
+        if (node.scrollWidth > node.clientWidth) node.setAttribute('tabindex', '0');
+        else node.removeAttribute('tabindex');
+    }
+
     // Brings an answer that has just appeared into view when its start is
     // above the screen or low on it.
     function reveal(node) {
@@ -212,6 +219,7 @@
         showNetlist(computed ? answer.netlist : '');
         show('panel-netlist', computed);
         panel.dataset.outcome = answer.outcome;
+        scrollableByKeyboard(document.getElementById('panel-sheet'));
         reveal(status);
     }
 
@@ -244,6 +252,7 @@
             values['supply-load-max'], values['supply-zener-min'], values['supply-zener-max'], values['supply-rd'],
             document.getElementById('supply-series').value));
         result.textContent = answer.problem !== '' ? answer.problem : answer.text;
+        scrollableByKeyboard(result);
         reveal(result);
     }
 
@@ -270,6 +279,9 @@
     }
 
     buildPanel();
+    window.addEventListener('resize', () => {
+        for (const id of ['panel-sheet', 'panel-supply-result']) scrollableByKeyboard(document.getElementById(id));
+    });
     document.addEventListener('voltira-click', (event) => {
         // A Calculate before the panel's program has arrived is answered as
         // soon as it is there.
