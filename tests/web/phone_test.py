@@ -3,8 +3,9 @@ pixels wide (a phone's viewport) and at 200 % zoom of a 1366 x 768 screen
 (683 x 384 CSS pixels at two device pixels each) the page does not scroll
 sideways, before and after Calculate and a design from the supply; the
 window keeps its designed size (683 pixels wide) in a frame that scrolls
-sideways, and every entry of the window and of the panel asks for the
-keyboard of digits (inputmode "decimal"). Screenshots of the page at
+sideways, every entry of the window and of the panel asks for the
+keyboard of digits (inputmode "decimal"), and the error box stands within
+a 320-pixel screen. Screenshots of the page at
 1366 x 768, 390 x 844 and 200 % zoom are saved in OUT_DIR, and one at
 390 x 844 with the window scaled down to the width instead (the layout the
 page does not use: its 11-pixel texts come out 6 pixels high).
@@ -85,6 +86,23 @@ def main(site_dir, out_dir):
         browser.wait("the design from the supply", lambda d: d.execute_script(
             "return document.getElementById('panel-supply-result').textContent !== ''"))
         check_layout(browser, "after Calculate and Design")
+
+        # The error box within the narrowest screen, its OK in reach.
+        view(browser, 320, 640, 1, True)
+        browser.run("""
+            document.getElementById('E1').value = 'x';
+            document.getElementById('Button1').click();""")
+        browser.wait("the error box", lambda d: d.execute_script("return !!document.querySelector('dialog[open]')"))
+        expect("a 320-pixel phone: the error box's left and right within the screen", browser.run("""
+            const r = document.querySelector('dialog[open]').getBoundingClientRect();
+            return [r.left >= 0, r.right <= document.documentElement.clientWidth];"""), [True, True])
+        browser.run("document.querySelector('dialog[open] button').click()")
+        browser.run("""
+            arguments[0].forEach((text, i) => { document.getElementById('E' + (i + 1)).value = text; });
+            delete document.getElementById('voltira-panel').dataset.outcome;
+            document.getElementById('Button1').click();""", COMPUTED.entries)
+        browser.wait("the design after Calculate", lambda d: d.execute_script(
+            "return document.getElementById('voltira-panel').dataset.outcome === 'Computed'"))
 
         for name, width, height, scale, mobile in SCREENSHOTS:
             view(browser, width, height, scale, mobile)
