@@ -8,17 +8,91 @@
 // use. Written into index.html by the site's build.
 //
 // A Calculate that comes before the panel's script has arrived is kept for
-// it in window.voltiraCalculatedEarly: the panel then shows the design for
-// the entries as they stand.
+// it in window.voltiraCalculatedEarly (the entries' texts): the panel then
+// shows the design for them.
 //
 // A new release that takes over the page (another service worker, after the
 // page was opened under one) is announced in one line above the window, with
 // a button that reloads the page.
+//
+// The page's address holds the question last asked, so that an answer can
+// be bookmarked and sent: the window's entries,
+//   index.html#E1=9&E2=20&E3=5&E4=10&E5=10&E6=40&E7=5&E8=10
+// or the supply-first form's fields, named as voltira-calc's options,
+//   index.html#supply=21.6:26.4&output=12&load=0:30&zener-current=5:60&rd=10&series=E24
+// Each member is NAME=TEXT, TEXT percent-encoded as encodeURIComponent writes
+// it ("5,6" -> "5%2C6"), a range as MIN:MAX; members are separated by "&".
+// The entries an address names are filled in as the window takes input, and
+// calculated, before anything can be typed (the panel, arriving later, shows
+// the design for the entries as they were calculated and leaves them alone);
+// the form's fields are filled in as the panel is built and designed from
+// once its program has arrived. Other members, and members that are not
+// NAME=TEXT, are ignored, and the panel says which.
 (function () {
     'use strict';
 
+    const kEntryNames = ['E1', 'E2', 'E3', 'E4', 'E5', 'E6', 'E7', 'E8'];
+    // The supply-first form's members: how many texts each holds (a range
+    // two, MIN:MAX), or the texts it may have.
+    const kSupplyMembers = {
+        'supply': 2, 'output': 1, 'load': 2, 'zener-current': 2, 'rd': 1, 'series': ['E12', 'E24', 'E96'],
+    };
+
+    // The question an address asks: the entries by name, the form's members
+    // by name (each a list of its texts), each null when the address names
+    // none, and the members ignored, as written. A later member of the same
+    // name wins.
+    //   "#E1=9&E2=5%2C6" -> {entries: {E1: "9", E2: "5,6"}, supply: null, ignored: []}
+    //   "#supply=20:25&rd=8" -> {entries: null, supply: {supply: ["20", "25"], rd: ["8"]}, ignored: []}
+    //   "#E9=1&E3=%ZZ&load=5&x" -> {entries: null, supply: null, ignored: ["E9=1", "E3=%ZZ", "load=5", "x"]}
+    //   "" -> {entries: null, supply: null, ignored: []}
+    function readAddress(hash) {
+        const question = {entries: null, supply: null, ignored: []};
+        const body = hash.replace(/^#/, '');
+        for (const member of body === '' ? [] : body.split('&')) {
+            const equals = member.indexOf('=');
+            const name = equals < 0 ? member : member.slice(0, equals);
+            let text = null;
+            try {
+                if (equals >= 0) text = decodeURIComponent(member.slice(equals + 1));
+            } catch (malformed) {
+                // A broken percent-escape: not a text of the question.
+            }
+            const shape = kSupplyMembers[name];
+            if (text !== null && kEntryNames.includes(name)) {
+                question.entries = Object.assign(question.entries || {}, {[name]: text});
+            } else if (text !== null && shape !== undefined) {
+                const texts = typeof shape === 'number' ? text.split(':') : [text];
+                const fits = typeof shape === 'number' ? texts.length === shape : shape.includes(text);
+                if (fits) question.supply = Object.assign(question.supply || {}, {[name]: texts});
+                else question.ignored.push(member);
+            } else {
+                question.ignored.push(member);
+            }
+        }
+        return question;
+    }
+    window.voltiraReadAddress = readAddress;
+
+    // Fills the entries an address names, as typing would, and calculates.
+    //   voltiraAskAddress("#E1=12&E8=4") -> E1 "12", E8 "4", Calculate clicked
+    window.voltiraAskAddress = (hash) => {
+        const entries = readAddress(hash).entries;
+        if (!entries) return;
+        for (const [name, text] of Object.entries(entries)) {
+            const input = document.getElementById(name);
+            input.value = text;
+            input.dispatchEvent(new Event('input', {bubbles: true}));
+        }
+        document.getElementById('Button1').click();
+    };
+
+    // The texts of a Calculate that came before the panel's script: the
+    // panel shows their design when it arrives.
     document.addEventListener('voltira-click', (event) => {
-        if (event.detail && event.detail.name === 'Button1') window.voltiraCalculatedEarly = true;
+        if (event.detail && event.detail.name === 'Button1') {
+            window.voltiraCalculatedEarly = kEntryNames.map((name) => document.getElementById(name).value);
+        }
     });
 
     // The worker the page was loaded under (none on a first visit): another
@@ -44,7 +118,18 @@
         }).catch(() => {});
     }
 
+    // The window's entries E1 .. E8 take numbers: a phone shows its keyboard
+    // of digits and the decimal mark for them (the entries' looks unchanged).
+    function numericKeyboards() {
+        for (const name of ['E1', 'E2', 'E3', 'E4', 'E5', 'E6', 'E7', 'E8']) {
+            const entry = document.getElementById(name);
+            if (entry) entry.inputMode = 'decimal';
+        }
+    }
+
     function bringIn() {
+        numericKeyboards();
+        window.voltiraAskAddress(location.hash);
         const head = document.head;
         const manifest = head.appendChild(document.createElement('link'));
         manifest.rel = 'manifest';

@@ -3,16 +3,14 @@
 // supply-first design with its own small form. The texts come from the
 // program's own code (PanelBindings.cpp), so they are those of voltira-calc.
 //
-// The entries live in the page's address, so that a design can be bookmarked
-// and sent:
-//   index.html#E1=9&E2=20&E3=5&E4=10&E5=10&E6=40&E7=5&E8=10
-// Each field is NAME=TEXT, NAME one of E1 .. E8 and TEXT the entry's text,
-// percent-encoded as encodeURIComponent writes it ("5,6" -> "5%2C6", a space
-// -> "%20"); fields are separated by "&". Opening such an address fills the
-// entries it names (the others keep their text) and calculates; every
-// Calculate writes all eight entries back into the address (replacing the
-// history entry, so Back still leaves the page). Fields with other names, and
-// fields that are not NAME=TEXT, are ignored.
+// The question last asked lives in the page's address, so that an answer can
+// be bookmarked and sent (panel-start.js reads it, and fills the window's
+// entries as the window takes input): every Calculate writes all eight
+// entries there, every design from the supply the form's fields, replacing
+// the history entry, so Back still leaves the page. An address that names
+// the form's fields fills them in as the panel is built and designs from
+// them once the panel's program has arrived; what an address holds that is
+// no part of a question is named in a note at the panel's top.
 //
 // The page tells the panel when the window takes input ("voltira-ready") and
 // when a button's command has finished ("voltira-click"); the panel tells the
@@ -26,26 +24,6 @@
 
     const kEntryNames = ['E1', 'E2', 'E3', 'E4', 'E5', 'E6', 'E7', 'E8'];
     const kNetlistFileName = 'voltira.cir';
-
-    // The entries that an address names, by name; null when it names none.
-    //   "#E1=9&E8=10" -> {E1: "9", E8: "10"};   "#E2=5%2C6" -> {E2: "5,6"};   "" -> null
-    function entriesFromAddress(hash) {
-        const entries = {};
-        let found = false;
-        for (const field of hash.replace(/^#/, '').split('&')) {
-            const equals = field.indexOf('=');
-            if (equals < 0) continue;
-            const name = field.slice(0, equals);
-            if (!kEntryNames.includes(name)) continue;
-            try {
-                entries[name] = decodeURIComponent(field.slice(equals + 1));
-                found = true;
-            } catch (malformed) {
-                // A broken percent-escape: the field is not an entry's text.
-            }
-        }
-        return found ? entries : null;
-    }
 
     // The address part for the entries' texts, in the order E1 .. E8.
     //   ["9", "20", ...] -> "#E1=9&E2=20&..."
@@ -90,17 +68,65 @@
         return node;
     }
 
-    // The supply-first form's fields: id, caption, the value it starts with.
+    // The supply-first form's fields: id, caption, the value it starts with,
+    // and where it stands in the address (the member, the text's place in it).
     const kSupplyFields = [
-        ['supply-min', 'Lowest supply, V', '21.6'],
-        ['supply-max', 'Highest supply, V', '26.4'],
-        ['supply-output', 'Output voltage Un, V', '12'],
-        ['supply-load-min', 'Smallest load current, mA', '0'],
-        ['supply-load-max', 'Largest load current, mA', '30'],
-        ['supply-zener-min', 'Minimum current through VD1, mA', '5'],
-        ['supply-zener-max', 'Maximum current through VD1, mA', '60'],
-        ['supply-rd', 'Dynamic resistance Rd, ohm', '10'],
+        ['supply-min', 'Lowest supply, V', '21.6', 'supply', 0],
+        ['supply-max', 'Highest supply, V', '26.4', 'supply', 1],
+        ['supply-output', 'Output voltage Un, V', '12', 'output', 0],
+        ['supply-load-min', 'Smallest load current, mA', '0', 'load', 0],
+        ['supply-load-max', 'Largest load current, mA', '30', 'load', 1],
+        ['supply-zener-min', 'Minimum current through VD1, mA', '5', 'zener-current', 0],
+        ['supply-zener-max', 'Maximum current through VD1, mA', '60', 'zener-current', 1],
+        ['supply-rd', 'Dynamic resistance Rd, ohm', '10', 'rd', 0],
     ];
+
+    // The address part for the form's fields as they stand, in the order
+    // of voltira-calc's options.
+    //   -> "#supply=21.6:26.4&output=12&load=0:30&zener-current=5:60&rd=10&series=E24"
+    function addressFromSupply() {
+        const members = new Map();
+        for (const [id, , , member] of kSupplyFields) {
+            const text = encodeURIComponent(document.getElementById(id).value);
+            members.set(member, members.has(member) ? members.get(member) + ':' + text : text);
+        }
+        members.set('series', document.getElementById('supply-series').value);
+        return '#' + [...members].map(([member, text]) => member + '=' + text).join('&');
+    }
+
+    // Fills the form's fields an address names; true when it names any.
+    function fillSupply(supply) {
+        if (!supply) return false;
+        for (const [id, , , member, place] of kSupplyFields) {
+            if (supply[member]) document.getElementById(id).value = supply[member][place];
+        }
+        if (supply.series) document.getElementById('supply-series').value = supply.series[0];
+        return true;
+    }
+
+    // Names what an address holds that is no part of a question, or
+    // nothing when it holds no such member.
+    function noteIgnored(ignored) {
+        const note = document.getElementById('panel-address-note');
+        note.textContent = ignored.length === 0 ? '' :
+            'Ignored in the page\'s address (not an entry, a field of the form, or a value it takes): ' +
+            ignored.join(', ') + '.';
+        note.hidden = ignored.length === 0;
+    }
+
+    // A text wider than the panel (the sheet on a phone) scrolls sideways
+    // within it, and takes the focus then, so that the keyboard scrolls it.
+    function scrollableByKeyboard(node) {
+        if (node.scrollWidth > node.clientWidth) node.setAttribute('tabindex', '0');
+        else node.removeAttribute('tabindex');
+    }
+
+    // Brings an answer that has just appeared into view when its start is
+    // above the screen or low on it.
+    function reveal(node) {
+        const top = node.getBoundingClientRect().top;
+        if (top < 0 || top > window.innerHeight * 0.75) node.scrollIntoView({block: 'start'});
+    }
 
     let panel = null;
     let netlistUrl = null;
@@ -111,7 +137,7 @@
             panel = element('section', {id: 'voltira-panel'});
             document.body.appendChild(panel);
         }
-        panel.replaceChildren();
+        panel.replaceChildren(element('p', {id: 'panel-address-note', hidden: ''}));
 
         // Only the status line is announced after a Calculate; the sheet
         // beneath it is read when the reader goes there.
@@ -173,9 +199,9 @@
         return kEntryNames.map((name) => document.getElementById(name).value);
     }
 
-    // After Calculate: the panel for the entries as they stand, and the address.
-    async function updateDesign() {
-        const texts = entryTexts();
+    // After Calculate: the panel for the entries' texts (those calculated
+    // before the panel arrived, or as they stand), and the address.
+    async function updateDesign(texts = entryTexts()) {
         history.replaceState(history.state, '', addressFromEntries(texts));
         const answer = JSON.parse(await program().panelDesignJson(texts.join('\n')));
         const status = document.getElementById('panel-status');
@@ -193,6 +219,8 @@
         showNetlist(computed ? answer.netlist : '');
         show('panel-netlist', computed);
         panel.dataset.outcome = answer.outcome;
+        scrollableByKeyboard(document.getElementById('panel-sheet'));
+        reveal(status);
     }
 
     // A number of the supply form, with '.' or ',' as decimal mark, as
@@ -208,11 +236,13 @@
     async function designFromSupply() {
         const result = document.getElementById('panel-supply-result');
         const values = {};
+        history.replaceState(history.state, '', addressFromSupply());
         for (const [id, caption] of kSupplyFields) {
             const text = document.getElementById(id).value;
             const value = formNumber(text);
             if (value === null) {
                 result.textContent = caption + ': \'' + text + '\' is not a number';
+                reveal(result);
                 return;
             }
             values[id] = value;
@@ -222,29 +252,22 @@
             values['supply-load-max'], values['supply-zener-min'], values['supply-zener-max'], values['supply-rd'],
             document.getElementById('supply-series').value));
         result.textContent = answer.problem !== '' ? answer.problem : answer.text;
-    }
-
-    // Fills the entries an address names, as typing would, and calculates.
-    function openAddress(hash) {
-        const entries = entriesFromAddress(hash);
-        if (!entries) return;
-        for (const [name, text] of Object.entries(entries)) {
-            const input = document.getElementById(name);
-            input.value = text;
-            input.dispatchEvent(new Event('input', {bubbles: true}));
-        }
-        document.getElementById('Button1').click();
+        scrollableByKeyboard(result);
+        reveal(result);
     }
 
     function start() {
         // A Calculate that came before this script (panel-start.js kept it);
         // those from now on reach the listener below.
-        const calculatedEarly = window.voltiraCalculatedEarly === true;
+        const calculatedEarly = window.voltiraCalculatedEarly;
+        const question = window.voltiraReadAddress(location.hash);
+        noteIgnored(question.ignored);
+        const supplyAsked = fillSupply(question.supply);
         panelProgramReady = loadPanelProgram().then((loaded) => {
             panelProgram = loaded;
             document.getElementById('supply-design').disabled = false;
-            if (calculatedEarly) updateDesign();
-            openAddress(location.hash);
+            if (calculatedEarly) updateDesign(calculatedEarly);
+            if (supplyAsked) designFromSupply();
             document.dispatchEvent(new CustomEvent('voltira-panel-ready'));
         });
         panelProgramReady.catch((error) => {
@@ -256,6 +279,9 @@
     }
 
     buildPanel();
+    window.addEventListener('resize', () => {
+        for (const id of ['panel-sheet', 'panel-supply-result']) scrollableByKeyboard(document.getElementById(id));
+    });
     document.addEventListener('voltira-click', (event) => {
         // A Calculate before the panel's program has arrived is answered as
         // soon as it is there.
@@ -266,9 +292,18 @@
     });
     if (window.voltiraReady) start();
     else document.addEventListener('voltira-ready', start, {once: true});
-    // An address typed over this page's own: fill and calculate, unless the
-    // window waits in its error box.
+    // An address typed over this page's own: fill and calculate, or design
+    // from the supply, unless the window waits in its error box.
     window.addEventListener('hashchange', () => {
-        if (window.voltiraReady && !document.querySelector('dialog[open]')) openAddress(location.hash);
+        if (!window.voltiraReady || document.querySelector('dialog[open]')) return;
+        const question = window.voltiraReadAddress(location.hash);
+        noteIgnored(question.ignored);
+        window.voltiraAskAddress(location.hash);
+        if (fillSupply(question.supply) && panelProgram) designFromSupply();
+    });
+    // Once Voltira has ended the panel goes with its window: the page says
+    // so and offers to start it again.
+    document.addEventListener('voltira-ended', () => {
+        panel.hidden = true;
     });
 })();
