@@ -32,8 +32,8 @@ packages=(
   # The web build: emcc (emscripten) and node; the page's tests in chromium
   # through chromedriver (chromium-driver) and selenium; the font subsets by
   # pyftsubset and the faces' advance tables by fontTools (both fonttools),
-  # WOFF2 by python3-brotli; axe-core for the page's tests from npm.
-  emscripten nodejs npm chromium chromium-driver python3-selenium fonttools python3-brotli python3-pil
+  # WOFF2 by python3-brotli.
+  emscripten nodejs chromium chromium-driver python3-selenium fonttools python3-brotli python3-pil
 )
 source "$root/tools/install-packages.sh"
 install_missing "${packages[@]}"
@@ -160,7 +160,10 @@ VOLTIRA_DOUBLE_TEXT_CASES=100000 \
 
 echo "== web build: voltira-calc.js and the page for WebAssembly; calc, analysis and cli tests under node, the page's tests in Chromium; batch answers against the x86-64 build (about 7 minutes on 2 cores: configure 2, build 3.5, tests 1.5)"
 web_started=$SECONDS
-# axe-core at the version tests/web/package-lock.json pins, for web_axe.
+# axe-core at the version tests/web/package-lock.json pins, for web_axe, by
+# npm: the one that comes with Node.js where it does (NodeSource's nodejs
+# carries its own and conflicts with Debian's npm package), else Debian's.
+command -v npm >/dev/null || install_missing npm
 npm ci --prefix "$root/tests/web" --no-audit --no-fund
 cmake -S "$root" -B "$root/build-web" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/wasm32-emscripten.cmake" \
   -DCMAKE_BUILD_TYPE=Release -DVOLTIRA_TESTS=ON -DVOLTIRA_REFERENCE_CALC="$root/build-ci/cli/voltira-calc"
