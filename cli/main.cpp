@@ -17,19 +17,19 @@
 // program's own texts fit 80 columns (TextColumns.h).
 
 #include "calc/Captions.h"
-#include "platform/DecimalMark.h"
 #include "calc/Exceptions.h"
 #include "calc/FloatMode.h"
 #include "calc/Numbers.h"
-#include "report/Answer.h"
 #include "cli/AtomicFile.h"
 #include "cli/Batch.h"
+#include "cli/SystemIo.h"
+#include "platform/DecimalMark.h"
+#include "report/Answer.h"
 #include "report/DoubleText.h"
 #include "report/Netlist.h"
 #include "report/Plot.h"
 #include "report/SafeText.h"
 #include "report/SheetText.h"
-#include "cli/SystemIo.h"
 #include "report/TextColumns.h"
 
 #include <unistd.h>
@@ -327,15 +327,9 @@ std::string readArguments(int argc, char** argv, CommandLine& line) {
         } else if (isOption(argument, "--series")) {
             std::string_view name;
             if (!optionValue(argc, argv, index, "--series", name)) return "--series needs E12, E24 or E96";
-            if (name == "E12") {
-                line.series = ResistorSeries::E12;
-            } else if (name == "E24") {
-                line.series = ResistorSeries::E24;
-            } else if (name == "E96") {
-                line.series = ResistorSeries::E96;
-            } else {
-                return "--series takes E12, E24 or E96, not '" + std::string(name) + "'";
-            }
+            const std::optional<ResistorSeries> series = seriesFromName(name);
+            if (!series) return "--series takes E12, E24 or E96, not '" + std::string(name) + "'";
+            line.series = *series;
         } else if (isOption(argument, "--supply") || isOption(argument, "--supply-deviation") ||
                    isOption(argument, "--load") || isOption(argument, "--zener-current")) {
             const std::string_view name = argument.substr(0, argument.find('='));
@@ -554,38 +548,33 @@ int designFromArguments(const CommandLine& line, char mark) {
 // The supply-first request from the options; an empty text or what is
 // missing or wrong.
 std::string supplyRequest(const CommandLine& line, SupplyFirstRequest& request) {
+    SupplyRanges ranges;
     if (line.supply) {
         if (line.supplyDeviation) return "--supply-deviation goes with --supply NOMINAL, not MIN:MAX";
-        request.supplyMin = std::min(line.supply->first, line.supply->second);
-        request.supplyMax = std::max(line.supply->first, line.supply->second);
-        request.supplyNominal = (request.supplyMin + request.supplyMax) / 2;
+        ranges.supply = SupplyVoltage::between(line.supply->first, line.supply->second);
     } else {
         if (!line.supplyDeviation) return "--supply NOMINAL needs --supply-deviation LOWER:UPPER";
-        request.supplyNominal = *line.supplyNominal;
-        request.supplyMin = *line.supplyNominal * (1 - line.supplyDeviation->first / 100);
-        request.supplyMax = *line.supplyNominal * (1 + line.supplyDeviation->second / 100);
+        ranges.supply =
+            SupplyVoltage::about(*line.supplyNominal, line.supplyDeviation->first, line.supplyDeviation->second);
     }
     if (!line.output) return "the supply-first design needs --output V";
     if (!line.load) return "the supply-first design needs --load MIN:MAX";
     if (!line.zenerCurrentMin) return "the supply-first design needs --zener-current MIN:MAX or MIN";
     if (!line.rd) return "the supply-first design needs --rd OHM";
-    request.outputVoltage = *line.output;
-    request.loadMin = std::min(line.load->first, line.load->second);
-    request.loadMax = std::max(line.load->first, line.load->second);
-    request.zenerCurrentMin = *line.zenerCurrentMin;
-    if (line.zenerCurrentMax) {
-        if (line.zenerPower) return "--zener-power goes with --zener-current MIN, not MIN:MAX";
-        request.zenerCurrentMax = *line.zenerCurrentMax;
-    } else {
-        if (!line.zenerPower) return "--zener-current MIN needs --zener-power W";
-        request.zenerPower = line.zenerPower;
-        request.zenerCurrentMax = zenerCurrentFromPower(*line.zenerPower, *line.output);
-    }
-    request.dynamicResistance = *line.rd;
-    request.series = line.series;
-    if (line.resistorTolerance) request.resistorTolerance = *line.resistorTolerance / 100;
-    request.zenerTolerance = line.zenerTolerance.value_or(0) / 100;
-    request.zenerTestCurrent = line.zenerTestCurrent;
+    if (line.zenerCurrentMax && line.zenerPower) return "--zener-power goes with --zener-current MIN, not MIN:MAX";
+    if (!line.zenerCurrentMax && !line.zenerPower) return "--zener-current MIN needs --zener-power W";
+    ranges.output = *line.output;
+    ranges.loadEnd = line.load->first;
+    ranges.loadOtherEnd = line.load->second;
+    ranges.zenerCurrentMin = *line.zenerCurrentMin;
+    ranges.zenerCurrentMax = line.zenerCurrentMax;
+    ranges.zenerPower = line.zenerPower;
+    ranges.rd = *line.rd;
+    ranges.series = line.series;
+    ranges.resistorTolerance = line.resistorTolerance;
+    ranges.zenerTolerance = line.zenerTolerance.value_or(0);
+    ranges.zenerTestCurrent = line.zenerTestCurrent;
+    request = fromRanges(ranges);
     return supplyRequestProblem(request);
 }
 
@@ -633,19 +622,19 @@ int supplyFirstBatch(const CommandLine& line) {
         if (!valid || fields.size() != 8) {
             problem = "expected 8 numbers separated by tabs";
         } else {
-            request.supplyMin = std::min(fields[0], fields[1]);
-            request.supplyMax = std::max(fields[0], fields[1]);
-            request.supplyNominal = (request.supplyMin + request.supplyMax) / 2;
-            request.outputVoltage = fields[2];
-            request.loadMin = std::min(fields[3], fields[4]);
-            request.loadMax = std::max(fields[3], fields[4]);
-            request.zenerCurrentMin = fields[5];
-            request.zenerCurrentMax = fields[6];
-            request.dynamicResistance = fields[7];
-            request.series = line.series;
-            if (line.resistorTolerance) request.resistorTolerance = *line.resistorTolerance / 100;
-            request.zenerTolerance = line.zenerTolerance.value_or(0) / 100;
-            request.zenerTestCurrent = line.zenerTestCurrent;
+            SupplyRanges ranges;
+            ranges.supply = SupplyVoltage::between(fields[0], fields[1]);
+            ranges.output = fields[2];
+            ranges.loadEnd = fields[3];
+            ranges.loadOtherEnd = fields[4];
+            ranges.zenerCurrentMin = fields[5];
+            ranges.zenerCurrentMax = fields[6];
+            ranges.rd = fields[7];
+            ranges.series = line.series;
+            ranges.resistorTolerance = line.resistorTolerance;
+            ranges.zenerTolerance = line.zenerTolerance.value_or(0);
+            ranges.zenerTestCurrent = line.zenerTestCurrent;
+            request = fromRanges(ranges);
             problem = supplyRequestProblem(request);
         }
         if (!problem.empty()) {
