@@ -22,6 +22,9 @@
 #include "calc/Numbers.h"
 #include "cli/AtomicFile.h"
 #include "cli/Batch.h"
+#include "cli/DesignLines.h"
+#include "cli/Options.h"
+#include "cli/SupplyLines.h"
 #include "cli/SystemIo.h"
 #include "platform/DecimalMark.h"
 #include "report/Answer.h"
@@ -146,6 +149,7 @@ std::string helpText() {
         "                    R1's window ends and the chosen value (ohm, empty when\n"
         "                    none), tab-separated; with --sheet name=value fields follow\n"
         "                    (r1Min, r1Max, feasible, r1Chosen, ... and the sheet's)\n"
+        "                    Notes and over-long lines are answered as with --batch.\n"
         "  -h, --help        show this text\n"
         "  --version         show the program's name and version\n"
         "\n"
@@ -210,17 +214,6 @@ bool isOptionLike(std::string_view argument) { return argument == "-h" || argume
 bool isOption(std::string_view argument, std::string_view name) {
     return argument == name ||
            (argument.size() > name.size() && argument.substr(0, name.size()) == name && argument[name.size()] == '=');
-}
-
-// A number in an option's value, with '.' or ',' as decimal separator (an
-// option's value is read before --decimal-mark may be, and ':' separates
-// the two numbers of a range).
-std::optional<double> optionNumber(std::string_view text) {
-    std::string plain(text);
-    for (char& c : plain) {
-        if (c == ',') c = '.';
-    }
-    return readDoubleText(plain);
 }
 
 // "A:B" as two numbers.
@@ -599,54 +592,18 @@ int designFromSupply(const CommandLine& line, char mark) {
     return kExitAnswered;
 }
 
-// The supply-first batch: one request a line (see --help), one answer a line.
+// The supply-first batch: one request a line (SupplyLines.h), one answer a line.
 int supplyFirstBatch(const CommandLine& line) {
-    std::string input;
-    while (std::getline(std::cin, input)) {
-        if (!input.empty() && input.back() == '\r') input.pop_back();
-        std::vector<double> fields;
-        std::size_t start = 0;
-        bool valid = true;
-        while (valid) {
-            const std::size_t tab = input.find('\t', start);
-            const std::optional<double> value = optionNumber(
-                std::string_view(input).substr(start, tab == std::string::npos ? std::string::npos : tab - start));
-            valid = value.has_value();
-            if (valid) fields.push_back(*value);
-            if (tab == std::string::npos) break;
-            start = tab + 1;
-        }
-        std::string answer;
-        SupplyFirstRequest request;
-        std::string problem;
-        if (!valid || fields.size() != 8) {
-            problem = "expected 8 numbers separated by tabs";
-        } else {
-            SupplyRanges ranges;
-            ranges.supply = SupplyVoltage::between(fields[0], fields[1]);
-            ranges.output = fields[2];
-            ranges.loadEnd = fields[3];
-            ranges.loadOtherEnd = fields[4];
-            ranges.zenerCurrentMin = fields[5];
-            ranges.zenerCurrentMax = fields[6];
-            ranges.rd = fields[7];
-            ranges.series = line.series;
-            ranges.resistorTolerance = line.resistorTolerance;
-            ranges.zenerTolerance = line.zenerTolerance.value_or(0);
-            ranges.zenerTestCurrent = line.zenerTestCurrent;
-            request = fromRanges(ranges);
-            problem = supplyRequestProblem(request);
-        }
-        if (!problem.empty()) {
-            answer = line.json ? "{\"outcome\":\"error\",\"error\":\"" + problem + "\"}" : "error\t" + problem;
-        } else {
-            const SupplyFirstDesign design = designFromSupply(request);
-            answer = line.json ? supplyJson(design) : supplyTsv(design, line.sheet);
-        }
-        answer += '\n';
-        if (!writeText(stdout, answer)) return kExitInputOutput;
-    }
-    if (std::fflush(stdout) != 0) return kExitInputOutput;
+    SupplyRanges parts;
+    parts.series = line.series;
+    parts.resistorTolerance = line.resistorTolerance;
+    parts.zenerTolerance = line.zenerTolerance.value_or(0);
+    parts.zenerTestCurrent = line.zenerTestCurrent;
+    const SupplyLines answerer(parts, line.json, line.sheet);
+    BatchOptions options = answerer.batchOptions();
+    options.jobs = line.jobs != 0 ? line.jobs : defaultBatchJobs();
+    std::fflush(stdout);
+    runBatch(STDIN_FILENO, STDOUT_FILENO, answerer, options);
     return kExitAnswered;
 }
 
@@ -692,12 +649,10 @@ int run(int argc, char** argv) {
         if (line.hasPlot) return usageError("--plot draws one design and cannot be used with --batch");
         if (line.hasSpice) return usageError("--spice writes one design and cannot be used with --batch");
         std::fflush(stdout);
-        BatchOptions options;
-        options.json = line.json;
-        options.sheet = line.sheet;
-        options.decimalMark = mark;
+        const DesignLines answerer({line.json, line.sheet, mark});
+        BatchOptions options = answerer.batchOptions();
         options.jobs = line.jobs != 0 ? line.jobs : defaultBatchJobs();
-        runBatch(STDIN_FILENO, STDOUT_FILENO, options);
+        runBatch(STDIN_FILENO, STDOUT_FILENO, answerer, options);
         return kExitAnswered;
     }
     if (line.jobs != 0) return usageError("--jobs sets the threads of --batch and needs it");
