@@ -406,28 +406,6 @@ std::string answerText(const DesignAnswer& answer, bool withSheet, char mark) {
     return text;
 }
 
-// The entry that the design stopped at: the first one readEntry refuses, and
-// whether it refused the text itself (rather than a value beyond the single
-// range). Nothing when every entry reads, that is when the error came from
-// the calculation.
-struct RefusedEntry {
-    std::size_t index;
-    bool notANumber;
-};
-
-std::optional<RefusedEntry> firstRefusedEntry(const EntryTexts& texts, char mark) {
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        try {
-            readEntry(texts[i], mark);
-        } catch (const EConvertError&) {
-            return RefusedEntry{i, true};
-        } catch (const Exception&) {
-            return RefusedEntry{i, false};
-        }
-    }
-    return std::nullopt;
-}
-
 // A hint for a number written with the other decimal mark: empty, or a line
 // that tells how to write it.
 //   ("1,5", '.') -> "  The decimal mark is '.'; write 1.5, or use --decimal-mark ','\n"
@@ -455,12 +433,13 @@ std::string otherMarkHint(std::string_view text, char mark) {
 // entry it stopped at, when it stopped at one.
 //   voltira-calc: entry 6 (Maximum current to stabilizations through VD1, mA):
 //     'abc' is not a valid floating point value.
-std::string designErrorText(const EntryTexts& texts, const std::string& error, char mark) {
-    const std::optional<RefusedEntry> refused = firstRefusedEntry(texts, mark);
-    if (!refused) return error + "\n";
-    std::string text = "voltira-calc: entry " + std::to_string(refused->index + 1) + " (" +
-                       entryCaption(refused->index) + "):\n  " + error + "\n";
-    if (refused->notANumber) text += otherMarkHint(texts[refused->index], mark);
+std::string designErrorText(const EntryTexts& texts, const DesignAnswer& answer, char mark) {
+    const std::string& error = *answer.error;
+    if (!answer.failedEntry) return error + "\n";
+    const std::size_t index = answer.failedEntry->index;
+    std::string text =
+        "voltira-calc: entry " + std::to_string(index + 1) + " (" + entryCaption(index) + "):\n  " + error + "\n";
+    if (answer.failedEntry->notANumber) text += otherMarkHint(texts[index], mark);
     return text;
 }
 
@@ -512,7 +491,7 @@ int designFromArguments(const CommandLine& line, char mark) {
         answerDesign(texts, line.sheet || line.hasPlot || line.hasSpice, analysisOptions(line), true, mark);
 
     if (answer.error && !line.json) {
-        writeText(stderr, designErrorText(texts, *answer.error, mark));
+        writeText(stderr, designErrorText(texts, answer, mark));
         return kExitDesignError;
     }
     DesignAnswer shown = answer;

@@ -7,7 +7,6 @@
 #include "report/SafeText.h"
 #include "report/SheetText.h"
 
-
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -31,6 +30,7 @@ DesignAnswer answerDesign(const EntryTexts& texts, bool withSheet, const Analysi
     answer.detailed = detailed;
     if (calculation.error) {
         answer.error = escapeText(errorBoxText(*calculation.error));
+        answer.failedEntry = calculation.failedEntry;
         return answer;
     }
     answer.outcome = calculation.outcome;

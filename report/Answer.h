@@ -15,6 +15,8 @@ struct DesignAnswer {
     // entry is not a number or a value left the floating-point range, and
     // for batch lines that hold no design.
     std::optional<std::string> error;
+    // With an error: the entry it stopped at, when it stopped at one (Design.h).
+    std::optional<Calculation::FailedEntry> failedEntry;
     CalculationOutcome outcome = CalculationOutcome::InvalidInput;
     ResultTexts results;  // the label texts, exactly as the window shows them
     std::optional<DesignSheet> sheet;
