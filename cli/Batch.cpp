@@ -279,8 +279,8 @@ std::size_t BatchRunner::readSome(char* into, std::size_t room) {
 }  // namespace
 
 void appendLineError(std::uint64_t lineNumber, std::string_view problem, bool json, std::string& out) {
-    const DesignAnswer answer = errorAnswer("line " + std::to_string(lineNumber) + ": " + std::string(problem));
-    out += json ? answerJson(answer) : answerTsv(answer);
+    const DesignAnswer answer = errorOnlyAnswer("line " + std::to_string(lineNumber) + ": " + std::string(problem));
+    out += json ? designJson(answer) : designTsv(answer);
     out += '\n';
 }
 

@@ -1,15 +1,11 @@
 #include "cli/DesignFront.h"
 
-#include "calc/Captions.h"
 #include "calc/Exceptions.h"
 #include "calc/Numbers.h"
 #include "cli/Batch.h"
 #include "cli/DesignLines.h"
 #include "cli/Outputs.h"
 #include "report/Answer.h"
-#include "report/SafeText.h"
-#include "report/SheetText.h"
-#include "report/TextColumns.h"
 
 #include <unistd.h>
 #include <cstdio>
@@ -18,32 +14,6 @@
 #include <variant>
 
 namespace {
-
-// What the window shows: its message, when it shows one, and the four
-// results under their captions; with the sheet after a blank line.
-std::string answerText(const DesignAnswer& answer, bool withSheet, char mark) {
-    std::string text;
-    if (answer.outcome == CalculationOutcome::InvalidInput) {
-        text += kMessageCheckInput;
-        text += '\n';
-    } else if (answer.outcome == CalculationOutcome::DiodeUnsuitable) {
-        text += kMessageChangeDiode;
-        text += '\n';
-        text += kMessageChangeDiodeMore;
-        text += '\n';
-    }
-    for (std::size_t i = 0; i < answer.results.size(); ++i) {
-        text += kResultCaptions[i];
-        text += ": ";
-        text += isPlainText(answer.results[i]) ? answer.results[i] : escapeText(answer.results[i]);
-        text += '\n';
-    }
-    if (withSheet && answer.sheet) {
-        text += '\n';
-        text += fitToColumns(formatSheetText(*answer.sheet, mark));
-    }
-    return text;
-}
 
 // A hint for a number written with the other decimal mark: empty, or a line
 // that tells how to write it.
@@ -95,8 +65,12 @@ AnalysisOptions analysisOptions(const CommandLine& line) {
 int answerDesignArguments(const CommandLine& line, char mark) {
     EntryTexts texts;
     for (std::size_t i = 0; i < texts.size(); ++i) texts[i] = line.entries[i];
-    const DesignAnswer answer =
-        answerDesign(texts, line.sheet || line.writesFiles(), analysisOptions(line), true, mark);
+    AnswerOptions options;
+    options.sheet = line.sheet || line.writesFiles();
+    options.explain = true;
+    options.analysis = analysisOptions(line);
+    options.decimalMark = mark;
+    const DesignAnswer answer = designAnswer(texts, options);
 
     if (answer.error && !line.json) {
         writeText(stderr, designErrorText(texts, answer, mark));
@@ -104,7 +78,7 @@ int answerDesignArguments(const CommandLine& line, char mark) {
     }
     DesignAnswer shown = answer;
     if (!line.sheet) shown.sheet.reset();
-    const std::string text = line.json ? answerJson(shown) + "\n" : answerText(shown, line.sheet, mark);
+    const std::string text = line.json ? designJson(shown) + "\n" : designText(shown, mark);
     const int written = writeResults(text);
     if (written != kExitAnswered) return written;
     if (answer.error) return kExitDesignError;

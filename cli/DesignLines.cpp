@@ -86,12 +86,15 @@ void DesignLines::answerEntries(const EntryTexts& texts, std::string& out) const
         answerPlainEntries(texts, out);
         return;
     }
-    const DesignAnswer answer = ::answerDesign(texts, options_.sheet, options_.decimalMark);
-    out += options_.json ? answerJson(answer) : answerTsv(answer);
+    AnswerOptions answerOptions;
+    answerOptions.sheet = options_.sheet;
+    answerOptions.decimalMark = options_.decimalMark;
+    const DesignAnswer answer = designAnswer(texts, answerOptions);
+    out += options_.json ? designJson(answer) : designTsv(answer);
     out += '\n';
 }
 
-// The plain answer, straight into the text: answerTsv's line without
+// The plain answer, straight into the text: designTsv's line without
 // building it first. A mistyped entry, the commonest error, is answered
 // without raising it.
 void DesignLines::answerPlainEntries(const EntryTexts& texts, std::string& out) const {

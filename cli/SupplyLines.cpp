@@ -58,8 +58,8 @@ void SupplyLines::answerLine(std::string_view line, std::uint64_t, std::string& 
         problem = supplyRequestProblem(request);
     }
     if (!problem.empty()) {
-        const DesignAnswer answer = errorAnswer(problem);
-        out += json_ ? answerJson(answer) : answerTsv(answer);
+        const DesignAnswer answer = errorOnlyAnswer(problem);
+        out += json_ ? designJson(answer) : designTsv(answer);
     } else {
         const SupplyFirstDesign design = designFromSupply(request);
         out += json_ ? supplyJson(design) : supplyTsv(design, sheet_);

@@ -210,8 +210,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (line.size() > options.maxLineBytes || fields.size() != 8) continue;
         EntryTexts texts;
         for (std::size_t k = 0; k < 8; ++k) texts[k] = fields[k];
-        const DesignAnswer expected = answerDesign(texts, rows.sheet, rows.decimalMark);
-        const std::string expectedLine = rows.json ? answerJson(expected) : answerTsv(expected);
+        AnswerOptions answerOptions;
+        answerOptions.sheet = rows.sheet;
+        answerOptions.decimalMark = rows.decimalMark;
+        const DesignAnswer expected = designAnswer(texts, answerOptions);
+        const std::string expectedLine = rows.json ? designJson(expected) : designTsv(expected);
         if (answers[i] != expectedLine) fail("answer differs from the calculation's: " + expectedLine, answers[i]);
     }
     return 0;

@@ -1,5 +1,6 @@
 #include "report/Answer.h"
 
+#include "calc/Captions.h"
 #include "calc/ErrorText.h"
 #include "calc/Exceptions.h"
 #include "calc/FloatMode.h"
@@ -17,98 +18,6 @@ std::string safe(const std::string& text) { return isPlainText(text) ? text : es
 
 void appendNumber(std::string& line, double value) { line += shortestText(value); }
 
-}  // namespace
-
-DesignAnswer answerDesign(const EntryTexts& texts, bool withSheet, char decimalMark) {
-    return answerDesign(texts, withSheet, AnalysisOptions{}, false, decimalMark);
-}
-
-DesignAnswer answerDesign(const EntryTexts& texts, bool withSheet, const AnalysisOptions& options, bool detailed,
-                          char decimalMark) {
-    Calculation calculation = calculate(texts, decimalMark);
-    DesignAnswer answer;
-    answer.detailed = detailed;
-    if (calculation.error) {
-        answer.error = escapeText(errorBoxText(*calculation.error));
-        answer.failedEntry = calculation.failedEntry;
-        return answer;
-    }
-    answer.outcome = calculation.outcome;
-    answer.results = std::move(calculation.results);
-    answer.values = calculation.values;
-    if (withSheet || (detailed && calculation.outcome != CalculationOutcome::Computed)) {
-        DesignSheet sheet = computeSheet(calculation.inputs, {calculation.outcome, calculation.values}, options);
-        answer.reason = sheetReason(sheet, decimalMark);
-        if (withSheet) answer.sheet = std::move(sheet);
-    }
-    return answer;
-}
-
-DesignAnswer errorAnswer(std::string_view message) {
-    DesignAnswer answer;
-    answer.error = escapeText(message);
-    return answer;
-}
-
-std::string answerJson(const DesignAnswer& answer) {
-    nlohmann::ordered_json object;
-    if (answer.error) {
-        object["outcome"] = "error";
-        object["error"] = *answer.error;
-        return object.dump();
-    }
-    object["outcome"] = outcomeName(answer.outcome);
-    nlohmann::ordered_json results = nlohmann::ordered_json::array();
-    for (const std::string& text : answer.results) results.push_back(safe(text));
-    object["results"] = std::move(results);
-    if ((answer.detailed || answer.sheet) && answer.outcome == CalculationOutcome::Computed) {
-        nlohmann::ordered_json values = nlohmann::ordered_json::object();
-        values["kstab"] = double{answer.values.stabilizationFactor};
-        values["inputVoltage"] = double{answer.values.inputVoltage};
-        values["r1"] = double{answer.values.ballastResistance};
-        values["r1Power"] = double{answer.values.ballastPower};
-        object["values"] = std::move(values);
-    }
-    if ((answer.detailed || answer.sheet) && !answer.reason.empty()) object["error"] = safe(answer.reason);
-    if (answer.sheet) {
-        nlohmann::ordered_json sheet = nlohmann::ordered_json::object();
-        for (const SheetMember& member : sheetMembers(*answer.sheet)) {
-            if (member.value && std::isfinite(*member.value)) {
-                sheet[member.name] = *member.value;
-            } else {
-                sheet[member.name] = nullptr;
-            }
-        }
-        object["sheet"] = std::move(sheet);
-    }
-    return object.dump();
-}
-
-std::string answerTsv(const DesignAnswer& answer) {
-    std::string line;
-    if (answer.error) {
-        line = "error\t";
-        line += *answer.error;
-        return line;
-    }
-    line = outcomeName(answer.outcome);
-    for (const std::string& text : answer.results) {
-        line += '\t';
-        line += safe(text);
-    }
-    if (answer.sheet) {
-        for (const SheetMember& member : sheetMembers(*answer.sheet)) {
-            line += '\t';
-            line += member.name;
-            line += '=';
-            if (member.value && std::isfinite(*member.value)) appendNumber(line, *member.value);
-        }
-    }
-    return line;
-}
-
-namespace {
-
 nlohmann::ordered_json membersObject(const std::vector<SheetMember>& members) {
     nlohmann::ordered_json object = nlohmann::ordered_json::object();
     for (const SheetMember& member : members) {
@@ -121,11 +30,6 @@ nlohmann::ordered_json membersObject(const std::vector<SheetMember>& members) {
     return object;
 }
 
-const char* supplyOutcome(const SupplyFirstDesign& design) {
-    if (!design.window.feasible) return "Infeasible";
-    return design.chosen ? "Feasible" : "NoStandardValue";
-}
-
 void appendMembers(std::string& line, const std::vector<SheetMember>& members) {
     for (const SheetMember& member : members) {
         line += '\t';
@@ -135,12 +39,108 @@ void appendMembers(std::string& line, const std::vector<SheetMember>& members) {
     }
 }
 
+const char* supplyOutcome(const SupplyFirstDesign& design) {
+    if (!design.window.feasible) return "Infeasible";
+    return design.chosen ? "Feasible" : "NoStandardValue";
+}
+
 void appendOptional(std::string& line, double value, bool present) {
     line += '\t';
     if (present && std::isfinite(value)) appendNumber(line, value);
 }
 
 }  // namespace
+
+DesignAnswer designAnswer(const EntryTexts& texts, const AnswerOptions& options) {
+    Calculation calculation = calculate(texts, options.decimalMark);
+    DesignAnswer answer;
+    answer.explained = options.explain || options.sheet;
+    if (calculation.error) {
+        answer.error = escapeText(errorBoxText(*calculation.error));
+        answer.failedEntry = calculation.failedEntry;
+        return answer;
+    }
+    answer.outcome = calculation.outcome;
+    answer.results = std::move(calculation.results);
+    answer.values = calculation.values;
+    if (options.sheet || (options.explain && calculation.outcome != CalculationOutcome::Computed)) {
+        DesignSheet sheet =
+            computeSheet(calculation.inputs, {calculation.outcome, calculation.values}, options.analysis);
+        answer.reason = sheetReason(sheet, options.decimalMark);
+        if (options.sheet) answer.sheet = std::move(sheet);
+    }
+    return answer;
+}
+
+DesignAnswer errorOnlyAnswer(std::string_view message) {
+    DesignAnswer answer;
+    answer.error = escapeText(message);
+    return answer;
+}
+
+std::string designText(const DesignAnswer& answer, char decimalMark) {
+    std::string text;
+    if (answer.outcome == CalculationOutcome::InvalidInput) {
+        text += kMessageCheckInput;
+        text += '\n';
+    } else if (answer.outcome == CalculationOutcome::DiodeUnsuitable) {
+        text += kMessageChangeDiode;
+        text += '\n';
+        text += kMessageChangeDiodeMore;
+        text += '\n';
+    }
+    for (std::size_t i = 0; i < answer.results.size(); ++i) {
+        text += kResultCaptions[i];
+        text += ": ";
+        text += safe(answer.results[i]);
+        text += '\n';
+    }
+    if (answer.sheet) {
+        text += '\n';
+        text += formatSheetText(*answer.sheet, decimalMark);
+    }
+    return text;
+}
+
+std::string designJson(const DesignAnswer& answer) {
+    nlohmann::ordered_json object;
+    if (answer.error) {
+        object["outcome"] = "error";
+        object["error"] = *answer.error;
+        return object.dump();
+    }
+    object["outcome"] = outcomeName(answer.outcome);
+    nlohmann::ordered_json results = nlohmann::ordered_json::array();
+    for (const std::string& text : answer.results) results.push_back(safe(text));
+    object["results"] = std::move(results);
+    if (answer.explained && answer.outcome == CalculationOutcome::Computed) {
+        nlohmann::ordered_json values = nlohmann::ordered_json::object();
+        values["kstab"] = double{answer.values.stabilizationFactor};
+        values["inputVoltage"] = double{answer.values.inputVoltage};
+        values["r1"] = double{answer.values.ballastResistance};
+        values["r1Power"] = double{answer.values.ballastPower};
+        object["values"] = std::move(values);
+    }
+    if (answer.explained && !answer.reason.empty()) object["error"] = safe(answer.reason);
+    if (answer.sheet) object["sheet"] = membersObject(sheetMembers(*answer.sheet));
+    return object.dump();
+}
+
+std::string designTsv(const DesignAnswer& answer) {
+    std::string line;
+    if (answer.error) {
+        line = "error\t";
+        line += *answer.error;
+        return line;
+    }
+    line = outcomeName(answer.outcome);
+    for (const std::string& text : answer.results) {
+        line += '\t';
+        line += safe(text);
+    }
+    if (answer.sheet) appendMembers(line, sheetMembers(*answer.sheet));
+    return line;
+}
 
 std::string supplyJson(const SupplyFirstDesign& design) {
     nlohmann::ordered_json object;

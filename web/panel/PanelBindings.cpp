@@ -20,7 +20,6 @@
 #include "report/Netlist.h"
 #include "report/Plot.h"
 #include "report/SheetText.h"
-#include "report/TextColumns.h"
 
 #include <emscripten/bind.h>
 #include <nlohmann/json.hpp>
@@ -79,7 +78,10 @@ PanelDesign panelDesign(const std::vector<std::string>& texts) {
 
     resetFloatUnit();
     const char mark = loadDecimalMark();
-    const DesignAnswer answer = answerDesign(entryTexts, true, AnalysisOptions{}, true, mark);
+    AnswerOptions options;
+    options.sheet = true;
+    options.decimalMark = mark;
+    const DesignAnswer answer = designAnswer(entryTexts, options);
     if (answer.error) {
         panel.outcome = "error";
         panel.error = *answer.error;
@@ -88,7 +90,7 @@ PanelDesign panelDesign(const std::vector<std::string>& texts) {
     panel.outcome = outcomeName(answer.outcome);
     if (!answer.sheet) return panel;
     // voltira-calc --sheet prints the sheet after the four results and a blank line.
-    panel.sheet = fitToColumns(formatSheetText(*answer.sheet, mark));
+    panel.sheet = formatSheetText(*answer.sheet, mark);
     if (const auto* computed = std::get_if<ComputedSheet>(&*answer.sheet)) {
         panel.svg = plotSvg(computed->circuit, computed->analysis, mark);
         // The title voltira-calc gives the netlist: its name and the entries.
