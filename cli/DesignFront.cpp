@@ -99,7 +99,11 @@ int answerDesignArguments(const CommandLine& line, char mark) {
 
 int answerDesignBatch(const CommandLine& line, char mark) {
     std::fflush(stdout);
-    const DesignLines answerer({line.json, line.sheet, mark});
+    DesignLineOptions rows;
+    rows.json = line.json;
+    rows.sheet = line.sheet;
+    rows.decimalMark = mark;
+    const DesignLines answerer(rows);
     BatchOptions options = answerer.batchOptions();
     options.jobs = line.jobs != 0 ? line.jobs : defaultBatchJobs();
     runBatch(STDIN_FILENO, STDOUT_FILENO, answerer, options);
