@@ -71,6 +71,13 @@ const char* seriesName(ResistorSeries series) {
     return "E24";
 }
 
+std::optional<ResistorSeries> seriesFromName(std::string_view name) {
+    for (const ResistorSeries series : {ResistorSeries::E12, ResistorSeries::E24, ResistorSeries::E96}) {
+        if (name == seriesName(series)) return series;
+    }
+    return std::nullopt;
+}
+
 double seriesTolerance(ResistorSeries series) { return series == ResistorSeries::E96 ? 0.01 : 0.05; }
 
 std::optional<ResistorSeries> finerSeries(ResistorSeries series) {

@@ -3,12 +3,18 @@
 // power ratings and Zener power classes.
 
 #include <optional>
+#include <string_view>
 #include <vector>
 
 enum class ResistorSeries { E12, E24, E96 };
 
 // "E12", "E24", "E96".
 const char* seriesName(ResistorSeries series);
+
+// The series that seriesName names, exactly as written there; none for
+// anything else.
+//   "E96" -> E96;   "e96", " E24", "E48", "" -> none
+std::optional<ResistorSeries> seriesFromName(std::string_view name);
 
 // The usual tolerance of the series' parts as a fraction: 0.05 for E12 and
 // E24 (the common carbon-film parts), 0.01 for E96 (metal film).

@@ -1,5 +1,6 @@
 #include "analysis/SupplyFirst.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -37,6 +38,55 @@ constexpr double kLargestSearched = 1e9;
 constexpr double kLargestCurrent = 1e6;
 
 }  // namespace
+
+SupplyVoltage SupplyVoltage::between(double end, double otherEnd) {
+    const double low = std::min(end, otherEnd);
+    const double high = std::max(end, otherEnd);
+    return {low, (low + high) / 2, high};
+}
+
+SupplyVoltage SupplyVoltage::about(double nominal, double lowerPercent, double upperPercent) {
+    return {nominal * (1 - lowerPercent / 100), nominal, nominal * (1 + upperPercent / 100)};
+}
+
+SupplyFirstRequest fromRanges(const SupplyRanges& ranges) {
+    SupplyFirstRequest request{};
+    request.supplyMin = ranges.supply.min;
+    request.supplyNominal = ranges.supply.nominal;
+    request.supplyMax = ranges.supply.max;
+    request.outputVoltage = ranges.output;
+    request.loadMin = std::min(ranges.loadEnd, ranges.loadOtherEnd);
+    request.loadMax = std::max(ranges.loadEnd, ranges.loadOtherEnd);
+    request.zenerCurrentMin = ranges.zenerCurrentMin;
+    if (ranges.zenerCurrentMax) {
+        request.zenerCurrentMax = *ranges.zenerCurrentMax;
+    } else {
+        request.zenerPower = ranges.zenerPower;
+        request.zenerCurrentMax = zenerCurrentFromPower(ranges.zenerPower.value_or(0), ranges.output);
+    }
+    request.dynamicResistance = ranges.rd;
+    request.series = ranges.series;
+    if (ranges.resistorTolerance) request.resistorTolerance = *ranges.resistorTolerance / 100;
+    request.zenerTolerance = ranges.zenerTolerance / 100;
+    request.zenerTestCurrent = ranges.zenerTestCurrent;
+    return request;
+}
+
+std::string supplyRequestProblem(const SupplyFirstRequest& r) {
+    if (!(r.supplyMin > 0)) return "the supply must be above 0 V";
+    if (!(r.outputVoltage > 0)) return "the output voltage must be above 0 V";
+    if (!(r.loadMin >= 0)) return "the load current must be at least 0 mA";
+    if (!(r.zenerCurrentMin >= 0)) return "the diode's minimum current must be at least 0 mA";
+    if (!(r.zenerCurrentMax > r.zenerCurrentMin)) return "the diode's maximum current must be above its minimum";
+    if (!(r.dynamicResistance >= 0)) return "Rd must be at least 0 ohm";
+    if (r.resistorTolerance && !(*r.resistorTolerance >= 0 && *r.resistorTolerance < 1)) {
+        return "the resistor tolerance must be at least 0 % and below 100 %";
+    }
+    if (!(r.zenerTolerance >= 0 && r.zenerTolerance < 1))
+        return "the Zener tolerance must be at least 0 % and below 100 %";
+    if (r.zenerTestCurrent && !(*r.zenerTestCurrent > 0)) return "the Zener test current must be above 0 mA";
+    return {};
+}
 
 double zenerCurrentFromPower(double power, double outputVoltage) {
     return 1000 * power / (kZenerPowerMargin * outputVoltage);

@@ -20,6 +20,7 @@
 #include "analysis/StandardParts.h"
 
 #include <optional>
+#include <string>
 #include <vector>
 
 struct SupplyFirstRequest {
@@ -38,6 +39,51 @@ struct SupplyFirstRequest {
     double zenerTolerance = 0;                // fraction
     std::optional<double> zenerTestCurrent;   // Izref, mA; none: the middle of the diode's range
 };
+
+// The supply as a front end gives it: two ends in either order, the nominal
+// their middle; or a nominal and its lower and upper deviation in %.
+//   between(26.4, 21.6)   -> 21.6 .. 26.4 V, nominal 24 V
+//   about(24, 10, 10)     -> 21.6 .. 26.4 V, nominal 24 V
+//   about(24, 5, 0)       -> 22.8 .. 24 V, nominal 24 V
+struct SupplyVoltage {
+    double min;
+    double nominal;
+    double max;
+    static SupplyVoltage between(double end, double otherEnd);
+    static SupplyVoltage about(double nominal, double lowerPercent, double upperPercent);
+};
+
+// A supply-first question in the units the options, the batch's columns and
+// the panel's form use: V, mA, ohm, W, and tolerances in %. The load's ends
+// come in either order. The diode's maximum current is given, or comes from
+// its power class (zenerCurrentFromPower) when only zenerPower is.
+struct SupplyRanges {
+    SupplyVoltage supply{};
+    double output = 0;                      // Un, V
+    double loadEnd = 0;                     // mA, the two ends in either order
+    double loadOtherEnd = 0;                // mA
+    double zenerCurrentMin = 0;             // mA
+    std::optional<double> zenerCurrentMax;  // mA
+    std::optional<double> zenerPower;       // W, when zenerCurrentMax is not given
+    double rd = 0;                          // ohm
+    ResistorSeries series = ResistorSeries::E24;
+    std::optional<double> resistorTolerance;  // %; none: the series' own
+    double zenerTolerance = 0;                // %
+    std::optional<double> zenerTestCurrent;   // mA
+};
+
+// The request of `ranges`, not yet checked (supplyRequestProblem).
+//   supply between(9, 7), output 5.1, load 30..30, diode 1 .. zenerPower 0.5 W, Rd 7
+//     -> supplyMin 7, supplyNominal 8, supplyMax 9, zenerCurrentMax 65.36, zenerPower 0.5
+//   resistorTolerance 5 (%) -> 0.05;   zenerTolerance 2 (%) -> 0.02
+SupplyFirstRequest fromRanges(const SupplyRanges& ranges);
+
+// What is wrong with a supply-first request's values, in the words
+// voltira-calc and the page's panel give; empty when it can be designed.
+//   supplyMin 0                            -> "the supply must be above 0 V"
+//   zenerCurrentMax <= zenerCurrentMin     -> "the diode's maximum current must be above its minimum"
+//   a valid request                        -> ""
+std::string supplyRequestProblem(const SupplyFirstRequest& request);
 
 // The diode's largest current from its power class, with the sheet's margin:
 // 1000 * P / (kZenerPowerMargin * Un) mA.

@@ -41,8 +41,14 @@ void appendResults(const RegulatorResults& results, char separator, char decimal
 
 Calculation calculate(const EntryTexts& texts, char decimalMark) {
     Calculation calculation;
+    // The entry being read, until all are.
+    std::size_t entry = 0;
     try {
-        calculation.inputs = readInputs(texts, decimalMark);
+        float* const fields[] = {&calculation.inputs.outputVoltage,       &calculation.inputs.loadCurrentMax,
+                                 &calculation.inputs.loadCurrentMin,      &calculation.inputs.inputDeviationLower,
+                                 &calculation.inputs.inputDeviationUpper, &calculation.inputs.zenerCurrentMax,
+                                 &calculation.inputs.zenerCurrentMin,     &calculation.inputs.zenerDynamicResistance};
+        for (; entry < texts.size(); ++entry) *fields[entry] = readEntry(texts[entry], decimalMark);
         const RegulatorDesign design = calculateRegulator(calculation.inputs);
         calculation.outcome = design.outcome;
         calculation.values = design.results;
@@ -52,6 +58,10 @@ Calculation calculate(const EntryTexts& texts, char decimalMark) {
         // already restored (FloatMode.h).
         calculation.error = error.message();
         calculation.fault = std::current_exception();
+        if (entry < texts.size()) {
+            calculation.failedEntry =
+                Calculation::FailedEntry{entry, dynamic_cast<const EConvertError*>(&error) != nullptr};
+        }
     }
     return calculation;
 }

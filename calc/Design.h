@@ -5,6 +5,7 @@
 #include "calc/Regulator.h"
 
 #include <array>
+#include <cstddef>
 #include <exception>
 #include <optional>
 #include <string>
@@ -33,6 +34,15 @@ struct Calculation {
     // error itself, of its own class, for a caller that passes it on.
     std::optional<std::string> error;
     std::exception_ptr fault;
+    // The entry whose reading raised the error: its index (0 for E1) and
+    // whether its text is not a number (EConvertError) rather than a value
+    // beyond the single range (EOverflow). None when every entry
+    // read and the error, if any, came from the calculation.
+    struct FailedEntry {
+        std::size_t index;
+        bool notANumber;
+    };
+    std::optional<FailedEntry> failedEntry;
 };
 
 // Calculate: readInputs, calculateRegulator, formatResults. An error of the
@@ -46,6 +56,8 @@ struct Calculation {
 //   "5,6 10 0 10 15 30 3 20", ','  -> Computed, "4" "8" "116" "0,10"
 //   "9 20 abc ...", '.'            -> error "'abc' is not a valid floating point value" (EConvertError)
 //   "1e39 ...", '.'                -> error "Floating point overflow" (EOverflow)
+//   failedEntry: "9 20 abc ..." -> {2, true};   "1e39 ..." -> {0, false};
+//     "3e38 20 5 ..." (the calculation overflows) -> none
 Calculation calculate(const EntryTexts& texts, char decimalMark);
 
 // formatResults' four texts appended to `out`, each after `separator`.

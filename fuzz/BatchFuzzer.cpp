@@ -10,8 +10,9 @@
 // is read at a time, bit 6 three jobs instead of one.
 
 #include "calc/FloatMode.h"
-#include "report/Answer.h"
 #include "cli/Batch.h"
+#include "cli/DesignLines.h"
+#include "report/Answer.h"
 #include "report/SafeText.h"
 
 #include <nlohmann/json.hpp>
@@ -152,10 +153,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     resetFloatUnit();
 
     const std::uint8_t mode = data[0];
-    BatchOptions options;
-    options.json = mode & 1;
-    options.sheet = mode & 2;
-    options.decimalMark = mode & 4 ? ',' : '.';
+    DesignLineOptions rows;
+    rows.json = mode & 1;
+    rows.sheet = mode & 2;
+    rows.decimalMark = mode & 4 ? ',' : '.';
+    const DesignLines answerer(rows);
+    BatchOptions options = answerer.batchOptions();
     // Small limits keep each run fast; the tests cover the real 1 MiB one.
     options.maxLineBytes = mode & 8 ? 48 : 4096;
     const std::size_t readSizes[] = {1, 7, 4096, 65536};
@@ -169,7 +172,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     rewind(outputFd);
     if (::write(inputFd, input.data(), input.size()) != static_cast<ssize_t>(input.size())) fail("write failed");
     rewind(inputFd);
-    runBatch(inputFd, outputFd, options);
+    runBatch(inputFd, outputFd, answerer, options);
     if (currentFloatMode() != programFloatMode) fail("left another float mode in force");
 
     const off_t outputSize = ::lseek(outputFd, 0, SEEK_END);
@@ -194,10 +197,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (answers[i] != noteAnswer(note)) fail("a note line not written back as it is", answers[i]);
             continue;
         }
-        if (options.json) {
-            checkJson(answers[i], options.sheet);
+        if (rows.json) {
+            checkJson(answers[i], rows.sheet);
         } else {
-            checkTsv(answers[i], options.sheet);
+            checkTsv(answers[i], rows.sheet);
         }
         // A line of eight entries within the limit is answered as the
         // calculation answers it.
@@ -207,8 +210,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (line.size() > options.maxLineBytes || fields.size() != 8) continue;
         EntryTexts texts;
         for (std::size_t k = 0; k < 8; ++k) texts[k] = fields[k];
-        const DesignAnswer expected = answerDesign(texts, options.sheet, options.decimalMark);
-        const std::string expectedLine = options.json ? answerJson(expected) : answerTsv(expected);
+        AnswerOptions answerOptions;
+        answerOptions.sheet = rows.sheet;
+        answerOptions.decimalMark = rows.decimalMark;
+        const DesignAnswer expected = designAnswer(texts, answerOptions);
+        const std::string expectedLine = rows.json ? designJson(expected) : designTsv(expected);
         if (answers[i] != expectedLine) fail("answer differs from the calculation's: " + expectedLine, answers[i]);
     }
     return 0;

@@ -1,5 +1,6 @@
 #include "report/Answer.h"
 
+#include "calc/Captions.h"
 #include "calc/ErrorText.h"
 #include "calc/Exceptions.h"
 #include "calc/FloatMode.h"
@@ -78,39 +79,86 @@ private:
     bool keyed_ = false;  // a key written, its value not yet
 };
 
-}  // namespace
 
-DesignAnswer answerDesign(const EntryTexts& texts, bool withSheet, char decimalMark) {
-    return answerDesign(texts, withSheet, AnalysisOptions{}, false, decimalMark);
+std::string membersObject(const std::vector<SheetMember>& members) {
+    JsonWriter object('{');
+    for (const SheetMember& member : members) object.key(member.name).number(member.value);
+    return object.done();
 }
 
-DesignAnswer answerDesign(const EntryTexts& texts, bool withSheet, const AnalysisOptions& options, bool detailed,
-                          char decimalMark) {
-    Calculation calculation = calculate(texts, decimalMark);
+void appendMembers(std::string& line, const std::vector<SheetMember>& members) {
+    for (const SheetMember& member : members) {
+        line += '\t';
+        line += member.name;
+        line += '=';
+        if (member.value && std::isfinite(*member.value)) appendNumber(line, *member.value);
+    }
+}
+
+const char* supplyOutcome(const SupplyFirstDesign& design) {
+    if (!design.window.feasible) return "Infeasible";
+    return design.chosen ? "Feasible" : "NoStandardValue";
+}
+
+void appendOptional(std::string& line, double value, bool present) {
+    line += '\t';
+    if (present && std::isfinite(value)) appendNumber(line, value);
+}
+
+}  // namespace
+
+DesignAnswer designAnswer(const EntryTexts& texts, const AnswerOptions& options) {
+    Calculation calculation = calculate(texts, options.decimalMark);
     DesignAnswer answer;
-    answer.detailed = detailed;
+    answer.explained = options.explain || options.sheet;
     if (calculation.error) {
         answer.error = escapeText(errorBoxText(*calculation.error));
+        answer.failedEntry = calculation.failedEntry;
         return answer;
     }
     answer.outcome = calculation.outcome;
     answer.results = std::move(calculation.results);
     answer.values = calculation.values;
-    if (withSheet || (detailed && calculation.outcome != CalculationOutcome::Computed)) {
-        DesignSheet sheet = computeSheet(calculation.inputs, {calculation.outcome, calculation.values}, options);
-        answer.reason = sheetReason(sheet, decimalMark);
-        if (withSheet) answer.sheet = std::move(sheet);
+    if (options.sheet || (options.explain && calculation.outcome != CalculationOutcome::Computed)) {
+        DesignSheet sheet =
+            computeSheet(calculation.inputs, {calculation.outcome, calculation.values}, options.analysis);
+        answer.reason = sheetReason(sheet, options.decimalMark);
+        if (options.sheet) answer.sheet = std::move(sheet);
     }
     return answer;
 }
 
-DesignAnswer errorAnswer(std::string_view message) {
+DesignAnswer errorOnlyAnswer(std::string_view message) {
     DesignAnswer answer;
     answer.error = escapeText(message);
     return answer;
 }
 
-std::string answerJson(const DesignAnswer& answer) {
+std::string designText(const DesignAnswer& answer, char decimalMark) {
+    std::string text;
+    if (answer.outcome == CalculationOutcome::InvalidInput) {
+        text += kMessageCheckInput;
+        text += '\n';
+    } else if (answer.outcome == CalculationOutcome::DiodeUnsuitable) {
+        text += kMessageChangeDiode;
+        text += '\n';
+        text += kMessageChangeDiodeMore;
+        text += '\n';
+    }
+    for (std::size_t i = 0; i < answer.results.size(); ++i) {
+        text += kResultCaptions[i];
+        text += ": ";
+        text += safe(answer.results[i]);
+        text += '\n';
+    }
+    if (answer.sheet) {
+        text += '\n';
+        text += formatSheetText(*answer.sheet, decimalMark);
+    }
+    return text;
+}
+
+std::string designJson(const DesignAnswer& answer) {
     JsonWriter object('{');
     if (answer.error) {
         object.key("outcome").string("error");
@@ -121,7 +169,7 @@ std::string answerJson(const DesignAnswer& answer) {
     JsonWriter results('[');
     for (const std::string& text : answer.results) results.string(safe(text));
     object.key("results").json(results.done());
-    if ((answer.detailed || answer.sheet) && answer.outcome == CalculationOutcome::Computed) {
+    if (answer.explained && answer.outcome == CalculationOutcome::Computed) {
         JsonWriter values('{');
         values.key("kstab").number(double{answer.values.stabilizationFactor});
         values.key("inputVoltage").number(double{answer.values.inputVoltage});
@@ -129,16 +177,12 @@ std::string answerJson(const DesignAnswer& answer) {
         values.key("r1Power").number(double{answer.values.ballastPower});
         object.key("values").json(values.done());
     }
-    if ((answer.detailed || answer.sheet) && !answer.reason.empty()) object.key("error").string(safe(answer.reason));
-    if (answer.sheet) {
-        JsonWriter sheet('{');
-        for (const SheetMember& member : sheetMembers(*answer.sheet)) sheet.key(member.name).number(member.value);
-        object.key("sheet").json(sheet.done());
-    }
+    if (answer.explained && !answer.reason.empty()) object.key("error").string(safe(answer.reason));
+    if (answer.sheet) object.key("sheet").json(membersObject(sheetMembers(*answer.sheet)));
     return object.done();
 }
 
-std::string answerTsv(const DesignAnswer& answer) {
+std::string designTsv(const DesignAnswer& answer) {
     std::string line;
     if (answer.error) {
         line = "error\t";
@@ -152,45 +196,9 @@ std::string answerTsv(const DesignAnswer& answer) {
         line += '\t';
         line += safe(text);
     }
-    if (answer.sheet) {
-        for (const SheetMember& member : sheetMembers(*answer.sheet)) {
-            line += '\t';
-            line += member.name;
-            line += '=';
-            if (member.value && std::isfinite(*member.value)) appendNumber(line, *member.value);
-        }
-    }
+    if (answer.sheet) appendMembers(line, sheetMembers(*answer.sheet));
     return line;
 }
-
-namespace {
-
-std::string membersObject(const std::vector<SheetMember>& members) {
-    JsonWriter object('{');
-    for (const SheetMember& member : members) object.key(member.name).number(member.value);
-    return object.done();
-}
-
-const char* supplyOutcome(const SupplyFirstDesign& design) {
-    if (!design.window.feasible) return "Infeasible";
-    return design.chosen ? "Feasible" : "NoStandardValue";
-}
-
-void appendMembers(std::string& line, const std::vector<SheetMember>& members) {
-    for (const SheetMember& member : members) {
-        line += '\t';
-        line += member.name;
-        line += '=';
-        if (member.value && std::isfinite(*member.value)) appendNumber(line, *member.value);
-    }
-}
-
-void appendOptional(std::string& line, double value, bool present) {
-    line += '\t';
-    if (present && std::isfinite(value)) appendNumber(line, value);
-}
-
-}  // namespace
 
 std::string supplyJson(const SupplyFirstDesign& design) {
     JsonWriter object('{');

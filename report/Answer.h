@@ -1,7 +1,10 @@
 #pragma once
 // One design's answer, as both the argument mode and the batch write it: the
 // outcome and the four result texts, or the error, and with --sheet the
-// design sheet.
+// design sheet; and the writers of its three output forms (designText for
+// people, designJson, designTsv), and of the supply-first answer's two
+// machine forms (supplyJson, supplyTsv; formatSupplyText in SheetText.h is
+// its text for people).
 
 #include "analysis/Sheet.h"
 #include "analysis/SupplyFirst.h"
@@ -9,49 +12,66 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+
+// What a design's answer holds beyond the window's results.
+struct AnswerOptions {
+    bool sheet = false;  // the design sheet, computed unless there is an error
+    // The results' exact values and, for InvalidInput and DiodeUnsuitable,
+    // the sheet's reason in the JSON, with or without the sheet. A sheet
+    // brings them along in any case.
+    bool explain = false;
+    AnalysisOptions analysis;  // the parts' tolerances and test current for the sheet
+    char decimalMark = '.';    // of the entries, the result texts and the reason's numbers
+};
 
 struct DesignAnswer {
     // The error box's text, escaped for output (escapeText); set when an
     // entry is not a number or a value left the floating-point range, and
     // for batch lines that hold no design.
     std::optional<std::string> error;
+    // With an error: the entry it stopped at, when it stopped at one (Design.h).
+    std::optional<Calculation::FailedEntry> failedEntry;
     CalculationOutcome outcome = CalculationOutcome::InvalidInput;
     ResultTexts results;  // the label texts, exactly as the window shows them
     std::optional<DesignSheet> sheet;
-    // With `detailed`, the JSON also carries the four results' exact values
-    // ("values") and, for InvalidInput and DiodeUnsuitable, the sheet's
-    // reason as "error". The batch leaves it off, so that its answers without
-    // --sheet stay as they were.
-    bool detailed = false;
+    // designJson writes `values` and `reason`: asked for (AnswerOptions::explain)
+    // or brought along by the sheet.
+    bool explained = false;
     RegulatorResults values;
     std::string reason;
 };
 
-// Calculate on the entries with `decimalMark` (Design.h) and, when asked and
-// there is no error, the sheet. An error is answered with the error box's
+// Calculate on the entries (Design.h) and, as `options` ask and there is no
+// error, the sheet and the reason. An error is answered with the error box's
 // text, as after a failed Calculate.
-DesignAnswer answerDesign(const EntryTexts& texts, bool withSheet, char decimalMark);
+//   ("9 20 5 10 10 40 5 10", {})             -> Computed, "9" "14" "138" "0.28", no sheet
+//   ("9 20 abc ...", {})                     -> error "'abc' is not a valid floating point value.", entry 2
+//   ("0 0 0 0 0 0 0 0", explain)             -> InvalidInput, reason "E1, the output voltage Un, must be ..."
+DesignAnswer designAnswer(const EntryTexts& texts, const AnswerOptions& options);
 
-// The same with the parts' tolerances and test current for the sheet, and
-// with `detailed` (the reason is computed whether or not the sheet is asked
-// for); the reason's numbers use `decimalMark`.
-DesignAnswer answerDesign(const EntryTexts& texts, bool withSheet, const AnalysisOptions& options, bool detailed,
-                          char decimalMark);
+// An answer that is only an error message (escaped here): a batch line that
+// holds no design, a supply-first line that holds no request.
+DesignAnswer errorOnlyAnswer(std::string_view message);
 
-// An answer that is only an error message (not yet escaped).
-DesignAnswer errorAnswer(std::string_view message);
+// What the window shows, for people: the message of InvalidInput or
+// DiodeUnsuitable on its lines, the four results under their captions, and
+// with a sheet a blank line and the sheet (formatSheetText).
+//   Computed -> "Factor to stabilizations, Kstab., units: 9\nInput voltage Uinput, V: 14\n..."
+std::string designText(const DesignAnswer& answer, char decimalMark);
 
 // One JSON object on one line, without a line end:
 //   {"outcome":"Computed","results":["9","14","138","0.28"]}
 //   {"outcome":"error","error":"'abc' is not a valid floating point value."}
 // with "sheet":{...} (sheetMembers, null where there is no value) when the
-// answer has one; detailed (or with a sheet) also
-//   {"outcome":"Computed","results":[...],"values":{"kstab":8.99999904632568,
+// answer has one; explained also
+//   {"outcome":"Computed","results":[...],"values":{"kstab":8.999999046325684,
 //    "inputVoltage":13.84615421295166,"r1":138.46153259277344,"r1Power":0.2803846597671509}}
-//   {"outcome":"InvalidInput","results":[...],"error":"E4, the lower deviation ..."} Every number is written so that it
-//   reads back to the
-// same double.
-std::string answerJson(const DesignAnswer& answer);
+//   {"outcome":"InvalidInput","results":[...],"error":"E4, the lower deviation ..."}
+// Every number is written as the tab-separated form writes it (shortestText:
+// the fewest digits that read back to the same double, 130 as "130"), and a
+// value that is not finite as null.
+std::string designJson(const DesignAnswer& answer);
 
 // One line of tab-separated values, without a line end: the outcome and the
 // four results, then with a sheet each sheet member as name=value (the value
@@ -59,7 +79,7 @@ std::string answerJson(const DesignAnswer& answer);
 // message. No field holds a tab or any other control character.
 //   "Computed\t9\t14\t138\t0.28"
 //   "error\t'\x1b' is not a valid floating point value." (with \x1b as four characters)
-std::string answerTsv(const DesignAnswer& answer);
+std::string designTsv(const DesignAnswer& answer);
 
 // The supply-first answer as one JSON object on one line: "mode":
 // "supply-first", r1Min, r1Max (null when unbounded), feasible, r1Chosen

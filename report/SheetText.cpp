@@ -556,19 +556,3 @@ std::vector<SheetMember> supplyMembers(const SupplyFirstDesign& d) {
     };
     return m;
 }
-
-std::string supplyRequestProblem(const SupplyFirstRequest& r) {
-    if (!(r.supplyMin > 0)) return "the supply must be above 0 V";
-    if (!(r.outputVoltage > 0)) return "the output voltage must be above 0 V";
-    if (!(r.loadMin >= 0)) return "the load current must be at least 0 mA";
-    if (!(r.zenerCurrentMin >= 0)) return "the diode's minimum current must be at least 0 mA";
-    if (!(r.zenerCurrentMax > r.zenerCurrentMin)) return "the diode's maximum current must be above its minimum";
-    if (!(r.dynamicResistance >= 0)) return "Rd must be at least 0 ohm";
-    if (r.resistorTolerance && !(*r.resistorTolerance >= 0 && *r.resistorTolerance < 1)) {
-        return "the resistor tolerance must be at least 0 % and below 100 %";
-    }
-    if (!(r.zenerTolerance >= 0 && r.zenerTolerance < 1))
-        return "the Zener tolerance must be at least 0 % and below 100 %";
-    if (r.zenerTestCurrent && !(*r.zenerTestCurrent > 0)) return "the Zener test current must be above 0 mA";
-    return {};
-}

@@ -45,13 +45,6 @@ std::string sheetReason(const DesignSheet& sheet, char decimalMark);
 // design work; then the sheet at the chosen value.
 std::string formatSupplyText(const SupplyFirstDesign& design, char decimalMark);
 
-// What is wrong with a supply-first request's values, in the words
-// voltira-calc and the page's panel give; empty when it can be designed.
-//   supplyMin 0                            -> "the supply must be above 0 V"
-//   zenerCurrentMax <= zenerCurrentMin     -> "the diode's maximum current must be above its minimum"
-//   a valid request                        -> ""
-std::string supplyRequestProblem(const SupplyFirstRequest& request);
-
 // One number of the sheet: volts, amperes, ohms, watts, fractions; none when
 // there is no such value (no rating is large enough, no nominal input suits).
 // The name is a string constant of the program's (the lists are made per

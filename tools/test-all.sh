@@ -7,7 +7,7 @@
 #      operation against the x87 unit and batch answer by batch answer,
 #   4. the whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer,
 #   5. the Debian package: built, checked by lintian, installed, run, removed,
-#   6. the entry-text, batch and arithmetic fuzzers, a minute each,
+#   6. the entry-text, batch, supply-first batch, option and arithmetic fuzzers, a minute each,
 #   7. the Windows build (MinGW-w64) with its tests under Wine, and its zip,
 #   8. the aarch64 cross-build with its tests under qemu-user,
 #   9. the web build (Emscripten) with its tests under node and in Chromium.
@@ -124,11 +124,11 @@ export LSAN_OPTIONS="suppressions=$root/tools/lsan-suppressions.txt"
 ASAN_OPTIONS=detect_leaks=1 ctest --test-dir "$root/build-asan" --output-on-failure --timeout 1800 -L 'calc|oracle|cli'
 ASAN_OPTIONS=detect_leaks=0 ctest --test-dir "$root/build-asan" --output-on-failure --timeout 1800 -LE 'calc|oracle|cli'
 
-echo "== fuzzers: entry texts and batch lines, one minute each"
+echo "== fuzzers: entry texts, batch lines, supply-first batch lines and argument vectors, one minute each"
 CXX=clang++ cmake -S "$root" -B "$root/build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVOLTIRA_GUI=OFF -DVOLTIRA_TESTS=ON -DVOLTIRA_FUZZ=ON
-cmake --build "$root/build-fuzz" -j "$jobs" --target readentry_fuzzer batch_fuzzer
-for fuzzer in readentry:corpus batch:corpus-batch; do
+cmake --build "$root/build-fuzz" -j "$jobs" --target readentry_fuzzer batch_fuzzer supplybatch_fuzzer options_fuzzer
+for fuzzer in readentry:corpus batch:corpus-batch supplybatch:corpus-supply-batch options:corpus-options; do
   corpus=$(mktemp -d)
   cp "$root/fuzz/${fuzzer#*:}"/* "$corpus"/
   "$root/build-fuzz/fuzz/${fuzzer%%:*}_fuzzer" -max_total_time=60 -print_final_stats=1 "$corpus" 2>&1 | tail -n 8

@@ -12,7 +12,6 @@
 // least 5 % of Izref (below that, the exponential's foot is no line at all).
 // Each row is printed, as the comparison table.
 
-#include "SupplyRequest.h"
 #include "analysis/Sheet.h"
 #include "analysis/SupplyFirst.h"
 #include "report/Netlist.h"
@@ -28,11 +27,28 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
+
+// The ranges of a supply-first question as the batch's columns give them:
+// the supply's and the load's ends, Un, the diode's current limits, Rd.
+SupplyRanges ranges(SupplyVoltage supply, double un, double loadEnd, double loadOtherEnd, double izMin,
+                    std::optional<double> izMax, double rd, ResistorSeries series = ResistorSeries::E24) {
+    SupplyRanges r;
+    r.supply = supply;
+    r.output = un;
+    r.loadEnd = loadEnd;
+    r.loadOtherEnd = loadOtherEnd;
+    r.zenerCurrentMin = izMin;
+    r.zenerCurrentMax = izMax;
+    r.rd = rd;
+    r.series = series;
+    return r;
+}
 
 const std::string kNgspice = VOLTIRA_NGSPICE;
 
@@ -98,8 +114,9 @@ std::vector<SpiceDesign> designs() {
     AnalysisOptions testCurrent;
     testCurrent.zenerTestCurrent = 10;
     SupplyFirstRequest battery =
-        supplyRequest(7, 9, 5.1, 30, 30, 1, zenerCurrentFromPower(0.5, 5.1), 7, ResistorSeries::E24);
-    SupplyFirstRequest tolerantSupply = supplyRequest(11, 15, 6.2, 2, 25, 2, 60, 4, ResistorSeries::E24);
+        fromRanges(ranges(SupplyVoltage::between(7, 9), 5.1, 30, 30, 1, zenerCurrentFromPower(0.5, 5.1), 7));
+    SupplyFirstRequest tolerantSupply =
+        fromRanges(ranges(SupplyVoltage::between(11, 15), 6.2, 2, 25, 2, 60, 4, ResistorSeries::E24));
     tolerantSupply.zenerTolerance = 0.02;
     return {
         windowDesign("example", {9, 20, 5, 10, 10, 40, 5, 10}),
@@ -108,12 +125,14 @@ std::vector<SpiceDesign> designs() {
         windowDesign("open-load-class", {10, 40, 20, 10, 10, 60, 5, 5}),
         windowDesign("tolerances", {9, 20, 5, 10, 10, 40, 5, 10}, tolerant),
         windowDesign("test-current", {12, 50, 0, 15, 15, 80, 2, 3}, testCurrent),
-        supplyDesign("supply-24V-E96", supplyRequest(21.6, 26.4, 12, 0, 30, 5, 60, 10, ResistorSeries::E96)),
+        supplyDesign("supply-24V-E96",
+                     fromRanges(ranges(SupplyVoltage::between(21.6, 26.4), 12, 0, 30, 5, 60, 10, ResistorSeries::E96))),
         supplyDesign("supply-battery", battery),
         supplyDesign("supply-tolerances", tolerantSupply),
         // Rd = 0: the ideal diode (a micro-ohm in the netlist); the junction
         // cannot be that steep and is not compared.
-        supplyDesign("supply-ideal-diode", supplyRequest(10, 14, 5.1, 0, 20, 2, 50, 0, ResistorSeries::E24)),
+        supplyDesign("supply-ideal-diode",
+                     fromRanges(ranges(SupplyVoltage::between(10, 14), 5.1, 0, 20, 2, 50, 0, ResistorSeries::E24))),
     };
 }
 

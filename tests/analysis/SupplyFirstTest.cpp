@@ -2,7 +2,6 @@
 // and against bisection on the circuit model itself, the chosen standard
 // value, and the remedies of an empty window, each tried on the request.
 
-#include "SupplyRequest.h"
 #include "analysis/SupplyFirst.h"
 
 #include <gtest/gtest.h>
@@ -10,10 +9,28 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <random>
 #include <string>
+#include <utility>
 
 namespace {
+
+// The ranges of a supply-first question as the batch's columns give them:
+// the supply's and the load's ends, Un, the diode's current limits, Rd.
+SupplyRanges ranges(SupplyVoltage supply, double un, double loadEnd, double loadOtherEnd, double izMin,
+                    std::optional<double> izMax, double rd, ResistorSeries series = ResistorSeries::E24) {
+    SupplyRanges r;
+    r.supply = supply;
+    r.output = un;
+    r.loadEnd = loadEnd;
+    r.loadOtherEnd = loadOtherEnd;
+    r.zenerCurrentMin = izMin;
+    r.zenerCurrentMax = izMax;
+    r.rd = rd;
+    r.series = series;
+    return r;
+}
 
 std::string describe(const SupplyFirstRequest& r) {
     char text[300];
@@ -56,7 +73,8 @@ double bisect(double holds, double fails, Predicate predicate) {
 // No E24 value (240, 270) lies between; E96 at 1 % opens it to
 //   (9875 / 35 / 1.01 = 279.35) and (14125 / 60 / 0.99 = 237.79), holding 240 .. 274.
 TEST(SupplyFirst, TwentyFourVoltRailByHand) {
-    const SupplyFirstDesign d = designFromSupply(supplyRequest(21.6, 26.4, 12, 0, 30, 5, 60, 10));
+    const SupplyFirstDesign d =
+        designFromSupply(fromRanges(ranges(SupplyVoltage::between(21.6, 26.4), 12, 0, 30, 5, 60, 10)));
     ASSERT_TRUE(d.window.feasible);
     EXPECT_NEAR(d.window.high, 9875.0 / 35 / 1.05, 1e-9);
     EXPECT_NEAR(d.window.low, 14125.0 / 60 / 0.95, 1e-9);
@@ -67,7 +85,7 @@ TEST(SupplyFirst, TwentyFourVoltRailByHand) {
     EXPECT_GE(*d.finerSeriesValue, 14125.0 / 60 / 0.99);
     EXPECT_LE(*d.finerSeriesValue, 9875.0 / 35 / 1.01);
 
-    SupplyFirstRequest e96 = supplyRequest(21.6, 26.4, 12, 0, 30, 5, 60, 10);
+    SupplyFirstRequest e96 = fromRanges(ranges(SupplyVoltage::between(21.6, 26.4), 12, 0, 30, 5, 60, 10));
     e96.series = ResistorSeries::E96;
     const SupplyFirstDesign fine = designFromSupply(e96);
     ASSERT_TRUE(fine.chosen);
@@ -90,8 +108,8 @@ SupplyFirstRequest randomRequest(std::mt19937& random, int round) {
     const double loadMin = round % 3 == 0 ? 0 : loadMax * unit(random);
     const double izMin = 0.5 + 10 * unit(random);
     const double izMax = izMin + 1 + 200 * unit(random);
-    SupplyFirstRequest r =
-        supplyRequest(vmin, vmax, un, loadMin, loadMax, izMin, izMax, round % 9 == 0 ? 0 : 40 * unit(random));
+    SupplyFirstRequest r = fromRanges(ranges(SupplyVoltage::between(vmin, vmax), un, loadMin, loadMax, izMin, izMax,
+                                             round % 9 == 0 ? 0 : 40 * unit(random)));
     r.series = round % 3 == 0 ? ResistorSeries::E12 : round % 3 == 1 ? ResistorSeries::E24 : ResistorSeries::E96;
     if (round % 4 == 0) r.resistorTolerance = 0.1 * unit(random);
     if (round % 5 == 0) r.zenerTolerance = 0.05 * unit(random);
@@ -213,6 +231,106 @@ TEST(SupplyFirst, RemediesOpenTheWindowAndNoLessDoes) {
         }
     }
     EXPECT_GT(tried, 100);
+}
+
+SupplyRanges withPower(SupplyRanges r, double watts) {
+    r.zenerPower = watts;
+    return r;
+}
+
+// The request that every front end builds from the ranges as it reads them.
+struct RangesCase {
+    const char* name;
+    SupplyRanges ranges;
+    double supplyMin, supplyNominal, supplyMax, loadMin, loadMax, zenerCurrentMax;
+};
+
+void PrintTo(const RangesCase& row, std::ostream* os) { *os << row.name; }
+
+const RangesCase kRangesCases[] = {
+    {"EndsInOrder", ranges(SupplyVoltage::between(21.6, 26.4), 12, 0, 30, 5, 60, 10), 21.6, 24, 26.4, 0, 30, 60},
+    {"EndsSwapped", ranges(SupplyVoltage::between(26.4, 21.6), 12, 30, 0, 5, 60, 10), 21.6, 24, 26.4, 0, 30, 60},
+    {"NominalWithDeviation", ranges(SupplyVoltage::about(24, 10, 5), 12, 0, 30, 5, 60, 10), 24 * 0.9, 24, 24 * 1.05, 0,
+     30, 60},
+    {"MaximumFromThePower", withPower(ranges(SupplyVoltage::between(7, 9), 5.1, 30, 30, 1, std::nullopt, 7), 0.5), 7, 8,
+     9, 30, 30, zenerCurrentFromPower(0.5, 5.1)},
+};
+
+class SupplyRangesRow : public testing::TestWithParam<RangesCase> {};
+
+TEST_P(SupplyRangesRow, BecomeTheRequest) {
+    const RangesCase& row = GetParam();
+    const SupplyFirstRequest r = fromRanges(row.ranges);
+    EXPECT_EQ(r.supplyMin, row.supplyMin) << describe(r);
+    EXPECT_EQ(r.supplyNominal, row.supplyNominal) << describe(r);
+    EXPECT_EQ(r.supplyMax, row.supplyMax) << describe(r);
+    EXPECT_EQ(r.loadMin, row.loadMin) << describe(r);
+    EXPECT_EQ(r.loadMax, row.loadMax) << describe(r);
+    EXPECT_EQ(r.zenerCurrentMax, row.zenerCurrentMax) << describe(r);
+    EXPECT_EQ(r.zenerPower, row.ranges.zenerCurrentMax ? std::nullopt : row.ranges.zenerPower) << describe(r);
+    EXPECT_EQ(supplyRequestProblem(r), "") << describe(r);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, SupplyRangesRow, testing::ValuesIn(kRangesCases),
+                         [](const testing::TestParamInfo<RangesCase>& row) { return row.param.name; });
+
+TEST(SupplyRanges, TolerancesInPercentBecomeFractions) {
+    SupplyRanges given = ranges(SupplyVoltage::between(7, 9), 5.1, 30, 30, 1, 60, 7);
+    EXPECT_FALSE(fromRanges(given).resistorTolerance) << "none given: the series' own";
+    given.resistorTolerance = 5;
+    given.zenerTolerance = 2;
+    given.zenerTestCurrent = 10;
+    const SupplyFirstRequest r = fromRanges(given);
+    EXPECT_EQ(r.resistorTolerance, 0.05);
+    EXPECT_EQ(r.zenerTolerance, 0.02);
+    EXPECT_EQ(r.zenerTestCurrent, 10);
+}
+
+// What the check says of a request with one value wrong, the rest good.
+struct ProblemCase {
+    const char* name;
+    void (*spoil)(SupplyFirstRequest&);
+    const char* problem;
+};
+
+void PrintTo(const ProblemCase& row, std::ostream* os) { *os << row.name; }
+
+const ProblemCase kProblemCases[] = {
+    {"SupplyAtZero", [](SupplyFirstRequest& r) { r.supplyMin = 0; }, "the supply must be above 0 V"},
+    {"SupplyNotANumber", [](SupplyFirstRequest& r) { r.supplyMin = std::nan(""); }, "the supply must be above 0 V"},
+    {"OutputAtZero", [](SupplyFirstRequest& r) { r.outputVoltage = 0; }, "the output voltage must be above 0 V"},
+    {"NegativeLoad", [](SupplyFirstRequest& r) { r.loadMin = -1; }, "the load current must be at least 0 mA"},
+    {"NegativeDiodeMinimum", [](SupplyFirstRequest& r) { r.zenerCurrentMin = -1; },
+     "the diode's minimum current must be at least 0 mA"},
+    {"MaximumAtTheMinimum", [](SupplyFirstRequest& r) { r.zenerCurrentMax = r.zenerCurrentMin; },
+     "the diode's maximum current must be above its minimum"},
+    {"NegativeRd", [](SupplyFirstRequest& r) { r.dynamicResistance = -1; }, "Rd must be at least 0 ohm"},
+    {"ResistorToleranceOfAHundredPercent", [](SupplyFirstRequest& r) { r.resistorTolerance = 1; },
+     "the resistor tolerance must be at least 0 % and below 100 %"},
+    {"NegativeZenerTolerance", [](SupplyFirstRequest& r) { r.zenerTolerance = -0.01; },
+     "the Zener tolerance must be at least 0 % and below 100 %"},
+    {"TestCurrentAtZero", [](SupplyFirstRequest& r) { r.zenerTestCurrent = 0; },
+     "the Zener test current must be above 0 mA"},
+    {"NothingWrong", [](SupplyFirstRequest&) {}, ""},
+};
+
+class SupplyProblem : public testing::TestWithParam<ProblemCase> {};
+
+TEST_P(SupplyProblem, NamesTheWrongValue) {
+    SupplyFirstRequest r = fromRanges(ranges(SupplyVoltage::between(7, 9), 5.1, 30, 30, 1, 60, 7));
+    GetParam().spoil(r);
+    EXPECT_EQ(supplyRequestProblem(r), GetParam().problem) << describe(r);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, SupplyProblem, testing::ValuesIn(kProblemCases),
+                         [](const testing::TestParamInfo<ProblemCase>& row) { return row.param.name; });
+
+TEST(StandardParts, SeriesFromItsName) {
+    const std::pair<const char*, std::optional<ResistorSeries>> rows[] = {
+        {"E12", ResistorSeries::E12}, {"E24", ResistorSeries::E24}, {"E96", ResistorSeries::E96}, {"e96", std::nullopt},
+        {" E24", std::nullopt},       {"E48", std::nullopt},        {"", std::nullopt},
+    };
+    for (const auto& [name, series] : rows) EXPECT_EQ(seriesFromName(name), series) << "'" << name << "'";
 }
 
 }  // namespace

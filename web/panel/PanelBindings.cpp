@@ -13,20 +13,20 @@
 // own form.
 
 #include "analysis/SupplyFirst.h"
-#include "platform/DecimalMark.h"
 #include "calc/Design.h"
 #include "calc/FloatMode.h"
+#include "platform/DecimalMark.h"
 #include "report/Answer.h"
 #include "report/Netlist.h"
 #include "report/Plot.h"
 #include "report/SheetText.h"
-#include "report/TextColumns.h"
 
 #include <emscripten/bind.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -78,7 +78,10 @@ PanelDesign panelDesign(const std::vector<std::string>& texts) {
 
     resetFloatUnit();
     const char mark = loadDecimalMark();
-    const DesignAnswer answer = answerDesign(entryTexts, true, AnalysisOptions{}, true, mark);
+    AnswerOptions options;
+    options.sheet = true;
+    options.decimalMark = mark;
+    const DesignAnswer answer = designAnswer(entryTexts, options);
     if (answer.error) {
         panel.outcome = "error";
         panel.error = *answer.error;
@@ -87,7 +90,7 @@ PanelDesign panelDesign(const std::vector<std::string>& texts) {
     panel.outcome = outcomeName(answer.outcome);
     if (!answer.sheet) return panel;
     // voltira-calc --sheet prints the sheet after the four results and a blank line.
-    panel.sheet = fitToColumns(formatSheetText(*answer.sheet, mark));
+    panel.sheet = formatSheetText(*answer.sheet, mark);
     if (const auto* computed = std::get_if<ComputedSheet>(&*answer.sheet)) {
         panel.svg = plotSvg(computed->circuit, computed->analysis, mark);
         // The title voltira-calc gives the netlist: its name and the entries.
@@ -100,27 +103,22 @@ PanelDesign panelDesign(const std::vector<std::string>& texts) {
 
 SupplyAnswer panelSupplyFirst(const SupplyForm& form) {
     SupplyAnswer answer;
-    SupplyFirstRequest request{};
-    // The ends of each range in either order, as --supply MIN:MAX and --load MIN:MAX take them.
-    request.supplyMin = std::min(form.supplyMin, form.supplyMax);
-    request.supplyMax = std::max(form.supplyMin, form.supplyMax);
-    request.supplyNominal = (request.supplyMin + request.supplyMax) / 2;
-    request.outputVoltage = form.output;
-    request.loadMin = std::min(form.loadMin, form.loadMax);
-    request.loadMax = std::max(form.loadMin, form.loadMax);
-    request.zenerCurrentMin = form.zenerCurrentMin;
-    request.zenerCurrentMax = form.zenerCurrentMax;
-    request.dynamicResistance = form.rd;
-    if (form.series == "E12") {
-        request.series = ResistorSeries::E12;
-    } else if (form.series == "E96") {
-        request.series = ResistorSeries::E96;
-    } else if (form.series == "E24") {
-        request.series = ResistorSeries::E24;
-    } else {
+    const std::optional<ResistorSeries> series = seriesFromName(form.series);
+    if (!series) {
         answer.problem = "the resistor series is E12, E24 or E96";
         return answer;
     }
+    // The ends of each range in either order, as --supply MIN:MAX and --load MIN:MAX take them.
+    SupplyRanges ranges;
+    ranges.supply = SupplyVoltage::between(form.supplyMin, form.supplyMax);
+    ranges.output = form.output;
+    ranges.loadEnd = form.loadMin;
+    ranges.loadOtherEnd = form.loadMax;
+    ranges.zenerCurrentMin = form.zenerCurrentMin;
+    ranges.zenerCurrentMax = form.zenerCurrentMax;
+    ranges.rd = form.rd;
+    ranges.series = *series;
+    const SupplyFirstRequest request = fromRanges(ranges);
     answer.problem = supplyRequestProblem(request);
     if (!answer.problem.empty()) return answer;
 

@@ -1,0 +1,382 @@
+#include "cli/Options.h"
+
+#include "calc/Captions.h"
+#include "cli/Batch.h"
+#include "cli/Outputs.h"
+#include "report/DoubleText.h"
+#include "report/SafeText.h"
+#include "report/TextColumns.h"
+
+namespace {
+
+constexpr const char* kUsageLines =
+    "Usage: voltira-calc [OPTION]... [--] E1 E2 E3 E4 E5 E6 E7 E8\n"
+    "       voltira-calc [OPTION]... --batch\n";
+
+// The column that an option's help lines begin in.
+constexpr std::size_t kHelpColumn = 20;
+
+// What a value of each kind is called when it is missing or wrong:
+// "--load needs a value", "--load takes MIN:MAX, not '1:x'". A Number or a
+// range that begins with '-' is a forgotten value ("--load --rd 10"), not a
+// negative one.
+struct KindWords {
+    const char* needs;
+    const char* takes;
+    bool refusesDash;
+};
+
+KindWords wordsOf(ValueKind kind) {
+    switch (kind) {
+    case ValueKind::Number: return {"a number", "a number", true};
+    case ValueKind::Range: return {"a value", "MIN:MAX", true};
+    case ValueKind::RangeOrNumber: return {"a value", "MIN:MAX or one number", true};
+    case ValueKind::FileName: return {"a file name", "a file name", true};
+    case ValueKind::DecimalMark: return {"'.' or ','", "'.' or ','", false};
+    case ValueKind::JobCount: return {"a number of threads", "a whole number from 1 to 256", false};
+    case ValueKind::Series: return {"E12, E24 or E96", "E12, E24 or E96", false};
+    case ValueKind::None: break;
+    }
+    return {"", "", false};
+}
+
+// clang-format off
+const std::vector<OptionSpec> kOptions = {
+    {"--decimal-mark", nullptr, ValueKind::DecimalMark, "C", HelpSection::Output, 0,
+     "the decimal separator of entries and results, '.' or ',';\n"
+     "by default the one of the user's locale",
+     [](CommandLine& l, const OptionValue& v) { l.decimalMark = v.text[0]; }},
+    {"--sheet", nullptr, ValueKind::None, nullptr, HelpSection::Output, 0,
+     "after the results, the design sheet: the circuit solved\n"
+     "exactly at the corners of the input and the load, the load\n"
+     "unplugged, dissipations and ratings, the output, standard\n"
+     "E24/E96 resistors, efficiency; or why the design is not\n"
+     "computed",
+     [](CommandLine& l, const OptionValue&) { l.sheet = true; }},
+    {"--json", nullptr, ValueKind::None, nullptr, HelpSection::Output, 0,
+     "one JSON object per design: outcome, results, values (the\n"
+     "results' exact numbers), error (also why a design is not\n"
+     "computed), and with --sheet the sheet's numbers in SI units",
+     [](CommandLine& l, const OptionValue&) { l.json = true; }},
+    {"--plot", nullptr, ValueKind::FileName, "FILE", HelpSection::Output, 0,
+     "draw the design as an SVG picture into FILE: diode current\n"
+     "and output voltage over the input range (not with --batch).\n"
+     "FILE is replaced whole or, when writing fails, left as it\n"
+     "was; a name beginning with '-' is written as ./-name",
+     [](CommandLine& l, const OptionValue& v) { l.plotPath = std::string(v.text); }},
+    {"--batch", nullptr, ValueKind::None, nullptr, HelpSection::Output, 0,
+     "read one design per line of standard input, the eight\n"
+     "entries separated by tabs, and write one line per design:\n"
+     "Computed, InvalidInput or DiodeUnsuitable and the four\n"
+     "results, or error and its message, separated by tabs; with\n"
+     "--sheet the sheet's numbers follow as name=value fields.\n"
+     "An empty line, a line of blanks or one that begins with #\n"
+     "is written back as it is. A line longer than 1048576 bytes\n"
+     "is answered as an error.",
+     [](CommandLine& l, const OptionValue&) { l.batch = true; }},
+    {"--jobs", nullptr, ValueKind::JobCount, "N", HelpSection::Output, 0,
+     "with --batch, answer lines on N threads (1 to 256), the\n"
+     "answers still in input order; by default one per processor",
+     [](CommandLine& l, const OptionValue& v) { l.jobs = v.jobs; }},
+    {"--spice", nullptr, ValueKind::FileName, "FILE", HelpSection::Output, 0,
+     "write the design as an ngspice netlist into FILE; run\n"
+     "ngspice -b FILE to see every corner's operating point",
+     [](CommandLine& l, const OptionValue& v) { l.spicePath = std::string(v.text); }},
+
+    {"--resistor-tolerance", nullptr, ValueKind::Number, "PCT", HelpSection::Sheet, 28,
+     "R1's tolerance, % (the exact R1: 0; a standard\n"
+     "part: 5 for E12 and E24, 1 for E96)",
+     [](CommandLine& l, const OptionValue& v) { l.resistorTolerance = v.number; }},
+    {"--zener-tolerance", nullptr, ValueKind::Number, "PCT", HelpSection::Sheet, 28,
+     "Uz's tolerance, % (default 0)",
+     [](CommandLine& l, const OptionValue& v) { l.zenerTolerance = v.number; }},
+    {"--zener-test-current", nullptr, ValueKind::Number, "MA", HelpSection::Sheet, 28,
+     "Izref, the datasheet's test current IzT, mA",
+     [](CommandLine& l, const OptionValue& v) { l.zenerTestCurrent = v.number; }},
+
+    {"--supply", nullptr, ValueKind::RangeOrNumber, "MIN:MAX | NOMINAL", HelpSection::SupplyFirst, 32,
+     "the supply voltage, V",
+     [](CommandLine& l, const OptionValue& v) {
+         if (v.range) {
+             l.supply = v.range;
+         } else {
+             l.supplyNominal = v.number;
+         }
+     }},
+    {"--supply-deviation", nullptr, ValueKind::Range, "LOWER:UPPER", HelpSection::SupplyFirst, 0,
+     "with --supply NOMINAL, in %",
+     [](CommandLine& l, const OptionValue& v) { l.supplyDeviation = v.range; }},
+    {"--output", nullptr, ValueKind::Number, "V", HelpSection::SupplyFirst, 0,
+     "Un, the diode's voltage at Izref",
+     [](CommandLine& l, const OptionValue& v) { l.output = v.number; }},
+    {"--load", nullptr, ValueKind::Range, "MIN:MAX", HelpSection::SupplyFirst, 0,
+     "the load current, mA",
+     [](CommandLine& l, const OptionValue& v) { l.load = v.range; }},
+    {"--zener-current", nullptr, ValueKind::RangeOrNumber, "MIN:MAX | MIN", HelpSection::SupplyFirst, 0,
+     "the diode's current limits, mA",
+     [](CommandLine& l, const OptionValue& v) {
+         if (v.range) {
+             l.zenerCurrentMin = v.range->first;
+             l.zenerCurrentMax = v.range->second;
+         } else {
+             l.zenerCurrentMin = v.number;
+         }
+     }},
+    {"--zener-power", nullptr, ValueKind::Number, "W", HelpSection::SupplyFirst, 0,
+     "with --zener-current MIN: the maximum is W / (1.5 x Un)",
+     [](CommandLine& l, const OptionValue& v) { l.zenerPower = v.number; }},
+    {"--rd", nullptr, ValueKind::Number, "OHM", HelpSection::SupplyFirst, 0,
+     "the diode's dynamic resistance",
+     [](CommandLine& l, const OptionValue& v) { l.rd = v.number; }},
+    {"--series", nullptr, ValueKind::Series, "E12|E24|E96", HelpSection::SupplyFirst, 0,
+     "the resistor series (default E24)",
+     [](CommandLine& l, const OptionValue& v) { l.series = v.series; }},
+    {"--supply-first", nullptr, ValueKind::None, nullptr, HelpSection::SupplyFirst, 0,
+     "with --batch: each line holds SUPPLY_MIN SUPPLY_MAX OUTPUT\n"
+     "LOAD_MIN LOAD_MAX ZENER_MIN ZENER_MAX RD separated by tabs;\n"
+     "the answer is Feasible, NoStandardValue or Infeasible, then\n"
+     "R1's window ends and the chosen value (ohm, empty when\n"
+     "none), tab-separated; with --sheet name=value fields follow\n"
+     "(r1Min, r1Max, feasible, r1Chosen, ... and the sheet's)\n"
+     "Notes and over-long lines are answered as with --batch.",
+     [](CommandLine& l, const OptionValue&) { l.supplyFirstBatch = true; }},
+
+    {"--help", "-h", ValueKind::None, nullptr, HelpSection::Program, 0,
+     "show this text",
+     [](CommandLine& l, const OptionValue&) { l.help = true; }},
+    {"--version", nullptr, ValueKind::None, nullptr, HelpSection::Program, 0,
+     "show the program's name and version",
+     [](CommandLine& l, const OptionValue&) { l.version = true; }},
+};
+
+// The paragraph above each section's options; each but the first and the
+// last (which follows the one before it) after a blank line.
+const char* const kSectionTexts[] = {
+    "Options may stand anywhere among the entries. An argument beginning with \"--\"\n"
+    "is an option, and so is -h; every other argument (such as -3) is an entry.\n"
+    "\"--\" ends the options: every argument after it is an entry.\n",
+
+    "\n"
+    "The sheet solves the circuit exactly: the diode conducts Uz + Rd x (Iz - Izref)\n"
+    "and nothing below Uz - Rd x Izref; the load is a constant current. Uz is Un at\n"
+    "Izref, the middle of the diode's current range unless given. It flags a design\n"
+    "that works on paper but not on a bench: R1 dissipating more than 10 W, an\n"
+    "efficiency below 1 %, an input above 10 x Un.\n",
+
+    "\n"
+    "Supply-first design: from the supply, the output, the load and the diode, the\n"
+    "window of R1 that keeps the diode within its limits at every corner over the\n"
+    "tolerances, the standard value with the most margin (the smaller of the two\n"
+    "worst corners' distances to the diode's limits, mA) and the sheet at it; or\n"
+    "what would make the design work. No entries are given.\n",
+
+    "",
+};
+// clang-format on
+
+// An argument that is read as an option until "--": "-h", "--" and anything
+// beginning with "--". "-3", "-" and "-.5" are entries.
+bool isOptionLike(std::string_view argument) { return argument == "-h" || argument.substr(0, 2) == "--"; }
+
+// The table's option that `argument` names: a switch by its names alone, an
+// option with a value also as "--name=VALUE".
+const OptionSpec* findOption(std::string_view argument) {
+    for (const OptionSpec& option : kOptions) {
+        const std::string_view name = option.name;
+        if (argument == name || (option.shortName && argument == option.shortName)) return &option;
+        if (option.kind != ValueKind::None && argument.size() > name.size() &&
+            argument.substr(0, name.size()) == name && argument[name.size()] == '=') {
+            return &option;
+        }
+    }
+    return nullptr;
+}
+
+// "A:B" as two numbers.
+std::optional<std::pair<double, double>> optionPair(std::string_view text) {
+    const std::size_t colon = text.find(':');
+    if (colon == std::string_view::npos) return std::nullopt;
+    const std::optional<double> first = optionNumber(text.substr(0, colon));
+    const std::optional<double> second = optionNumber(text.substr(colon + 1));
+    if (!first || !second) return std::nullopt;
+    return std::make_pair(*first, *second);
+}
+
+// The value of "--jobs N": N when it is a whole number from 1 to
+// kMaxBatchJobs written in decimal digits, else 0.
+//   "2" -> 2;   "256" -> 256;   "0", "257", "-1", "2x", "" -> 0
+unsigned jobCount(std::string_view text) {
+    if (text.empty() || text.size() > 3) return 0;
+    unsigned count = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return 0;
+        count = count * 10 + static_cast<unsigned>(c - '0');
+    }
+    return count <= kMaxBatchJobs ? count : 0;
+}
+
+// Reads the value of `option` as its kind asks into `value`: an empty text,
+// or what is wrong with it. The file name of "--plot FILE" or "--spice FILE"
+// is refused when it begins with '-': "--plot --sheet" is a forgotten file
+// name far more often than a file really named "--sheet".
+//   "--plot x.svg" -> "";   "--plot" -> "--plot needs a file name"
+//   "--spice=-a.cir" -> "--spice needs a file name, not '-a.cir' (write ... as ./-a.cir)"
+std::string readValue(const OptionSpec& option, int argc, char** argv, int& index, OptionValue& value) {
+    const std::string name = option.name;
+    const KindWords words = wordsOf(option.kind);
+    const std::string_view argument = argv[index];
+    if (argument.size() > name.size()) {
+        value.text = argument.substr(name.size() + 1);
+    } else if (index + 1 < argc) {
+        value.text = argv[++index];
+    } else {
+        return name + " needs " + words.needs;
+    }
+    const std::string text(value.text);
+    if (option.kind == ValueKind::FileName) {
+        if (text.empty()) return name + " needs a file name, not ''";
+        if (text[0] == '-') {
+            return name + " needs a file name, not '" + text + "' (write a name that begins with '-' as ./" + text +
+                   ")";
+        }
+        return {};
+    }
+    if (words.refusesDash && !text.empty() && text[0] == '-')
+        return name + " needs " + words.needs + ", not '" + text + "'";
+    bool valid = false;
+    switch (option.kind) {
+    case ValueKind::Number:
+        value.number = optionNumber(text);
+        valid = value.number.has_value();
+        break;
+    case ValueKind::Range:
+        value.range = optionPair(text);
+        valid = value.range.has_value();
+        break;
+    case ValueKind::RangeOrNumber:
+        value.range = optionPair(text);
+        if (!value.range) value.number = optionNumber(text);
+        valid = value.range || value.number;
+        break;
+    case ValueKind::DecimalMark: valid = text == "." || text == ","; break;
+    case ValueKind::JobCount:
+        value.jobs = jobCount(text);
+        valid = value.jobs != 0;
+        break;
+    case ValueKind::Series:
+        if (const std::optional<ResistorSeries> series = seriesFromName(text)) {
+            value.series = *series;
+            valid = true;
+        }
+        break;
+    case ValueKind::None:
+    case ValueKind::FileName: break;
+    }
+    if (!valid) return name + " takes " + words.takes + ", not '" + text + "'";
+    return {};
+}
+
+// One option's lines of the help: its names and value, then its help lines.
+//   "  --jobs N          with --batch, answer lines on N threads (1 to 256), the\n"
+//   "                    answers still in input order; by default one per processor\n"
+void appendOptionHelp(const OptionSpec& option, std::string& text) {
+    std::string names = "  ";
+    if (option.shortName) names += std::string(option.shortName) + ", ";
+    names += option.name;
+    if (option.valueName) names += std::string(" ") + option.valueName;
+    const std::size_t column = option.helpColumn != 0 ? option.helpColumn : kHelpColumn;
+    names.append(names.size() + 2 <= column ? column - names.size() : 2, ' ');
+    text += names;
+    for (const char c : std::string_view(option.help)) {
+        text += c;
+        if (c == '\n') text.append(kHelpColumn, ' ');
+    }
+    text += '\n';
+}
+
+}  // namespace
+
+const std::vector<OptionSpec>& optionTable() { return kOptions; }
+
+std::string readArguments(int argc, char** argv, CommandLine& line) {
+    bool optionsEnded = false;
+    for (int index = 1; index < argc; ++index) {
+        const std::string_view argument = argv[index];
+        if (optionsEnded || !isOptionLike(argument)) {
+            line.entries.push_back(argv[index]);
+            continue;
+        }
+        if (argument == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        const OptionSpec* option = findOption(argument);
+        if (!option) return "unknown option '" + std::string(argument) + "'";
+        OptionValue value;
+        if (option->kind != ValueKind::None) {
+            const std::string problem = readValue(*option, argc, argv, index, value);
+            if (!problem.empty()) return problem;
+        }
+        option->set(line, value);
+    }
+    return {};
+}
+
+std::string helpText() {
+    std::string text = std::string(kUsageLines) +
+                       "       voltira-calc [OPTION]... --supply MIN:MAX --output V --load MIN:MAX\n"
+                       "                    --zener-current MIN:MAX --rd OHM\n"
+                       "       voltira-calc -h | --help | --version\n"
+                       "\n"
+                       "Designs a Zener-diode shunt voltage regulator the way the Voltira window does\n"
+                       "and prints its message and its four results. The entries, in the window's\n"
+                       "order:\n";
+    for (std::size_t i = 0; i < 8; ++i) {
+        text += "  E";
+        text += static_cast<char>('1' + i);
+        text += "  ";
+        text += entryCaption(i);
+        text += '\n';
+    }
+    text += '\n';
+    for (std::size_t section = 0; section < std::size(kSectionTexts); ++section) {
+        text += kSectionTexts[section];
+        for (const OptionSpec& option : kOptions) {
+            if (static_cast<std::size_t>(option.section) == section) appendOptionHelp(option, text);
+        }
+    }
+    text +=
+        "\n"
+        "An error in an entry names the entry: its number and its caption.\n"
+        "Echoed entry texts are escaped: a control character, DEL or a byte that is not\n"
+        "UTF-8 text is written as \\xHH, a backslash as \\\\.\n"
+        "\n"
+        "Exit status: 0 answered; 1 an entry is not a number or a value left the\n"
+        "floating-point range (message on standard error, or as JSON with --json), or\n"
+        "--plot was given for a design that is not computed; 2 wrong usage; 3 reading\n"
+        "or writing failed.\n";
+    return text;
+}
+
+int usageError(std::string_view problem) {
+    std::string text = "voltira-calc: ";
+    text += escapeText(problem);
+    text += '\n';
+    text += kUsageLines;
+    text += "Try 'voltira-calc --help'.\n";
+    writeText(stderr, fitToColumns(text));
+    return kExitUsage;
+}
+
+std::string entryCaption(std::size_t index) {
+    std::string caption = (index == 3 || index == 4) ? "Deflection of Uinput from nominal, %, " : "";
+    return caption + kEntryCaptions[index];
+}
+
+std::optional<double> optionNumber(std::string_view text) {
+    std::string plain(text);
+    for (char& c : plain) {
+        if (c == ',') c = '.';
+    }
+    return readDoubleText(plain);
+}

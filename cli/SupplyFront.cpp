@@ -1,0 +1,84 @@
+#include "cli/SupplyFront.h"
+
+#include "analysis/SupplyFirst.h"
+#include "cli/Batch.h"
+#include "cli/Outputs.h"
+#include "cli/SupplyLines.h"
+#include "report/Answer.h"
+#include "report/SheetText.h"
+
+#include <unistd.h>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+// The series, the tolerances and the test current of the options, which
+// every supply-first request takes.
+SupplyRanges partsOf(const CommandLine& line) {
+    SupplyRanges parts;
+    parts.series = line.series;
+    parts.resistorTolerance = line.resistorTolerance;
+    parts.zenerTolerance = line.zenerTolerance.value_or(0);
+    parts.zenerTestCurrent = line.zenerTestCurrent;
+    return parts;
+}
+
+// The supply-first request from the options; an empty text or what is
+// missing or wrong.
+std::string supplyRequest(const CommandLine& line, SupplyFirstRequest& request) {
+    SupplyRanges ranges = partsOf(line);
+    if (line.supply) {
+        if (line.supplyDeviation) return "--supply-deviation goes with --supply NOMINAL, not MIN:MAX";
+        ranges.supply = SupplyVoltage::between(line.supply->first, line.supply->second);
+    } else {
+        if (!line.supplyDeviation) return "--supply NOMINAL needs --supply-deviation LOWER:UPPER";
+        ranges.supply =
+            SupplyVoltage::about(*line.supplyNominal, line.supplyDeviation->first, line.supplyDeviation->second);
+    }
+    if (!line.output) return "the supply-first design needs --output V";
+    if (!line.load) return "the supply-first design needs --load MIN:MAX";
+    if (!line.zenerCurrentMin) return "the supply-first design needs --zener-current MIN:MAX or MIN";
+    if (!line.rd) return "the supply-first design needs --rd OHM";
+    if (line.zenerCurrentMax && line.zenerPower) return "--zener-power goes with --zener-current MIN, not MIN:MAX";
+    if (!line.zenerCurrentMax && !line.zenerPower) return "--zener-current MIN needs --zener-power W";
+    ranges.output = *line.output;
+    ranges.loadEnd = line.load->first;
+    ranges.loadOtherEnd = line.load->second;
+    ranges.zenerCurrentMin = *line.zenerCurrentMin;
+    ranges.zenerCurrentMax = line.zenerCurrentMax;
+    ranges.zenerPower = line.zenerPower;
+    ranges.rd = *line.rd;
+    request = fromRanges(ranges);
+    return supplyRequestProblem(request);
+}
+
+}  // namespace
+
+int answerSupplyFirst(const CommandLine& line, char mark) {
+    SupplyFirstRequest request;
+    const std::string problem = supplyRequest(line, request);
+    if (!problem.empty()) return usageError(problem);
+    const SupplyFirstDesign design = designFromSupply(request);
+    const std::string text = line.json ? supplyJson(design) + "\n" : formatSupplyText(design, mark);
+    const int written = writeResults(text);
+    if (written != kExitAnswered) return written;
+    if (line.writesFiles()) {
+        if (!design.analysis) {
+            writeText(stderr, std::string("voltira-calc: no ") + (line.plotPath ? "plot" : "netlist") +
+                                  " written: no standard R1 fits\n");
+            return kExitDesignError;
+        }
+        return writeFiles(line, design.circuit, *design.analysis, "voltira-calc supply-first design", mark);
+    }
+    return kExitAnswered;
+}
+
+int answerSupplyFirstBatch(const CommandLine& line) {
+    const SupplyLines answerer(partsOf(line), line.json, line.sheet);
+    BatchOptions options = answerer.batchOptions();
+    options.jobs = line.jobs != 0 ? line.jobs : defaultBatchJobs();
+    std::fflush(stdout);
+    runBatch(STDIN_FILENO, STDOUT_FILENO, answerer, options);
+    return kExitAnswered;
+}

@@ -1,0 +1,17 @@
+#pragma once
+// voltira-calc's supply-first design (--supply ...): the request from the
+// options, one design printed for people (or as JSON) with its plot and
+// netlist when asked; and the supply-first batch (SupplyLines.h).
+
+#include "cli/Options.h"
+
+// One supply-first design from `line`'s options: the exit code. What is
+// missing or wrong in them is a usage error:
+//   --supply 24 without --supply-deviation -> "--supply NOMINAL needs --supply-deviation LOWER:UPPER"
+//   --zener-current 40:1                   -> "the diode's maximum current must be above its minimum"
+int answerSupplyFirst(const CommandLine& line, char mark);
+
+// The supply-first batch on standard input and output, with the series and
+// tolerances of `line`: the exit code. Throws std::system_error when reading
+// or writing fails (Batch.h).
+int answerSupplyFirstBatch(const CommandLine& line);

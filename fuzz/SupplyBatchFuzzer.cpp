@@ -1,0 +1,229 @@
+// Random bytes as a supply-first batch (--batch --supply-first): the batch
+// must answer every input line with exactly one output line, write the notes
+// back as they are, answer every other line with valid tab-separated text
+// (or one valid JSON object under --json) that holds no control character,
+// and give each line the answer the rows give it alone, however the input is
+// read and by however many threads.
+//
+// The first byte chooses the mode: bit 0 --json, bit 1 --sheet, bit 2 the
+// E96 series instead of E24, bit 3 a line limit of 48 bytes instead of 4096
+// (so that the fuzzer reaches the "longer than" answer often), bits 4-5 how
+// much is read at a time, bit 6 three jobs instead of one, bit 7 a resistor
+// tolerance of 2 % and a Zener tolerance of 1 %.
+
+#include "calc/FloatMode.h"
+#include "cli/Batch.h"
+#include "cli/SupplyLines.h"
+#include "report/SafeText.h"
+
+#include <nlohmann/json.hpp>
+
+#include <sys/mman.h>
+#include <unistd.h>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+[[noreturn]] void fail(const std::string& what, std::string_view line = {}) {
+    std::fprintf(stderr, "supply batch: %s\n  line: %s\n", what.c_str(), escapeText(line).c_str());
+    std::abort();
+}
+
+int memoryFile(const char* name) {
+    const int fd = ::memfd_create(name, 0);
+    if (fd < 0) fail("memfd_create failed");
+    return fd;
+}
+
+void rewind(int fd) {
+    if (::lseek(fd, 0, SEEK_SET) != 0) fail("lseek failed");
+}
+
+std::vector<std::string_view> split(std::string_view text, char separator) {
+    std::vector<std::string_view> parts;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = text.find(separator, start);
+        if (end == std::string_view::npos) {
+            parts.push_back(text.substr(start));
+            return parts;
+        }
+        parts.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+}
+
+bool isOutcome(std::string_view word) {
+    return word == "Feasible" || word == "NoStandardValue" || word == "Infeasible";
+}
+
+// A number as the TSV writes one: JSON's number form, or empty where there
+// is none.
+bool isNumberField(std::string_view field) {
+    if (field.empty()) return true;
+    try {
+        return nlohmann::json::parse(field).is_number();
+    } catch (const nlohmann::json::exception&) {
+        return false;
+    }
+}
+
+void checkTsv(std::string_view answer, bool sheet) {
+    const std::vector<std::string_view> fields = split(answer, '\t');
+    for (std::string_view field : fields) {
+        std::string withoutBackslashes;
+        for (char c : field) {
+            if (c != '\\') withoutBackslashes += c;
+        }
+        if (!isPlainText(withoutBackslashes)) fail("a field holds a control character or invalid UTF-8", answer);
+    }
+    if (fields[0] == "error") {
+        if (fields.size() != 2 || fields[1].empty()) fail("an error answer is not two fields", answer);
+        return;
+    }
+    if (!isOutcome(fields[0])) fail("unknown first field", answer);
+    if (!sheet && fields.size() != 4) fail("an outcome answer is not four fields", answer);
+    if (sheet && fields.size() <= 4) fail("the name=value fields are missing", answer);
+    for (std::size_t i = 1; i < 4; ++i) {
+        if (!isNumberField(fields[i])) fail("r1Min, r1Max or r1Chosen is not a number", answer);
+    }
+    if (fields[0] == "Feasible" && fields[3].empty()) fail("feasible without a chosen value", answer);
+    if (fields[0] != "Feasible" && !fields[3].empty()) fail("a chosen value without a feasible design", answer);
+    for (std::size_t i = 4; i < fields.size(); ++i) {
+        const std::size_t equals = fields[i].find('=');
+        if (equals == std::string_view::npos || !isNumberField(fields[i].substr(equals + 1))) {
+            fail("a field is not name=number", answer);
+        }
+    }
+}
+
+void checkJson(std::string_view answer) {
+    nlohmann::json object;
+    try {
+        object = nlohmann::json::parse(answer);
+    } catch (const nlohmann::json::exception& error) {
+        fail(std::string("not JSON: ") + error.what(), answer);
+    }
+    if (!object.is_object() || !object.contains("outcome") || !object["outcome"].is_string())
+        fail("no outcome", answer);
+    if (object["outcome"] == "error") {
+        if (object.size() != 2 || !object["error"].is_string()) fail("an error without its message alone", answer);
+        return;
+    }
+    if (object["mode"] != "supply-first" || !isOutcome(object["outcome"].get<std::string>())) {
+        fail("not a supply-first answer", answer);
+    }
+    if (!object["feasible"].is_boolean()) fail("feasible is not true or false", answer);
+    if (object["feasible"] != (object["outcome"] != "Infeasible")) fail("feasible against the outcome", answer);
+    if (object["r1Chosen"].is_null() != (object["outcome"] != "Feasible")) fail("r1Chosen against the outcome", answer);
+}
+
+// A note line: empty, blanks and tabs only (but for exactly seven tabs), or
+// beginning with '#'; written back with every piece between tabs escaped.
+bool isNote(std::string_view line) {
+    if (!line.empty() && line[0] == '#') return true;
+    std::size_t tabs = 0;
+    for (const char c : line) {
+        if (c == '\t') {
+            ++tabs;
+        } else if (c != ' ') {
+            return false;
+        }
+    }
+    return tabs != 7;
+}
+
+std::string noteAnswer(std::string_view line) {
+    std::string answer;
+    const std::vector<std::string_view> pieces = split(line, '\t');
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        if (i != 0) answer += '\t';
+        answer += escapeText(pieces[i]);
+    }
+    return answer;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return 0;
+    static const int inputFd = memoryFile("supply-batch-input");
+    static const int outputFd = memoryFile("supply-batch-output");
+    resetFloatUnit();
+
+    const std::uint8_t mode = data[0];
+    const bool json = mode & 1;
+    const bool sheet = mode & 2;
+    SupplyRanges parts;
+    parts.series = mode & 4 ? ResistorSeries::E96 : ResistorSeries::E24;
+    if (mode & 128) {
+        parts.resistorTolerance = 2;
+        parts.zenerTolerance = 1;
+    }
+    const SupplyLines rows(parts, json, sheet);
+    BatchOptions options = rows.batchOptions();
+    // Small limits keep each run fast; the tests cover the real 1 MiB one.
+    options.maxLineBytes = mode & 8 ? 48 : 4096;
+    const std::size_t readSizes[] = {1, 7, 4096, 65536};
+    options.readBytes = readSizes[(mode >> 4) & 3];
+    options.jobs = mode & 64 ? 3 : 1;
+    const std::string_view input(reinterpret_cast<const char*>(data + 1), size - 1);
+
+    if (::ftruncate(inputFd, 0) != 0 || ::ftruncate(outputFd, 0) != 0) fail("ftruncate failed");
+    rewind(inputFd);
+    rewind(outputFd);
+    if (::write(inputFd, input.data(), input.size()) != static_cast<ssize_t>(input.size())) fail("write failed");
+    rewind(inputFd);
+    runBatch(inputFd, outputFd, rows, options);
+    if (currentFloatMode() != programFloatMode) fail("left another float mode in force");
+
+    const off_t outputSize = ::lseek(outputFd, 0, SEEK_END);
+    std::string output(static_cast<std::size_t>(outputSize), '\0');
+    if (::pread(outputFd, output.data(), output.size(), 0) != outputSize) fail("read back failed");
+
+    // Exactly one answer per input line: a last line without its line end
+    // counts, an empty input has none.
+    std::vector<std::string_view> lines = split(input, '\n');
+    if (lines.back().empty()) lines.pop_back();
+    if (!output.empty() && output.back() != '\n') fail("the answers do not end with a line end");
+    std::vector<std::string_view> answers = split(output, '\n');
+    answers.pop_back();
+    if (answers.size() != lines.size()) {
+        fail(std::to_string(lines.size()) + " lines got " + std::to_string(answers.size()) + " answers");
+    }
+
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::string_view line = lines[i];
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (line.size() > options.maxLineBytes) {
+            const std::string tooLong = "line " + std::to_string(i + 1) + ": longer than " +
+                                        std::to_string(options.maxLineBytes) + " bytes, not read";
+            const std::string expected =
+                json ? R"({"outcome":"error","error":")" + tooLong + "\"}" : "error\t" + tooLong;
+            if (answers[i] != expected) fail("a long line not answered as too long: " + expected, answers[i]);
+            continue;
+        }
+        if (isNote(line)) {
+            if (answers[i] != noteAnswer(line)) fail("a note line not written back as it is", answers[i]);
+            continue;
+        }
+        if (json) {
+            checkJson(answers[i]);
+        } else {
+            checkTsv(answers[i], sheet);
+        }
+        // The same answer as the rows give the line alone.
+        std::string alone;
+        rows.answerLine(line, i + 1, alone);
+        if (alone.empty() || alone.back() != '\n' ||
+            answers[i] != std::string_view(alone).substr(0, alone.size() - 1)) {
+            fail("answer differs from the line's own: " + alone, answers[i]);
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,212 @@
+// voltira-calc's option table against what it is read as, what --help says
+// and what the man page says: every option in all three, with the same value
+// names, and each read the same way joined by '=' or as the next argument.
+
+#include "ManPage.h"
+#include "cli/Options.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// An option's names and value as --help and the man page show it: "--load"
+// -> "MIN:MAX", "--sheet" -> "".
+using OptionNames = std::map<std::string, std::string>;
+
+OptionNames tableOptions() {
+    OptionNames names;
+    for (const OptionSpec& option : optionTable()) {
+        names[option.name] = option.valueName ? option.valueName : "";
+        if (option.shortName) names[option.shortName] = "";
+    }
+    return names;
+}
+
+// The man page's text with roff's escapes for the dash and the font changes
+// taken out.
+std::string plainRoff(std::string text) {
+    text = std::regex_replace(text, std::regex(R"(\\-)"), "-");
+    return std::regex_replace(text, std::regex(R"(\\f[RPBI])"), "");
+}
+
+// The arguments of a roff macro line: quoted or blank-separated.
+//   R"(.BI \-\-supply " MIN:MAX" "\fR | \fP" NOMINAL)" -> "--supply", " MIN:MAX", " | ", "NOMINAL"
+std::vector<std::string> macroArguments(const std::string& line) {
+    std::vector<std::string> arguments;
+    std::size_t i = line.find(' ');
+    while (i != std::string::npos && i < line.size()) {
+        while (i < line.size() && line[i] == ' ') ++i;
+        if (i >= line.size()) break;
+        std::size_t end;
+        if (line[i] == '"') {
+            end = line.find('"', i + 1);
+            arguments.push_back(plainRoff(line.substr(i + 1, end - i - 1)));
+            i = end == std::string::npos ? end : end + 1;
+        } else {
+            end = line.find(' ', i);
+            arguments.push_back(plainRoff(line.substr(i, end == std::string::npos ? end : end - i)));
+            i = end;
+        }
+    }
+    return arguments;
+}
+
+std::string trimmed(const std::string& text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return "";
+    return text.substr(first, text.find_last_not_of(' ') + 1 - first);
+}
+
+// The options the man page describes: each paragraph tag (the line after
+// .TP) that begins with a dash, its value the rest of the tag.
+OptionNames manPageOptions() {
+    OptionNames names;
+    std::istringstream lines(kManPage);
+    bool tag = false;
+    for (std::string line; std::getline(lines, line);) {
+        if (line == ".TP") {
+            tag = true;
+            continue;
+        }
+        if (!tag) continue;
+        tag = false;
+        const std::vector<std::string> arguments = macroArguments(line);
+        if (arguments.empty() || arguments[0].substr(0, 1) != "-") continue;
+        if (line.rfind(".BR ", 0) == 0) {  // "-h", ", ", "--help": names only
+            for (const std::string& argument : arguments) {
+                if (argument.substr(0, 1) == "-") names[argument] = "";
+            }
+            continue;
+        }
+        std::string value;
+        for (std::size_t i = 1; i < arguments.size(); ++i) value += arguments[i];
+        names[arguments[0]] = trimmed(value);
+    }
+    return names;
+}
+
+// The options --help lists: each line that begins with two blanks and a dash.
+//   "  --load MIN:MAX    the load current, mA" -> "--load" "MIN:MAX"
+//   "  -h, --help        show this text"        -> "-h" "", "--help" ""
+OptionNames helpOptions() {
+    OptionNames names;
+    std::istringstream lines(helpText());
+    const std::regex optionLine(R"(^  (-h, )?(--[a-z-]+)( ((?! {2}).)+)?( {2,}|$))");
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch match;
+        if (!std::regex_search(line, match, optionLine)) continue;
+        if (match[1].matched) names["-h"] = "";
+        names[match[2]] = trimmed(match[3]);
+    }
+    return names;
+}
+
+// Every "--word" a text mentions.
+std::set<std::string> mentionedOptions(const std::string& text) {
+    std::set<std::string> mentioned;
+    const std::regex option(R"(--[a-z][a-z-]*[a-z])");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), option); it != std::sregex_iterator(); ++it) {
+        mentioned.insert(it->str());
+    }
+    return mentioned;
+}
+
+void expectSameOptions(const OptionNames& actual, const OptionNames& table, const char* where) {
+    for (const auto& [name, value] : table) {
+        const auto found = actual.find(name);
+        if (found == actual.end()) {
+            ADD_FAILURE() << where << " does not describe " << name;
+        } else {
+            EXPECT_EQ(found->second, value) << where << ": the value name of " << name;
+        }
+    }
+    for (const auto& [name, value] : actual) {
+        EXPECT_TRUE(table.count(name)) << where << " describes " << name << " " << value << ", which is no option";
+    }
+}
+
+TEST(OptionTable, HelpListsEveryOptionWithItsValue) { expectSameOptions(helpOptions(), tableOptions(), "--help"); }
+
+TEST(OptionTable, ManPageDescribesEveryOptionWithItsValue) {
+    expectSameOptions(manPageOptions(), tableOptions(), "voltira-calc.1");
+}
+
+TEST(OptionTable, HelpAndManPageMentionNoOtherOption) {
+    const OptionNames table = tableOptions();
+    for (const auto& [where, text] : {std::pair<const char*, std::string>{"--help", helpText()},
+                                      std::pair<const char*, std::string>{"voltira-calc.1", plainRoff(kManPage)}}) {
+        for (const std::string& option : mentionedOptions(text)) {
+            EXPECT_TRUE(table.count(option)) << where << " mentions " << option << ", which is no option";
+        }
+    }
+}
+
+TEST(OptionTable, HelpFitsEightyColumns) {
+    std::istringstream lines(helpText());
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
+}
+
+// A value of each kind that it accepts, and one it refuses with the words
+// its kind gives.
+struct KindCase {
+    ValueKind kind;
+    const char* good;
+    const char* bad;
+    const char* needs;  // "NAME needs ..." when the value is missing
+    const char* takes;  // "NAME takes ..., not 'BAD'"
+};
+
+const KindCase kKindCases[] = {
+    {ValueKind::Number, "5,1", "x", "a number", "a number"},
+    {ValueKind::Range, "0:30", "1:x", "a value", "MIN:MAX"},
+    {ValueKind::RangeOrNumber, "7:9", "7:", "a value", "MIN:MAX or one number"},
+    {ValueKind::FileName, "x.svg", "", "a file name", nullptr},
+    {ValueKind::DecimalMark, ",", ";", "'.' or ','", "'.' or ','"},
+    {ValueKind::JobCount, "8", "257", "a number of threads", "a whole number from 1 to 256"},
+    {ValueKind::Series, "E96", "E48", "E12, E24 or E96", "E12, E24 or E96"},
+};
+
+std::string readOnly(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), "voltira-calc");
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    CommandLine line;
+    return readArguments(static_cast<int>(argv.size()), argv.data(), line);
+}
+
+// Every option of the table is read by the one loop: a good value as the
+// next argument and after '=', a missing one and a wrong one refused with the
+// words of its kind, and a switch refused with a value.
+TEST(OptionTable, EveryOptionIsReadByItsKind) {
+    for (const OptionSpec& option : optionTable()) {
+        const std::string name = option.name;
+        if (option.kind == ValueKind::None) {
+            EXPECT_EQ(readOnly({name}), "") << name;
+            EXPECT_EQ(readOnly({name + "=1"}), "unknown option '" + name + "=1'") << name;
+            if (option.shortName) {
+                EXPECT_EQ(readOnly({option.shortName}), "") << option.shortName;
+            }
+            continue;
+        }
+        const KindCase* row = nullptr;
+        for (const KindCase& candidate : kKindCases) {
+            if (candidate.kind == option.kind) row = &candidate;
+        }
+        ASSERT_NE(row, nullptr) << name << ": a kind without a row";
+        EXPECT_EQ(readOnly({name, row->good}), "") << name << " " << row->good;
+        EXPECT_EQ(readOnly({name + "=" + row->good}), "") << name << "=" << row->good;
+        EXPECT_EQ(readOnly({name}), name + " needs " + row->needs) << name;
+        const std::string refused = row->takes ? name + " takes " + row->takes + ", not '" + row->bad + "'"
+                                               : name + " needs " + row->needs + ", not ''";
+        EXPECT_EQ(readOnly({name, row->bad}), refused) << name << " " << row->bad;
+    }
+}
+
+}  // namespace
