@@ -15,21 +15,7 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/timing.sh"
 
-if [[ $# -lt 3 || $# -gt 6 ]]; then
-  echo "usage: $0 VOLTIRA_CALC PLAIN_BATCH MAKE_BATCH_ROWS [ROWS] [RUNS] [OTHER_VOLTIRA_CALC]" >&2
-  exit 2
-fi
-voltira_calc=$1
-plain_batch=$2
-make_rows=$3
-rows=${4:-1000000}
-runs=${5:-7}
-other_calc=${6:-}
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-"$make_rows" "$rows" 20240611 >"$work/rows.tsv"
-export LC_ALL=C
+read_arguments "$0" "$@"
 
 # The programs timed, each a name and a command line.
 names=("$(basename "$voltira_calc") --jobs 1" "$(basename "$voltira_calc")" "plain-batch")

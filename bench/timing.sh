@@ -1,6 +1,32 @@
-# Shell functions the throughput scripts share, sourced by them: every
-# command line answers every row, the commands timed in turns, the medians.
+# Shell functions the throughput scripts share, sourced by them: their
+# arguments and seeded rows, every command line answers every row, the commands timed in turns, the medians.
 # Each command line is word-split as it is given ("voltira-calc --batch").
+
+# Reads the scripts' arguments, VOLTIRA_CALC PLAIN_BATCH MAKE_BATCH_ROWS
+# [ROWS] [RUNS] [OTHER_VOLTIRA_CALC], into voltira_calc, plain_batch,
+# make_rows, rows (default 1000000), runs (default 7) and other_calc (empty
+# if none), or prints the usage and exits with 2; then writes the seeded rows
+# to $work/rows.tsv, in a folder removed when the script ends.
+#   read_arguments "$0" "$@"
+read_arguments() {
+  local script=$1
+  shift
+  if [[ $# -lt 3 || $# -gt 6 ]]; then
+    echo "usage: $script VOLTIRA_CALC PLAIN_BATCH MAKE_BATCH_ROWS [ROWS] [RUNS] [OTHER_VOLTIRA_CALC]" >&2
+    exit 2
+  fi
+  voltira_calc=$1
+  plain_batch=$2
+  make_rows=$3
+  rows=${4:-1000000}
+  runs=${5:-7}
+  other_calc=${6:-}
+
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+  "$make_rows" "$rows" 20240611 >"$work/rows.tsv"
+  export LC_ALL=C
+}
 
 # Fails (exit 1) unless each COMMAND answers ROWS lines for the ROWS lines of
 # ROWS_FILE, before the times mean anything.
