@@ -38,14 +38,7 @@ bool isOutcome(std::string_view word) {
 // name=value fields.
 void checkTsv(std::string_view answer, bool sheet) {
     const std::vector<std::string_view> fields = split(answer, '\t');
-    for (std::string_view field : fields) {
-        // Backslashes aside (escapes are made of them), all printable UTF-8.
-        std::string withoutBackslashes;
-        for (char c : field) {
-            if (c != '\\') withoutBackslashes += c;
-        }
-        if (!isPlainText(withoutBackslashes)) fail("a field holds a control character or invalid UTF-8", answer);
-    }
+    checkPlainFields(fields, answer);
     if (fields[0] == "error") {
         if (fields.size() != 2) fail("an error answer is not two fields", answer);
         return;
@@ -59,15 +52,7 @@ void checkTsv(std::string_view answer, bool sheet) {
 }
 
 void checkJson(std::string_view answer, bool sheet) {
-    nlohmann::json object;
-    try {
-        object = nlohmann::json::parse(answer);
-    } catch (const nlohmann::json::exception& error) {
-        fail(std::string("not JSON: ") + error.what(), answer);
-    }
-    if (!object.is_object() || !object.contains("outcome") || !object["outcome"].is_string()) {
-        fail("no outcome", answer);
-    }
+    nlohmann::json object = parseAnswer(answer);
     if (object["outcome"] == "error") {
         if (!object.contains("error") || !object["error"].is_string()) fail("an error without its message", answer);
         return;

@@ -9,6 +9,8 @@
 #include "cli/Batch.h"
 #include "report/SafeText.h"
 
+#include <nlohmann/json.hpp>
+
 #include <sys/mman.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -34,6 +36,34 @@ inline std::vector<std::string_view> split(std::string_view text, char separator
         parts.push_back(text.substr(start, end - start));
         start = end + 1;
     }
+}
+
+// Fails unless every tab-separated field of `answer` is printable UTF-8
+// (backslashes aside: escapes are made of them), so that no control byte
+// reaches the reader's terminal.
+inline void checkPlainFields(const std::vector<std::string_view>& fields, std::string_view answer) {
+    for (std::string_view field : fields) {
+        std::string withoutBackslashes;
+        for (char c : field) {
+            if (c != '\\') withoutBackslashes += c;
+        }
+        if (!isPlainText(withoutBackslashes)) fail("a field holds a control character or invalid UTF-8", answer);
+    }
+}
+
+// The JSON object `answer` holds; fails unless it is one, with a string
+// "outcome".
+inline nlohmann::json parseAnswer(std::string_view answer) {
+    nlohmann::json object;
+    try {
+        object = nlohmann::json::parse(answer);
+    } catch (const nlohmann::json::exception& error) {
+        fail(std::string("not JSON: ") + error.what(), answer);
+    }
+    if (!object.is_object() || !object.contains("outcome") || !object["outcome"].is_string()) {
+        fail("no outcome", answer);
+    }
+    return object;
 }
 
 // "9\r" -> "9";  "9" -> "9": the line as the batch reads it.

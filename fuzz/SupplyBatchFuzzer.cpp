@@ -42,13 +42,7 @@ bool isNumberField(std::string_view field) {
 
 void checkTsv(std::string_view answer, bool sheet) {
     const std::vector<std::string_view> fields = split(answer, '\t');
-    for (std::string_view field : fields) {
-        std::string withoutBackslashes;
-        for (char c : field) {
-            if (c != '\\') withoutBackslashes += c;
-        }
-        if (!isPlainText(withoutBackslashes)) fail("a field holds a control character or invalid UTF-8", answer);
-    }
+    checkPlainFields(fields, answer);
     if (fields[0] == "error") {
         if (fields.size() != 2 || fields[1].empty()) fail("an error answer is not two fields", answer);
         return;
@@ -70,14 +64,7 @@ void checkTsv(std::string_view answer, bool sheet) {
 }
 
 void checkJson(std::string_view answer) {
-    nlohmann::json object;
-    try {
-        object = nlohmann::json::parse(answer);
-    } catch (const nlohmann::json::exception& error) {
-        fail(std::string("not JSON: ") + error.what(), answer);
-    }
-    if (!object.is_object() || !object.contains("outcome") || !object["outcome"].is_string())
-        fail("no outcome", answer);
+    nlohmann::json object = parseAnswer(answer);
     if (object["outcome"] == "error") {
         if (object.size() != 2 || !object["error"].is_string()) fail("an error without its message alone", answer);
         return;
