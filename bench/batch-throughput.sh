@@ -13,22 +13,9 @@
 # each give its rows/s. The processor time of a program with several jobs is
 # that of all its threads together.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/timing.sh"
 
-if [[ $# -lt 3 || $# -gt 6 ]]; then
-  echo "usage: $0 VOLTIRA_CALC PLAIN_BATCH MAKE_BATCH_ROWS [ROWS] [RUNS] [OTHER_VOLTIRA_CALC]" >&2
-  exit 2
-fi
-voltira_calc=$1
-plain_batch=$2
-make_rows=$3
-rows=${4:-1000000}
-runs=${5:-7}
-other_calc=${6:-}
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-"$make_rows" "$rows" 20240611 >"$work/rows.tsv"
-export LC_ALL=C
+read_arguments "$0" "$@"
 
 # The programs timed, each a name and a command line.
 names=("$(basename "$voltira_calc") --jobs 1" "$(basename "$voltira_calc")" "plain-batch")
@@ -39,36 +26,11 @@ if [[ -n $other_calc ]]; then
 fi
 plain=2  # the index of plain-batch
 
-# All must answer every row before their times mean anything.
-for command in "${commands[@]}"; do
-  answered=$($command <"$work/rows.tsv" | wc -l)
-  if [[ $answered -ne $rows ]]; then
-    echo "$command answered $answered of $rows rows" >&2
-    exit 1
-  fi
-done
+expect_all_answered "$work/rows.tsv" "$rows" "${commands[@]}"
 
-# Runs a command line on the rows once; prints its wall time and its
-# processor time (user + system) in seconds. The processor time shows less of
-# what other programs on the machine do meanwhile.
-seconds() {
-  local TIMEFORMAT='%R %U %S' timing
-  timing=$( { time $1 <"$work/rows.tsv" >/dev/null; } 2>&1 )
-  awk '{ printf "%s %.3f\n", $1, $2 + $3 }' <<<"$timing"
-}
+time_in_turns "$runs" "$work/rows.tsv" "$work/times" "${commands[@]}"
 
-median() {  # of column $1
-  awk -v c="$1" '{ print $c }' | sort -n |
-    awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
-}
-
-for i in "${!commands[@]}"; do : >"$work/times.$i"; done
-for ((run = 1; run <= runs; run++)); do
-  for i in "${!commands[@]}"; do seconds "${commands[$i]}" >>"$work/times.$i"; done
-done
-
-printf 'rows: %d (%s bytes), runs: %d, medians; processors: %s; load average at the end: %s\n' \
-  "$rows" "$(stat -c %s "$work/rows.tsv")" "$runs" "$(nproc)" "$(cut -d' ' -f1-3 /proc/loadavg)"
+describe_runs "$rows" "$work/rows.tsv" "$runs"
 printf '%-26s %9s %12s %9s %12s %15s %15s\n' "" "wall s" "rows/s" "cpu s" "rows/s (cpu)" \
   "plain/this wall" "plain/this cpu"
 pw=$(median 1 <"$work/times.$plain")

@@ -14,22 +14,9 @@
 # processor time of one sheet row.
 # Both voltira-calc programs must write the same bytes.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/timing.sh"
 
-if [[ $# -lt 3 || $# -gt 6 ]]; then
-  echo "usage: $0 VOLTIRA_CALC PLAIN_BATCH MAKE_BATCH_ROWS [ROWS] [RUNS] [OTHER_VOLTIRA_CALC]" >&2
-  exit 2
-fi
-voltira_calc=$1
-plain_batch=$2
-make_rows=$3
-rows=${4:-1000000}
-runs=${5:-7}
-other_calc=${6:-}
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-"$make_rows" "$rows" 20240611 >"$work/rows.tsv"
-export LC_ALL=C
+read_arguments "$0" "$@"
 
 # Each command with the index of its program's plain --batch (-1: none).
 names=("plain-batch")
@@ -41,13 +28,7 @@ for calc in "$voltira_calc" ${other_calc:+"$other_calc"}; do
   plain_of+=(-1 $((${#commands[@]} - 2)))
 done
 
-for command in "${commands[@]}"; do
-  answered=$($command <"$work/rows.tsv" | wc -l)
-  if [[ $answered -ne $rows ]]; then
-    echo "$command answered $answered of $rows rows" >&2
-    exit 1
-  fi
-done
+expect_all_answered "$work/rows.tsv" "$rows" "${commands[@]}"
 if [[ -n $other_calc ]] &&
   ! cmp -s <($voltira_calc --batch --sheet --jobs 1 <"$work/rows.tsv") \
     <($other_calc --batch --sheet --jobs 1 <"$work/rows.tsv"); then
@@ -55,24 +36,9 @@ if [[ -n $other_calc ]] &&
   exit 1
 fi
 
-seconds() {
-  local TIMEFORMAT='%R %U %S' timing
-  timing=$( { time $1 <"$work/rows.tsv" >/dev/null; } 2>&1 )
-  awk '{ printf "%s %.3f\n", $1, $2 + $3 }' <<<"$timing"
-}
+time_in_turns "$runs" "$work/rows.tsv" "$work/times" "${commands[@]}"
 
-median() {  # of column $1
-  awk -v c="$1" '{ print $c }' | sort -n |
-    awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
-}
-
-for i in "${!commands[@]}"; do : >"$work/times.$i"; done
-for ((run = 1; run <= runs; run++)); do
-  for i in "${!commands[@]}"; do seconds "${commands[$i]}" >>"$work/times.$i"; done
-done
-
-printf 'rows: %d (%s bytes), runs: %d, medians; processors: %s; load average at the end: %s\n' \
-  "$rows" "$(stat -c %s "$work/rows.tsv")" "$runs" "$(nproc)" "$(cut -d' ' -f1-3 /proc/loadavg)"
+describe_runs "$rows" "$work/rows.tsv" "$runs"
 printf '%-64s %8s %10s %8s %12s %12s %12s\n' "" "wall s" "rows/s" "cpu s" "rows/s (cpu)" "plain-batch" "--batch"
 printf '%-64s %8s %10s %8s %12s %12s %12s\n' "" "" "" "" "" "rows per" "rows per"
 printf '%-64s %8s %10s %8s %12s %12s %12s\n' "" "" "" "" "" "sheet row" "sheet row"

@@ -9,16 +9,12 @@
 // that the fuzzer reaches the "longer than" answer often), bits 4-5 how much
 // is read at a time, bit 6 three jobs instead of one.
 
-#include "calc/FloatMode.h"
-#include "cli/Batch.h"
+#include "BatchFuzzing.h"
 #include "cli/DesignLines.h"
 #include "report/Answer.h"
-#include "report/SafeText.h"
 
 #include <nlohmann/json.hpp>
 
-#include <sys/mman.h>
-#include <unistd.h>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -27,35 +23,6 @@
 #include <vector>
 
 namespace {
-
-[[noreturn]] void fail(const std::string& what, std::string_view line = {}) {
-    std::fprintf(stderr, "batch: %s\n  line: %s\n", what.c_str(), escapeText(line).c_str());
-    std::abort();
-}
-
-int memoryFile(const char* name) {
-    const int fd = ::memfd_create(name, 0);
-    if (fd < 0) fail("memfd_create failed");
-    return fd;
-}
-
-void rewind(int fd) {
-    if (::lseek(fd, 0, SEEK_SET) != 0) fail("lseek failed");
-}
-
-std::vector<std::string_view> split(std::string_view text, char separator) {
-    std::vector<std::string_view> parts;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = text.find(separator, start);
-        if (end == std::string_view::npos) {
-            parts.push_back(text.substr(start));
-            return parts;
-        }
-        parts.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-}
 
 const char* const kOutcomes[] = {"Computed", "InvalidInput", "DiodeUnsuitable"};
 
@@ -71,14 +38,7 @@ bool isOutcome(std::string_view word) {
 // name=value fields.
 void checkTsv(std::string_view answer, bool sheet) {
     const std::vector<std::string_view> fields = split(answer, '\t');
-    for (std::string_view field : fields) {
-        // Backslashes aside (escapes are made of them), all printable UTF-8.
-        std::string withoutBackslashes;
-        for (char c : field) {
-            if (c != '\\') withoutBackslashes += c;
-        }
-        if (!isPlainText(withoutBackslashes)) fail("a field holds a control character or invalid UTF-8", answer);
-    }
+    checkPlainFields(fields, answer);
     if (fields[0] == "error") {
         if (fields.size() != 2) fail("an error answer is not two fields", answer);
         return;
@@ -92,15 +52,7 @@ void checkTsv(std::string_view answer, bool sheet) {
 }
 
 void checkJson(std::string_view answer, bool sheet) {
-    nlohmann::json object;
-    try {
-        object = nlohmann::json::parse(answer);
-    } catch (const nlohmann::json::exception& error) {
-        fail(std::string("not JSON: ") + error.what(), answer);
-    }
-    if (!object.is_object() || !object.contains("outcome") || !object["outcome"].is_string()) {
-        fail("no outcome", answer);
-    }
+    nlohmann::json object = parseAnswer(answer);
     if (object["outcome"] == "error") {
         if (!object.contains("error") || !object["error"].is_string()) fail("an error without its message", answer);
         return;
@@ -117,39 +69,16 @@ void checkJson(std::string_view answer, bool sheet) {
     }
 }
 
-// A line that holds no design and is written back: empty, blanks and tabs
-// only (but for exactly seven tabs, eight empty entries), or beginning with
-// '#'. Its answer is the line, every piece between tabs escaped as echoed
-// texts are.
-bool isNote(std::string_view line) {
-    if (!line.empty() && line[0] == '#') return true;
-    std::size_t tabs = 0;
-    for (const char c : line) {
-        if (c == '\t') {
-            ++tabs;
-        } else if (c != ' ') {
-            return false;
-        }
-    }
-    return tabs != 7;
-}
-
-std::string noteAnswer(std::string_view line) {
-    std::string answer;
-    const std::vector<std::string_view> pieces = split(line, '\t');
-    for (std::size_t i = 0; i < pieces.size(); ++i) {
-        if (i != 0) answer += '\t';
-        answer += escapeText(pieces[i]);
-    }
-    return answer;
-}
-
 }  // namespace
+
+[[noreturn]] void fail(const std::string& what, std::string_view line) {
+    std::fprintf(stderr, "batch: %s\n  line: %s\n", what.c_str(), escapeText(line).c_str());
+    std::abort();
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
-    static const int inputFd = memoryFile("batch-input");
-    static const int outputFd = memoryFile("batch-output");
+    static BatchRunner runner("batch");
     resetFloatUnit();
 
     const std::uint8_t mode = data[0];
@@ -166,33 +95,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.jobs = mode & 64 ? 3 : 1;
     const std::string_view input(reinterpret_cast<const char*>(data + 1), size - 1);
 
-    // The input as the batch's standard input; the answers into a file.
-    if (::ftruncate(inputFd, 0) != 0 || ::ftruncate(outputFd, 0) != 0) fail("ftruncate failed");
-    rewind(inputFd);
-    rewind(outputFd);
-    if (::write(inputFd, input.data(), input.size()) != static_cast<ssize_t>(input.size())) fail("write failed");
-    rewind(inputFd);
-    runBatch(inputFd, outputFd, answerer, options);
-    if (currentFloatMode() != programFloatMode) fail("left another float mode in force");
-
-    const off_t outputSize = ::lseek(outputFd, 0, SEEK_END);
-    std::string output(static_cast<std::size_t>(outputSize), '\0');
-    if (::pread(outputFd, output.data(), output.size(), 0) != outputSize) fail("read back failed");
-
-    // Exactly one answer per input line: a last line without its line end
-    // counts, an empty input has none.
-    std::vector<std::string_view> lines = split(input, '\n');
-    if (lines.back().empty()) lines.pop_back();
-    if (!output.empty() && output.back() != '\n') fail("the answers do not end with a line end");
-    std::vector<std::string_view> answers = split(output, '\n');
-    answers.pop_back();
-    if (answers.size() != lines.size()) {
-        fail(std::to_string(lines.size()) + " lines got " + std::to_string(answers.size()) + " answers");
-    }
+    const BatchAnswers run = runner.run(input, answerer, options);
+    const std::vector<std::string_view>& lines = run.lines;
+    const std::vector<std::string_view>& answers = run.answers;
 
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        std::string_view note = lines[i];
-        if (!note.empty() && note.back() == '\r') note.remove_suffix(1);
+        const std::string_view note = withoutCarriageReturn(lines[i]);
         if (note.size() <= options.maxLineBytes && isNote(note)) {
             if (answers[i] != noteAnswer(note)) fail("a note line not written back as it is", answers[i]);
             continue;
@@ -204,8 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         // A line of eight entries within the limit is answered as the
         // calculation answers it.
-        std::string_view line = lines[i];
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        const std::string_view line = withoutCarriageReturn(lines[i]);
         const std::vector<std::string_view> fields = split(line, '\t');
         if (line.size() > options.maxLineBytes || fields.size() != 8) continue;
         EntryTexts texts;

@@ -11,15 +11,11 @@
 // much is read at a time, bit 6 three jobs instead of one, bit 7 a resistor
 // tolerance of 2 % and a Zener tolerance of 1 %.
 
-#include "calc/FloatMode.h"
-#include "cli/Batch.h"
+#include "BatchFuzzing.h"
 #include "cli/SupplyLines.h"
-#include "report/SafeText.h"
 
 #include <nlohmann/json.hpp>
 
-#include <sys/mman.h>
-#include <unistd.h>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -28,35 +24,6 @@
 #include <vector>
 
 namespace {
-
-[[noreturn]] void fail(const std::string& what, std::string_view line = {}) {
-    std::fprintf(stderr, "supply batch: %s\n  line: %s\n", what.c_str(), escapeText(line).c_str());
-    std::abort();
-}
-
-int memoryFile(const char* name) {
-    const int fd = ::memfd_create(name, 0);
-    if (fd < 0) fail("memfd_create failed");
-    return fd;
-}
-
-void rewind(int fd) {
-    if (::lseek(fd, 0, SEEK_SET) != 0) fail("lseek failed");
-}
-
-std::vector<std::string_view> split(std::string_view text, char separator) {
-    std::vector<std::string_view> parts;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = text.find(separator, start);
-        if (end == std::string_view::npos) {
-            parts.push_back(text.substr(start));
-            return parts;
-        }
-        parts.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-}
 
 bool isOutcome(std::string_view word) {
     return word == "Feasible" || word == "NoStandardValue" || word == "Infeasible";
@@ -75,13 +42,7 @@ bool isNumberField(std::string_view field) {
 
 void checkTsv(std::string_view answer, bool sheet) {
     const std::vector<std::string_view> fields = split(answer, '\t');
-    for (std::string_view field : fields) {
-        std::string withoutBackslashes;
-        for (char c : field) {
-            if (c != '\\') withoutBackslashes += c;
-        }
-        if (!isPlainText(withoutBackslashes)) fail("a field holds a control character or invalid UTF-8", answer);
-    }
+    checkPlainFields(fields, answer);
     if (fields[0] == "error") {
         if (fields.size() != 2 || fields[1].empty()) fail("an error answer is not two fields", answer);
         return;
@@ -103,14 +64,7 @@ void checkTsv(std::string_view answer, bool sheet) {
 }
 
 void checkJson(std::string_view answer) {
-    nlohmann::json object;
-    try {
-        object = nlohmann::json::parse(answer);
-    } catch (const nlohmann::json::exception& error) {
-        fail(std::string("not JSON: ") + error.what(), answer);
-    }
-    if (!object.is_object() || !object.contains("outcome") || !object["outcome"].is_string())
-        fail("no outcome", answer);
+    nlohmann::json object = parseAnswer(answer);
     if (object["outcome"] == "error") {
         if (object.size() != 2 || !object["error"].is_string()) fail("an error without its message alone", answer);
         return;
@@ -123,37 +77,16 @@ void checkJson(std::string_view answer) {
     if (object["r1Chosen"].is_null() != (object["outcome"] != "Feasible")) fail("r1Chosen against the outcome", answer);
 }
 
-// A note line: empty, blanks and tabs only (but for exactly seven tabs), or
-// beginning with '#'; written back with every piece between tabs escaped.
-bool isNote(std::string_view line) {
-    if (!line.empty() && line[0] == '#') return true;
-    std::size_t tabs = 0;
-    for (const char c : line) {
-        if (c == '\t') {
-            ++tabs;
-        } else if (c != ' ') {
-            return false;
-        }
-    }
-    return tabs != 7;
-}
-
-std::string noteAnswer(std::string_view line) {
-    std::string answer;
-    const std::vector<std::string_view> pieces = split(line, '\t');
-    for (std::size_t i = 0; i < pieces.size(); ++i) {
-        if (i != 0) answer += '\t';
-        answer += escapeText(pieces[i]);
-    }
-    return answer;
-}
-
 }  // namespace
+
+[[noreturn]] void fail(const std::string& what, std::string_view line) {
+    std::fprintf(stderr, "supply batch: %s\n  line: %s\n", what.c_str(), escapeText(line).c_str());
+    std::abort();
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
-    static const int inputFd = memoryFile("supply-batch-input");
-    static const int outputFd = memoryFile("supply-batch-output");
+    static BatchRunner runner("supply-batch");
     resetFloatUnit();
 
     const std::uint8_t mode = data[0];
@@ -174,32 +107,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.jobs = mode & 64 ? 3 : 1;
     const std::string_view input(reinterpret_cast<const char*>(data + 1), size - 1);
 
-    if (::ftruncate(inputFd, 0) != 0 || ::ftruncate(outputFd, 0) != 0) fail("ftruncate failed");
-    rewind(inputFd);
-    rewind(outputFd);
-    if (::write(inputFd, input.data(), input.size()) != static_cast<ssize_t>(input.size())) fail("write failed");
-    rewind(inputFd);
-    runBatch(inputFd, outputFd, rows, options);
-    if (currentFloatMode() != programFloatMode) fail("left another float mode in force");
-
-    const off_t outputSize = ::lseek(outputFd, 0, SEEK_END);
-    std::string output(static_cast<std::size_t>(outputSize), '\0');
-    if (::pread(outputFd, output.data(), output.size(), 0) != outputSize) fail("read back failed");
-
-    // Exactly one answer per input line: a last line without its line end
-    // counts, an empty input has none.
-    std::vector<std::string_view> lines = split(input, '\n');
-    if (lines.back().empty()) lines.pop_back();
-    if (!output.empty() && output.back() != '\n') fail("the answers do not end with a line end");
-    std::vector<std::string_view> answers = split(output, '\n');
-    answers.pop_back();
-    if (answers.size() != lines.size()) {
-        fail(std::to_string(lines.size()) + " lines got " + std::to_string(answers.size()) + " answers");
-    }
+    const BatchAnswers run = runner.run(input, rows, options);
+    const std::vector<std::string_view>& lines = run.lines;
+    const std::vector<std::string_view>& answers = run.answers;
 
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        std::string_view line = lines[i];
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        const std::string_view line = withoutCarriageReturn(lines[i]);
         if (line.size() > options.maxLineBytes) {
             const std::string tooLong = "line " + std::to_string(i + 1) + ": longer than " +
                                         std::to_string(options.maxLineBytes) + " bytes, not read";

@@ -18,6 +18,8 @@
 
 #include "calc/FloatMode.h"
 
+#include "SupplyQuestion.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -33,22 +35,6 @@
 #include <vector>
 
 namespace {
-
-// The ranges of a supply-first question as the batch's columns give them:
-// the supply's and the load's ends, Un, the diode's current limits, Rd.
-SupplyRanges ranges(SupplyVoltage supply, double un, double loadEnd, double loadOtherEnd, double izMin,
-                    std::optional<double> izMax, double rd, ResistorSeries series = ResistorSeries::E24) {
-    SupplyRanges r;
-    r.supply = supply;
-    r.output = un;
-    r.loadEnd = loadEnd;
-    r.loadOtherEnd = loadOtherEnd;
-    r.zenerCurrentMin = izMin;
-    r.zenerCurrentMax = izMax;
-    r.rd = rd;
-    r.series = series;
-    return r;
-}
 
 const std::string kNgspice = VOLTIRA_NGSPICE;
 

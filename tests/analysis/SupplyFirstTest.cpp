@@ -4,6 +4,8 @@
 
 #include "analysis/SupplyFirst.h"
 
+#include "SupplyQuestion.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,22 +17,6 @@
 #include <utility>
 
 namespace {
-
-// The ranges of a supply-first question as the batch's columns give them:
-// the supply's and the load's ends, Un, the diode's current limits, Rd.
-SupplyRanges ranges(SupplyVoltage supply, double un, double loadEnd, double loadOtherEnd, double izMin,
-                    std::optional<double> izMax, double rd, ResistorSeries series = ResistorSeries::E24) {
-    SupplyRanges r;
-    r.supply = supply;
-    r.output = un;
-    r.loadEnd = loadEnd;
-    r.loadOtherEnd = loadOtherEnd;
-    r.zenerCurrentMin = izMin;
-    r.zenerCurrentMax = izMax;
-    r.rd = rd;
-    r.series = series;
-    return r;
-}
 
 std::string describe(const SupplyFirstRequest& r) {
     char text[300];

@@ -34,6 +34,18 @@ def expect(what, actual, wanted):
         raise Failure(f"{what}: got {actual!r}, want {wanted!r}")
 
 
+def run_test(main, arguments=1):
+    """Runs a test's `main` with the first `arguments` of the command line:
+    prints PASS and returns, or prints FAIL and the Failure's message and
+    exits with 1. Any other exception ends the run with its traceback."""
+    try:
+        main(*sys.argv[1:1 + arguments])
+    except Failure as failure:
+        print(f"FAIL: {failure}")
+        sys.exit(1)
+    print("PASS")
+
+
 def free_port():
     with contextlib.closing(socket.socket(socket.AF_INET, socket.SOCK_STREAM)) as probe:
         probe.bind(("127.0.0.1", 0))
@@ -246,3 +258,9 @@ class Browser:
 
     def console_errors(self):
         return [entry for entry in self.driver.get_log("browser") if entry.get("level") == "SEVERE"]
+
+    def expect_no_console_errors(self):
+        """Fails if the browser's console holds an error, a missing
+        favicon.ico aside."""
+        errors = [e for e in self.console_errors() if "favicon" not in e["message"]]
+        expect("errors in the browser's console", errors, [])

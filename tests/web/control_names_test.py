@@ -17,7 +17,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.dirname(HERE))
 
-from browser import Browser, Failure, Site, expect  # noqa: E402
+from browser import Browser, Failure, Site, expect, run_test  # noqa: E402
 from xdesktop import COMPUTED  # noqa: E402
 
 RESULTS = ["L1", "L2", "L3", "L4"]
@@ -155,14 +155,8 @@ def main(site_dir, panel_dir, header_path):
         browser.wait_ready()
         check_page(browser, rows)
         check_calculate_the_panels_way(browser)
-        errors = [e for e in browser.console_errors() if "favicon" not in e["message"]]
-        expect("errors in the browser's console", errors, [])
+        browser.expect_no_console_errors()
 
 
 if __name__ == "__main__":
-    try:
-        main(*sys.argv[1:4])
-    except Failure as failure:
-        print(f"FAIL: {failure}")
-        sys.exit(1)
-    print("PASS")
+    run_test(main, 3)

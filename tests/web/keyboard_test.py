@@ -22,7 +22,7 @@ sys.path.insert(0, os.path.dirname(HERE))
 from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
 from selenium.webdriver.common.keys import Keys  # noqa: E402
 
-from browser import Browser, Failure, ServedSite, expect  # noqa: E402
+from browser import Browser, Failure, ServedSite, expect, run_test  # noqa: E402
 from xdesktop import COMPUTED  # noqa: E402
 
 WINDOW_ORDER = ["E1", "E2", "E3", "E4", "E5", "E6", "E7", "E8", "Button1", "BitBtn1"]
@@ -161,9 +161,4 @@ def main(site_dir):
 
 
 if __name__ == "__main__":
-    try:
-        main(sys.argv[1])
-    except Failure as failure:
-        print(f"FAIL: {failure}")
-        sys.exit(1)
-    print("PASS")
+    run_test(main)

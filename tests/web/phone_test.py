@@ -20,7 +20,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.dirname(HERE))
 
-from browser import Browser, Failure, Site, expect  # noqa: E402
+from browser import Browser, Site, expect, run_test  # noqa: E402
 from xdesktop import COMPUTED  # noqa: E402
 
 # (what, CSS width, CSS height, device pixels per CSS pixel, a phone's viewport)
@@ -114,9 +114,4 @@ def main(site_dir, out_dir):
 
 
 if __name__ == "__main__":
-    try:
-        main(*sys.argv[1:3])
-    except Failure as failure:
-        print(f"FAIL: {failure}")
-        sys.exit(1)
-    print("PASS")
+    run_test(main, 2)

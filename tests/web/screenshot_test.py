@@ -16,7 +16,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from PIL import Image  # noqa: E402
 
-from browser import Browser, Failure, Site, expect  # noqa: E402
+from browser import Browser, Site, expect, run_test  # noqa: E402
 
 # (what, x, y, RGB) in the window's client area.
 PIXELS = [
@@ -50,9 +50,4 @@ def main(site_dir, out_dir, qt_png=None):
 
 
 if __name__ == "__main__":
-    try:
-        main(*sys.argv[1:4])
-    except Failure as failure:
-        print(f"FAIL: {failure}")
-        sys.exit(1)
-    print("PASS")
+    run_test(main, 3)

@@ -21,7 +21,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.dirname(HERE))
 
-from browser import Browser, Failure, ServedSite, expect  # noqa: E402
+from browser import Browser, Failure, ServedSite, expect, run_test  # noqa: E402
 from xdesktop import COMPUTED, CONVERSION_ERROR_ENTRIES  # noqa: E402
 
 ATTACKER = "//attacker.example/"
@@ -160,9 +160,4 @@ def main(site_dir):
 
 
 if __name__ == "__main__":
-    try:
-        main(sys.argv[1])
-    except Failure as failure:
-        print(f"FAIL: {failure}")
-        sys.exit(1)
-    print("PASS")
+    run_test(main)

@@ -19,7 +19,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.dirname(HERE))
 
-from browser import Browser, Failure, ServedSite, expect  # noqa: E402
+from browser import Browser, Failure, ServedSite, expect, run_test  # noqa: E402
 
 CACHE_NAME = re.compile(r"const kCacheName = '(voltira-[^']*)';")
 # A byte the second release changes, and how the page shows it.
@@ -116,9 +116,4 @@ def main(site_dir):
 
 
 if __name__ == "__main__":
-    try:
-        main(sys.argv[1])
-    except Failure as failure:
-        print(f"FAIL: {failure}")
-        sys.exit(1)
-    print("PASS")
+    run_test(main)

@@ -17,7 +17,7 @@ from fontTools.ttLib import TTFont  # noqa: E402
 from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
 from selenium.webdriver.common.keys import Keys  # noqa: E402
 
-from browser import Browser, Failure, Site, expect  # noqa: E402
+from browser import Browser, Site, expect, run_test  # noqa: E402
 from xdesktop import (ALL_ZERO, CALCULATE_ROADS, CONVERSION_ERROR_ENTRIES, CONVERSION_ERROR_TEXT,  # noqa: E402
                       DIODE_UNSUITABLE, ENTRY_NAMES, ERROR_BOX_CAPTION, MESSAGES, RESULT_CAPTIONS,
                       TABS_FROM_E1_TO_CALCULATE, TABS_FROM_E1_TO_CLOSE, wait_for)
@@ -438,15 +438,9 @@ def main(site_dir):
         shift_tab(browser, TABS_FROM_E1_TO_CALCULATE)
         expect("Shift+Tabs from Calculate", window.focused(), "E1")
         check_close(browser, window)
-        errors = [e for e in browser.console_errors() if "favicon" not in e["message"]]
-        expect("errors in the browser's console", errors, [])
+        browser.expect_no_console_errors()
         check_decimal_comma(site)
 
 
 if __name__ == "__main__":
-    try:
-        main(sys.argv[1])
-    except Failure as failure:
-        print(f"FAIL: {failure}")
-        sys.exit(1)
-    print("PASS")
+    run_test(main)
