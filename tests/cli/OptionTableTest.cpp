@@ -8,10 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -31,10 +31,24 @@ OptionNames tableOptions() {
 
 // The man page's text with roff's escapes for the dash and the font changes
 // taken out.
-std::string plainRoff(std::string text) {
-    text = std::regex_replace(text, std::regex(R"(\\-)"), "-");
-    return std::regex_replace(text, std::regex(R"(\\f[RPBI])"), "");
+//   R"(\-\-load \fIMIN\fP)" -> "--load MIN"
+std::string plainRoff(const std::string& text) {
+    std::string plain;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == '-') {
+            plain += '-';
+            ++i;
+        } else if (text.compare(i, 2, "\\f") == 0 && i + 2 < text.size() &&
+                   std::string_view("RPBI").find(text[i + 2]) != std::string_view::npos) {
+            i += 2;
+        } else {
+            plain += text[i];
+        }
+    }
+    return plain;
 }
+
+bool isOptionLetter(char c) { return (c >= 'a' && c <= 'z') || c == '-'; }
 
 // The arguments of a roff macro line: quoted or blank-separated.
 //   R"(.BI \-\-supply " MIN:MAX" "\fR | \fP" NOMINAL)" -> "--supply", " MIN:MAX", " | ", "NOMINAL"
@@ -98,22 +112,46 @@ OptionNames manPageOptions() {
 OptionNames helpOptions() {
     OptionNames names;
     std::istringstream lines(helpText());
-    const std::regex optionLine(R"(^  (-h, )?(--[a-z-]+)( ((?! {2}).)+)?( {2,}|$))");
     for (std::string line; std::getline(lines, line);) {
-        std::smatch match;
-        if (!std::regex_search(line, match, optionLine)) continue;
-        if (match[1].matched) names["-h"] = "";
-        names[match[2]] = trimmed(match[3]);
+        if (line.compare(0, 2, "  ") != 0) continue;
+        std::size_t at = 2;
+        const bool withShort = line.compare(at, 4, "-h, ") == 0;
+        if (withShort) at += 4;
+        if (line.compare(at, 2, "--") != 0) continue;
+        std::size_t end = at + 2;
+        while (end < line.size() && isOptionLetter(line[end])) ++end;
+        if (end == at + 2) continue;
+        // After the name: nothing, the help column (two blanks or more), or
+        // one blank and the value name up to the help column.
+        std::string value;
+        if (end < line.size() && line.compare(end, 2, "  ") != 0) {
+            if (line[end] != ' ') continue;
+            const std::size_t column = line.find("  ", end + 1);
+            value = line.substr(end + 1, column == std::string::npos ? std::string::npos : column - end - 1);
+        }
+        if (withShort) names["-h"] = "";
+        names[line.substr(at, end - at)] = trimmed(value);
     }
     return names;
 }
 
-// Every "--word" a text mentions.
+// Every "--word" a text mentions (the word of letters and inner dashes).
+//   "see --zener-current, not --" -> {"--zener-current"}
 std::set<std::string> mentionedOptions(const std::string& text) {
     std::set<std::string> mentioned;
-    const std::regex option(R"(--[a-z][a-z-]*[a-z])");
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), option); it != std::sregex_iterator(); ++it) {
-        mentioned.insert(it->str());
+    std::size_t at = text.find("--");
+    while (at != std::string::npos) {
+        std::size_t end = at + 2;
+        if (end < text.size() && text[end] >= 'a' && text[end] <= 'z') {
+            while (end < text.size() && isOptionLetter(text[end])) ++end;
+            while (text[end - 1] == '-') --end;
+            if (end - at >= 4) {
+                mentioned.insert(text.substr(at, end - at));
+                at = text.find("--", end);
+                continue;
+            }
+        }
+        at = text.find("--", at + 1);
     }
     return mentioned;
 }
