@@ -103,6 +103,7 @@ int answerDesignBatch(const CommandLine& line, char mark) {
     rows.json = line.json;
     rows.sheet = line.sheet;
     rows.decimalMark = mark;
+    rows.analysis = analysisOptions(line);
     const DesignLines answerer(rows);
     BatchOptions options = answerer.batchOptions();
     options.jobs = line.jobs != 0 ? line.jobs : defaultBatchJobs();

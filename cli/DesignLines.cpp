@@ -88,6 +88,7 @@ void DesignLines::answerEntries(const EntryTexts& texts, std::string& out) const
     }
     AnswerOptions answerOptions;
     answerOptions.sheet = options_.sheet;
+    answerOptions.analysis = options_.analysis;
     answerOptions.decimalMark = options_.decimalMark;
     const DesignAnswer answer = designAnswer(texts, answerOptions);
     out += options_.json ? designJson(answer) : designTsv(answer);

@@ -12,6 +12,7 @@
 //   line 3 holding "9\t20\t5"         -> "error\tline 3: expected 8 tab-separated entries, found 3"
 //   "\x1b[2J\t20\t..." (an escape byte) -> "error\t'\\x1b[2J' is not a valid floating point value."
 
+#include "analysis/Sheet.h"
 #include "calc/Design.h"
 #include "cli/Batch.h"
 
@@ -23,6 +24,7 @@ struct DesignLineOptions {
     bool json = false;       // one JSON object per line instead of tab-separated values
     bool sheet = false;      // the design sheet's numbers with every answer
     char decimalMark = '.';  // in the entries and the result texts
+    AnalysisOptions analysis;  // the parts' tolerances and test current for every sheet
 };
 
 class DesignLines final : public LineAnswerer {

@@ -297,6 +297,32 @@ TEST(BatchJson, OneObjectPerLine) {
     }
 }
 
+// The parts' options apply to every row of a batch as to one design: each
+// row's sheet members are those --json --sheet gives the same entries alone.
+TEST(BatchSheet, PartsOptionsApplyToEveryRow) {
+    const Arguments parts = {"--resistor-tolerance", "2", "--zener-tolerance", "5", "--zener-test-current", "20"};
+    Arguments batch = {"--batch", "--json", "--sheet"};
+    batch.insert(batch.end(), parts.begin(), parts.end());
+    const std::string rows = "9\t20\t5\t10\t10\t40\t5\t10\n5.6\t10\t0\t10\t15\t30\t3\t20\n";
+    const ProgramRun run = runProgram(kProgram, batch, rows);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<std::string> answers = lines(run.out);
+    ASSERT_EQ(answers.size(), 2u) << run.out;
+    const Arguments entries[] = {{"9", "20", "5", "10", "10", "40", "5", "10"},
+                                 {"5.6", "10", "0", "10", "15", "30", "3", "20"}};
+    for (std::size_t i = 0; i < answers.size(); ++i) {
+        Arguments alone = {"--json", "--sheet"};
+        alone.insert(alone.end(), parts.begin(), parts.end());
+        alone.insert(alone.end(), entries[i].begin(), entries[i].end());
+        const ProgramRun single = runProgram(kProgram, alone, "");
+        ASSERT_EQ(single.exitCode, 0) << single.err;
+        const nlohmann::json row = parseLine(answers[i]);
+        EXPECT_EQ(row["sheet"]["resistorTolerance"], 0.02) << answers[i];
+        EXPECT_EQ(row["sheet"]["zenerTolerance"], 0.05) << answers[i];
+        EXPECT_EQ(row["sheet"], parseLine(lines(single.out).at(0))["sheet"]) << "row " << i + 1;
+    }
+}
+
 TEST(BatchSheet, NameValueFieldsAfterTheResults) {
     const ProgramRun run = runProgram(kProgram, {"--batch", "--sheet"}, kBatchInput);
     EXPECT_EQ(run.exitCode, 0) << run.err;
