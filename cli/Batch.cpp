@@ -49,14 +49,6 @@ constexpr std::size_t kKeptLongBlockBytes = 768 * 1024;
 // so that a round holds as many lines as it may.
 constexpr std::size_t kGatherBytes = std::size_t{1} << 20;
 
-void appendSafe(std::string_view text, std::string& out) {
-    if (isPlainText(text)) {
-        out.append(text);
-    } else {
-        out.append(escapeText(text));
-    }
-}
-
 // A line that holds no question but is kept for the reader: empty, blanks
 // only, or beginning with '#'. Seven tabs and nothing else are eight empty
 // fields, a question that is answered as one.
@@ -78,10 +70,10 @@ bool isNoteLine(std::string_view line) {
 void copyNote(std::string_view line, std::string& out) {
     std::size_t start = 0;
     for (std::size_t tab; (tab = line.find('\t', start)) != std::string_view::npos; start = tab + 1) {
-        appendSafe(line.substr(start, tab - start), out);
+        appendEscapedText(line.substr(start, tab - start), out);
         out += '\t';
     }
-    appendSafe(line.substr(start), out);
+    appendEscapedText(line.substr(start), out);
     out += '\n';
 }
 

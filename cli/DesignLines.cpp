@@ -9,18 +9,6 @@
 #include "report/Answer.h"
 #include "report/SafeText.h"
 
-namespace {
-
-void appendSafe(std::string_view text, std::string& out) {
-    if (isPlainText(text)) {
-        out.append(text);
-    } else {
-        out.append(escapeText(text));
-    }
-}
-
-}  // namespace
-
 DesignLines::DesignLines(const DesignLineOptions& options)
     : options_(options),
       // Result texts are digits, '-', 'E', "INF", "NAN" and the decimal
@@ -121,7 +109,7 @@ void DesignLines::answerPlainEntries(const EntryTexts& texts, std::string& out) 
     if (escapeResults_) {
         for (const std::string& text : formatResults(design.results, options_.decimalMark)) {
             out += '\t';
-            appendSafe(text, out);
+            appendEscapedText(text, out);
         }
     } else {
         appendResults(design.results, '\t', options_.decimalMark, out);
@@ -131,6 +119,6 @@ void DesignLines::answerPlainEntries(const EntryTexts& texts, std::string& out) 
 
 void DesignLines::answerError(std::string_view message, std::string& out) const {
     out += "error\t";
-    appendSafe(errorBoxText(message), out);
+    appendEscapedText(errorBoxText(message), out);
     out += '\n';
 }

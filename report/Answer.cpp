@@ -15,9 +15,6 @@
 
 namespace {
 
-// Result texts carry the decimal mark, which --decimal-mark may set to any byte.
-std::string safe(const std::string& text) { return isPlainText(text) ? text : escapeText(text); }
-
 void appendNumber(std::string& line, double value) { appendShortestText(line, value); }
 
 // A JSON object or array written in order: strings escaped by nlohmann,
@@ -148,7 +145,8 @@ std::string designText(const DesignAnswer& answer, char decimalMark) {
     for (std::size_t i = 0; i < answer.results.size(); ++i) {
         text += kResultCaptions[i];
         text += ": ";
-        text += safe(answer.results[i]);
+        // Result texts carry the decimal mark, which --decimal-mark may set to any byte.
+        appendEscapedText(answer.results[i], text);
         text += '\n';
     }
     if (answer.sheet) {
@@ -167,7 +165,7 @@ std::string designJson(const DesignAnswer& answer) {
     }
     object.key("outcome").string(outcomeName(answer.outcome));
     JsonWriter results('[');
-    for (const std::string& text : answer.results) results.string(safe(text));
+    for (const std::string& text : answer.results) results.string(escapeText(text));
     object.key("results").json(results.done());
     if (answer.explained && answer.outcome == CalculationOutcome::Computed) {
         JsonWriter values('{');
@@ -177,7 +175,7 @@ std::string designJson(const DesignAnswer& answer) {
         values.key("r1Power").number(double{answer.values.ballastPower});
         object.key("values").json(values.done());
     }
-    if (answer.explained && !answer.reason.empty()) object.key("error").string(safe(answer.reason));
+    if (answer.explained && !answer.reason.empty()) object.key("error").string(escapeText(answer.reason));
     if (answer.sheet) object.key("sheet").json(membersObject(sheetMembers(*answer.sheet)));
     return object.done();
 }
@@ -194,7 +192,7 @@ std::string designTsv(const DesignAnswer& answer) {
     line = outcomeName(answer.outcome);
     for (const std::string& text : answer.results) {
         line += '\t';
-        line += safe(text);
+        appendEscapedText(text, line);
     }
     if (answer.sheet) appendMembers(line, sheetMembers(*answer.sheet));
     return line;

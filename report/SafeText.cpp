@@ -43,28 +43,35 @@ std::size_t printableSequenceLength(std::string_view text, std::size_t at) {
 
 }  // namespace
 
-std::string escapeText(std::string_view text) {
+void appendEscapedText(std::string_view text, std::string& out) {
     static constexpr char kHex[] = "0123456789abcdef";
-    std::string escaped;
-    escaped.reserve(text.size());
+    // Printable runs are copied whole; each other byte is written escaped.
+    std::size_t runStart = 0;
     std::size_t at = 0;
     while (at < text.size()) {
         const std::size_t length = printableSequenceLength(text, at);
         if (length > 0) {
-            escaped.append(text, at, length);
             at += length;
             continue;
         }
+        out.append(text, runStart, at - runStart);
         const auto value = static_cast<std::uint8_t>(text[at]);
         if (value == '\\') {
-            escaped += "\\\\";
+            out += "\\\\";
         } else {
-            escaped += "\\x";
-            escaped += kHex[value >> 4];
-            escaped += kHex[value & 0x0f];
+            out += "\\x";
+            out += kHex[value >> 4];
+            out += kHex[value & 0x0f];
         }
-        ++at;
+        runStart = ++at;
     }
+    out.append(text, runStart, text.size() - runStart);
+}
+
+std::string escapeText(std::string_view text) {
+    std::string escaped;
+    escaped.reserve(text.size());
+    appendEscapedText(text, escaped);
     return escaped;
 }
 

@@ -25,5 +25,9 @@
 //   ce a9 (U+03A9)          -> the same two bytes
 std::string escapeText(std::string_view text);
 
+// escapeText(text) appended to `out`, without a text of its own between.
+//   ("x=", "a TAB b") -> "x=a\x09b"
+void appendEscapedText(std::string_view text, std::string& out);
+
 // True when escapeText(text) would return `text` unchanged.
 bool isPlainText(std::string_view text);

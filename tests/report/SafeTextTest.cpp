@@ -71,6 +71,10 @@ TEST_P(Escaping, EscapesExactlyWhatIsNotPrintableText) {
     const EscapeCase& row = GetParam();
     EXPECT_EQ(escapeText(row.text), row.escaped) << "input bytes: " << hexBytes(row.text);
     EXPECT_EQ(isPlainText(row.text), row.text == row.escaped) << "input bytes: " << hexBytes(row.text);
+    // Appended after a text already there, which stays as it was.
+    std::string line = "x=\x01";
+    appendEscapedText(row.text, line);
+    EXPECT_EQ(line, "x=\x01" + row.escaped) << "input bytes: " << hexBytes(row.text);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, Escaping, testing::ValuesIn(kEscapeCases),
