@@ -10,11 +10,19 @@
 // the circuit then does at each corner.
 
 #include "analysis/StandardParts.h"
+#include "analysis/Verdict.h"
 #include "analysis/ZenerModel.h"
 #include "calc/Regulator.h"
 
 #include <optional>
 #include <variant>
+
+// What the output must be, V: every corner over the tolerances, the open
+// load included unless the load is never unplugged, keeps min <= Vout <= max.
+struct OutputSpec {
+    double min;
+    double max;
+};
 
 // What the engineer knows about the parts beyond the eight entries.
 struct AnalysisOptions {
@@ -23,6 +31,8 @@ struct AnalysisOptions {
     std::optional<double> resistorTolerance;
     double zenerTolerance = 0;               // fraction of Uz
     std::optional<double> zenerTestCurrent;  // Izref, mA; none: the middle of the diode's range
+    std::optional<OutputSpec> outputSpec;    // none: the verdict checks no output
+    bool loadMayBeUnplugged = true;          // false: the open load is reported, never a failure
 };
 
 // Everything the corners depend on.
@@ -37,6 +47,9 @@ struct RegulatorCircuit {
     double loadLargest;
     double zenerCurrentMin;  // the diode's limits, mA
     double zenerCurrentMax;
+    std::optional<OutputSpec> outputSpec;    // what the output must be; none: not given
+    bool loadMayBeUnplugged = true;          // the open load is a corner the diode must survive
+    std::optional<double> zenerPowerRating;  // W, the diode's own rating when given (--zener-power)
 };
 
 // The thresholds of a design that works on paper but not on a bench.
@@ -65,12 +78,27 @@ struct CircuitAnalysis {
     double outputVoltageMin;        // V
     double outputVoltageMax;
 
-    // Vout * Iz at the worst corner over the box, the open load included.
+    // Vout * Iz at the worst corner over the box, the open load included
+    // unless the load is never unplugged.
     double zenerPowerMax;  // W
+    // With a rating given: none, and zenerPowerShare = zenerPowerMax / rating.
     std::optional<double> zenerPowerClass;
+    std::optional<double> zenerPowerShare;
     // (Vin - Vout)^2 / R1 at the worst corner over the box, the open load included.
     double r1PowerMax;  // W
     std::optional<double> r1PowerRating;
+    // The largest voltage across R1 in normal use (highest input, lowest
+    // output over the box), and the limit of the rating above (none when
+    // there is no rating); r1VoltageTooHigh when it is beyond the limit.
+    double r1VoltageMax;  // V
+    std::optional<double> r1VoltageLimit;
+    bool r1VoltageTooHigh;
+    // The output shorted at the highest input: R1 (at the bottom of its
+    // tolerance) across the whole supply, Vmax^2 / (R1 (1 - t)); the rating
+    // that holds it with kResistorPowerMargin; whether r1PowerRating does.
+    double shortedR1Power;  // W
+    std::optional<double> shortedR1PowerRating;
+    bool shortedCoveredByRating;
 
     // Output power over input power at the nominal input and the largest
     // load, nominal parts: Vout * IL / (Vin * I_R1); none when the load is not driven.
@@ -80,6 +108,9 @@ struct CircuitAnalysis {
     bool r1PowerTooHigh;    // above kBenchResistorPowerLimit
     bool efficiencyTooLow;  // below kBenchEfficiencyLimit
     bool inputTooHigh;      // highest input above kBenchInputRatioLimit x Un
+
+    // Works or not, and why; the regulation figures.
+    Verdict verdict;
 };
 
 // The corners of `circuit`.
@@ -147,9 +178,28 @@ struct UnsuitableDiodeSheet {
     std::optional<float> zenerCurrentMaxNeeded;
 };
 
-using DesignSheet = std::variant<ComputedSheet, InvalidEntrySheet, UnsuitableDiodeSheet>;
+// Why the circuit model cannot describe the diode: its line
+// Uz + Rd (Iz - Izref) reaches 0 V inside the current range, because
+// Rd x Izref >= Uz (at the bottom of Uz's tolerance). The datasheet's test
+// current, a smaller Izref, describes the same diode within the model.
+struct ModelLimitSheet {
+    double zenerVoltage;        // Uz at the bottom of its tolerance, V
+    double dynamicResistance;   // Rd, ohm
+    double referenceCurrent;    // Izref, mA
+    bool referenceGiven;        // Izref is the test current given, not the middle of the range
+    double largestReference;    // mA: an Izref below this keeps the line above 0 V, Uz / Rd x 1000
+};
 
-// The sheet of the design that calculateRegulator(inputs) gave. For
+// The diode's line reaches 0 V (ModelLimitSheet): the knee of the diode at
+// the bottom of Uz's tolerance is at or below 0 V.
+//   {9 V, 500 ohm, 22.5 mA}, 0 -> true;   {9 V, 10 ohm, 22.5 mA}, 0 -> false
+bool lineReachesZero(const ZenerDiode& diode, double zenerTolerance);
+
+using DesignSheet = std::variant<ComputedSheet, InvalidEntrySheet, UnsuitableDiodeSheet, ModelLimitSheet>;
+
+// The sheet of the design that calculateRegulator(inputs) gave: a
+// ModelLimitSheet for a computed design whose diode the model cannot
+// describe (lineReachesZero). For
 // DiodeUnsuitable it runs calculateRegulator again with other maximum Zener
 // currents, so it needs programFloatMode in force, and it leaves it so.
 DesignSheet computeSheet(const RegulatorInputs& inputs, const RegulatorDesign& design,

@@ -41,8 +41,21 @@ std::vector<double> standardValuesIn(double low, double high, ResistorSeries ser
 // The smallest of the common ratings that is at least `margin` times `power`,
 // or none when even the largest is too small.
 //   R1 ratings 0.125, 0.25, 0.5, 1, 2, 3, 5, 10 W with margin 2:  0.2804 W -> 1 W
-//   Zener classes 0.5, 1, 1.3, 3, 5 W with margin 1.5:           0.36 W -> 1 W;  4 W -> none
+//   Zener classes 0.2, 0.25, 0.3, 0.35, 0.4, 0.5, 1, 1.3, 1.5, 2, 3, 5, 10 W
+//   with margin 1.5:  0.36 W -> 1 W;  0.15 W -> 0.25 W;  0.9 W -> 1.5 W;  7 W -> none
 std::optional<double> resistorPowerRating(double power);
 std::optional<double> zenerPowerClass(double power);
 inline constexpr double kResistorPowerMargin = 2.0;
 inline constexpr double kZenerPowerMargin = 1.5;
+
+// The largest continuous voltage across a resistor of a power rating (W):
+// the usual limits of film parts, which a higher voltage arcs across whatever
+// it dissipates. 0.125 W: 150 V; 0.25 W: 200 V; 0.5, 1 and 2 W: 350 V;
+// 3 and 5 W: 500 V; 10 W: 750 V. None for a rating not in the list.
+//   0.25 -> 200;   1 -> 350;   0.3 -> none
+std::optional<double> resistorVoltageLimit(double rating);
+
+// How many equal resistors in series share `voltage` (V) within the limit of
+// their rating: ceil(voltage / limit), at least 1.
+//   (800, 350) -> 3;   (12, 200) -> 1
+int resistorsInSeriesFor(double voltage, double limit);

@@ -31,9 +31,6 @@ WindowTerms windowTerms(const RegulatorCircuit& c) {
             c.loadSmallest + c.zenerCurrentMax};
 }
 
-// The largest resistance a standard-value search looks at when nothing
-// bounds R1 from above: a gigaohm feeds no diode a useful current.
-constexpr double kLargestSearched = 1e9;
 // The largest diode maximum current the remedies look at, mA (a kiloampere).
 constexpr double kLargestCurrent = 1e6;
 
@@ -62,7 +59,8 @@ SupplyFirstRequest fromRanges(const SupplyRanges& ranges) {
         request.zenerCurrentMax = *ranges.zenerCurrentMax;
     } else {
         request.zenerPower = ranges.zenerPower;
-        request.zenerCurrentMax = zenerCurrentFromPower(ranges.zenerPower.value_or(0), ranges.output);
+        request.zenerCurrentMax =
+            zenerCurrentFromPower(ranges.zenerPower.value_or(0), ranges.output, ranges.zenerTolerance / 100);
     }
     request.dynamicResistance = ranges.rd;
     request.series = ranges.series;
@@ -88,8 +86,8 @@ std::string supplyRequestProblem(const SupplyFirstRequest& r) {
     return {};
 }
 
-double zenerCurrentFromPower(double power, double outputVoltage) {
-    return 1000 * power / (kZenerPowerMargin * outputVoltage);
+double zenerCurrentFromPower(double power, double outputVoltage, double zenerTolerance) {
+    return 1000 * power / (kZenerPowerMargin * outputVoltage * (1 + zenerTolerance));
 }
 
 BallastWindow ballastWindow(const RegulatorCircuit& c) {

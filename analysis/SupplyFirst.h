@@ -3,25 +3,56 @@
 // ballast resistor R1 is what is sought. Same circuit and units as
 // ZenerModel.h (volts, milliamperes, ohms, watts), same corners as Sheet.h.
 //
-// R1 must keep the diode within its limits at every loaded corner, over the
-// box of R1's and Uz's tolerances:
+// R1 must keep the diode within its limits at every corner, over the box of
+// R1's and Uz's tolerances:
 //   least current, at (Vmin, largest load, R1 (1 + t), Uz (1 + tz)) >= Izmin
-//   most current,  at (Vmax, smallest load, R1 (1 - t), Uz (1 - tz)) <= Izmax
+//   most current,  at (Vmax, no load, R1 (1 - t), Uz (1 - tz)) <= Izmax
+// the load unplugged being a corner unless the engineer says it never is
+// (then the smallest load given stands in for it).
 // With Iz = 1000 (Vin - Uk - R IL / 1000) / (R + Rd) (linearZenerCurrent)
 // each is linear in R, so the window of nominal R1 is, with Uk at the Uz
 // of that corner:
 //   r1Max = (1000 (Vmin - Uk) - Rd Izmin) / (ILmax + Izmin) / (1 + t)
 //   r1Min = (1000 (Vmax - Uk) - Rd Izmax) / (ILmin + Izmax) / (1 - t)
-// The load unplugged is not a corner of the window: it is the smallest load
-// the engineer gives (0 for a load that may be unplugged); the sheet reports
-// it at the chosen R1 all the same.
+// With an output spec the window also keeps the output within it: the
+// lowest output (Vmin, largest load, R1 top, Uz bottom) falls as R1 grows and
+// bounds it from above; the highest (Vmax, no load or the smallest, R1
+// bottom, Uz top) falls as R1 grows and bounds it from below. Each is solved
+// in closed form on the diode's line where the diode conducts, and on
+// Vout = Vin - R IL where it is off.
+// A window that nothing bounds from above ends at kLargestSearched.
 
 #include "analysis/Sheet.h"
 #include "analysis/StandardParts.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+// How the standard value is chosen among those in the window.
+//   LeastPower: the largest value whose least diode current, at the worst
+//     corner, stays at least kLeastPowerMargin x Izmin above Izmin (a larger
+//     R1 passes less current, so the diode and R1 dissipate less); when no
+//     value keeps that margin, the one with the most margin.
+//   MostMargin: the value with the largest currentMargin, the diode centred
+//     between its limits.
+enum class ResistorPick { LeastPower, MostMargin };
+
+// "least-power", "most-margin"; and back, exactly as written there.
+const char* pickName(ResistorPick pick);
+std::optional<ResistorPick> pickFromName(std::string_view name);
+
+inline constexpr double kLeastPowerMargin = 0.1;         // fraction of Izmin
+inline constexpr double kGivenResistorTolerance = 0.05;  // R1 given with no tolerance: a 5 % part
+// The range a standard-value search covers: 1 milliohm to 10 gigaohm. A
+// window that starts at 0 ohm is searched from the smallest.
+inline constexpr double kSmallestSearched = 1e-3;
+inline constexpr double kLargestSearched = 1e10;
+// The candidates table holds at most this many values: the chosen one and
+// its neighbours in the window.
+inline constexpr int kCandidateRows = 9;
 
 struct SupplyFirstRequest {
     double supplyMin;      // V
@@ -38,11 +69,18 @@ struct SupplyFirstRequest {
     std::optional<double> resistorTolerance;  // fraction; none: the series' own
     double zenerTolerance = 0;                // fraction
     std::optional<double> zenerTestCurrent;   // Izref, mA; none: the middle of the diode's range
+    // R1 to check instead of one to choose, ohm, with resistorTolerance or
+    // kGivenResistorTolerance; the series plays no part then.
+    std::optional<double> givenResistance;
+    std::optional<OutputSpec> outputSpec;  // none: the window and the verdict check no output
+    ResistorPick pick = ResistorPick::LeastPower;
+    bool loadMayBeUnplugged = true;  // false: the open load is no corner of the window
 };
 
-// The supply as a front end gives it: two ends in either order, the nominal
-// their middle; or a nominal and its lower and upper deviation in %.
-//   between(26.4, 21.6)   -> 21.6 .. 26.4 V, nominal 24 V
+// The supply as a front end gives it: two ends, the nominal their middle; or
+// a nominal and its lower and upper deviation in %. The ends are kept as
+// given (supplyRequestProblem refuses a minimum above the maximum).
+//   between(21.6, 26.4)   -> 21.6 .. 26.4 V, nominal 24 V
 //   about(24, 10, 10)     -> 21.6 .. 26.4 V, nominal 24 V
 //   about(24, 5, 0)       -> 22.8 .. 24 V, nominal 24 V
 struct SupplyVoltage {
@@ -55,8 +93,10 @@ struct SupplyVoltage {
 
 // A supply-first question in the units the options, the batch's columns and
 // the panel's form use: V, mA, ohm, W, and tolerances in %. The load's ends
-// come in either order. The diode's maximum current is given, or comes from
-// its power class (zenerCurrentFromPower) when only zenerPower is.
+// are MIN and MAX (supplyRequestProblem refuses them the other way round).
+// The diode's maximum current is given, or comes from its power rating
+// (zenerCurrentFromPower) when only zenerPower is; a rating given is also
+// the one the sheet measures the diode's dissipation against.
 struct SupplyRanges {
     SupplyVoltage supply{};
     double output = 0;                      // Un, V
@@ -70,59 +110,108 @@ struct SupplyRanges {
     std::optional<double> resistorTolerance;  // %; none: the series' own
     double zenerTolerance = 0;                // %
     std::optional<double> zenerTestCurrent;   // mA
+    std::optional<double> givenResistance;    // ohm
+    // The output spec: a tolerance about Un in %, or a range in V; at most one.
+    std::optional<double> outputTolerance;
+    std::optional<OutputSpec> outputRange;
+    ResistorPick pick = ResistorPick::LeastPower;
+    bool loadMayBeUnplugged = true;
 };
 
 // The request of `ranges`, not yet checked (supplyRequestProblem).
-//   supply between(9, 7), output 5.1, load 30..30, diode 1 .. zenerPower 0.5 W, Rd 7
+//   supply between(7, 9), output 5.1, load 30..30, diode 1 .. zenerPower 0.5 W, Rd 7
 //     -> supplyMin 7, supplyNominal 8, supplyMax 9, zenerCurrentMax 65.36, zenerPower 0.5
 //   resistorTolerance 5 (%) -> 0.05;   zenerTolerance 2 (%) -> 0.02
+//   outputTolerance 5 (%) with output 12 -> outputSpec 11.4 .. 12.6 V
 SupplyFirstRequest fromRanges(const SupplyRanges& ranges);
 
 // What is wrong with a supply-first request's values, in the words
 // voltira-calc and the page's panel give; empty when it can be designed.
+// Every value must be finite; the ends of a range in order; tolerances from
+// 0 % to below 100 %; a test current within the diode's current range; the
+// output spec about Un (min < Un < max); the diode's line above 0 V over
+// its range (lineReachesZero), else the message says to give the
+// datasheet's test current.
 //   supplyMin 0                            -> "the supply must be above 0 V"
+//   supplyMin 9, supplyMax 7               -> "the supply's minimum 9 V is above its maximum 7 V"
 //   zenerCurrentMax <= zenerCurrentMin     -> "the diode's maximum current must be above its minimum"
 //   a valid request                        -> ""
 std::string supplyRequestProblem(const SupplyFirstRequest& request);
 
-// The diode's largest current from its power class, with the sheet's margin:
-// 1000 * P / (kZenerPowerMargin * Un) mA.
-//   (1 W, 12 V) -> 55.56 mA;   (0.5 W, 5.1 V) -> 65.36 mA
-double zenerCurrentFromPower(double power, double outputVoltage);
+// The diode's largest current from its power rating, with the sheet's
+// margin, at its highest voltage Vz max = Un (1 + tz):
+// 1000 * P / (kZenerPowerMargin * Vz max) mA.
+//   (1 W, 12 V, 0) -> 55.56 mA;   (0.5 W, 5.1 V, 0) -> 65.36 mA;   (1 W, 5.1 V, 0.05) -> 124.5 mA
+double zenerCurrentFromPower(double power, double outputVoltage, double zenerTolerance = 0);
+
+// What sets an end of the window.
+enum class WindowBound {
+    None,           // nothing: the low end at 0 ohm, the high end at kLargestSearched
+    DiodeMinimum,   // the least diode current reaches Izmin
+    DiodeMaximum,   // the most diode current, loaded, reaches Izmax
+    OpenLoad,       // the most diode current with the load unplugged reaches Izmax
+    OutputMinimum,  // the lowest output reaches the spec's minimum
+    OutputMaximum,  // the highest output reaches the spec's maximum
+};
 
 // The window of nominal R1 (ohm), from the formulas above. Not feasible when
-// r1Min > r1Max or r1Max <= 0; r1Max is +inf when neither the load nor the
-// diode's minimum asks for current.
+// r1Min > r1Max or r1Max <= 0; unboundedAbove (and r1Max kLargestSearched)
+// when neither the load, the diode's minimum nor the spec asks for current.
 struct BallastWindow {
     double low;
     double high;
     bool feasible;
+    bool unboundedAbove = false;
+    WindowBound lowSetBy = WindowBound::None;
+    WindowBound highSetBy = WindowBound::None;
 };
 BallastWindow ballastWindow(const RegulatorCircuit& circuit);
 
 // How much a resistance clears the diode's limits: the smaller of (least
 // corner current - Izmin) and (Izmax - most corner current), mA, over the
-// box, from linearZenerCurrent. Negative when a limit is broken.
+// box, from linearZenerCurrent, the open load a corner when the load may be
+// unplugged. Negative when a limit is broken.
 double currentMargin(const RegulatorCircuit& circuit, double resistance);
+
+// One standard value of the window, as the candidates table shows it.
+struct ResistorCandidate {
+    double resistance;  // ohm
+    double margin;      // currentMargin, mA
+    CircuitAnalysis analysis;  // at this value, with the design's tolerances
+};
 
 struct SupplyFirstDesign {
     SupplyFirstRequest request;
     RegulatorCircuit circuit;  // the supply, the diode, the load; R1 the chosen value when there is one
     BallastWindow window;
 
-    // The standard value with the largest currentMargin, and the others
-    // inside the window, ascending.
+    // R1 was given (request.givenResistance): chosen is that value, checked
+    // whether or not it lies in the window, and nothing is searched.
+    bool resistanceGiven = false;
+    bool givenInWindow = false;
+
+    // The standard value the pick chose, the others inside the window,
+    // ascending, and how many values of the series the window holds.
     std::optional<double> chosen;
     double chosenMargin = 0;  // mA
+    // LeastPower: the chosen value keeps kLeastPowerMargin; false when none
+    // in the window did and the value with the most margin was taken.
+    bool marginKept = true;
     std::vector<double> others;
-    std::optional<CircuitAnalysis> analysis;  // at the chosen value
+    std::size_t valuesInWindow = 0;
+    // Up to kCandidateRows values of the window around the chosen one,
+    // ascending, the chosen among them.
+    std::vector<ResistorCandidate> candidates;
+    std::optional<CircuitAnalysis> analysis;  // at the chosen (or given) value
 
     // The window is feasible but holds no value of the series: the next finer
-    // series that has one, with its own tolerance unless one was given.
+    // series that has one, with its own tolerance unless one was given, and
+    // the value the pick would choose from it.
     std::optional<ResistorSeries> finerSeriesWithValue;
     std::optional<double> finerSeriesValue;
 
-    // The window is empty. Each remedy keeps everything else as it is.
+    // The window is empty. Each remedy keeps everything else as it is, the
+    // diode's line (Uz at Izref, Rd) included.
     bool supplyMinTooLow = false;                 // no R1 feeds Izmin at the lowest supply and largest load
     std::optional<double> supplyMinNeeded;        // V, the lowest supply must exceed this
     std::optional<double> zenerCurrentMaxNeeded;  // mA, the least diode maximum that works
@@ -137,8 +226,7 @@ struct SupplyFirstDesign {
 
 // Solves the request.
 //   24 V +-10 %, 12 V, load 0 .. 30 mA, diode 5 .. 60 mA, Rd 10 ohm, E24 at 5 %
-//     -> window 247.8 .. 268.7 ohm, no E24 value; E96 has 261 ohm
-//   the same with E96 at 1 % -> window 237.8 .. 279.3 ohm, chosen 255 ohm
+//     -> window 247.8 .. 268.7 ohm, no E24 value; E96 has one
 //   7 .. 9 V, 5.1 V, load 30 mA, diode 1 .. 65.36 mA, Rd 7 ohm, E24 at 5 %
-//     -> window 40.56 .. 65.29 ohm, chosen 47 ohm (10.57 mA of margin)
+//     -> (examples to be recomputed with the open load as a corner)
 SupplyFirstDesign designFromSupply(const SupplyFirstRequest& request);

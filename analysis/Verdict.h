@@ -1,0 +1,87 @@
+#pragma once
+// Whether a design works, said before any corner: each condition it breaks,
+// at which corner and by how much, and the figures an engineer judges a shunt
+// regulator by. Units: volts, milliamperes, watts, fractions.
+
+#include <optional>
+#include <vector>
+
+// The operating conditions a verdict names. The loaded corners are the
+// lowest and the highest input with the largest and the smallest load; the
+// open load is the highest input with the load unplugged; the shorted
+// output is the highest input with the output at 0 V (R1 alone across the
+// supply).
+enum class Corner {
+    LowInputLargestLoad,
+    LowInputSmallestLoad,
+    HighInputLargestLoad,
+    HighInputSmallestLoad,
+    OpenLoad,
+    ShortedOutput,
+};
+
+// The corner's name for programs and its words for people.
+//   LowInputLargestLoad -> "lowInputLargestLoad", "the lowest input and the largest load"
+//   OpenLoad            -> "openLoad", "the load unplugged at the highest input"
+//   ShortedOutput       -> "shortedOutput", "the output shorted at the highest input"
+const char* cornerName(Corner corner);
+const char* cornerWords(Corner corner);
+
+// A condition a design breaks. `by` and `limit` are in the unit of the
+// condition: mA for the diode's currents, V for the output and R1's voltage,
+// W for a dissipation.
+enum class Failure {
+    DiodeBelowMinimum,      // the least diode current over the box is below Izmin (or the diode is off)
+    DiodeAboveMaximum,      // the most diode current over the box is above Izmax (open load included)
+    OutputBelowSpec,        // the lowest output over the box is below the spec's minimum
+    OutputAboveSpec,        // the highest output over the box is above the spec's maximum
+    ZenerPowerAboveRating,  // the diode dissipates more than the rating given for it
+    ZenerPowerNoClass,      // no Zener power class holds the diode's dissipation with its margin
+    R1PowerNoRating,        // no resistor rating holds R1's dissipation with its margin
+    R1VoltageAboveLimit,    // the voltage across R1 is above its rating's voltage limit
+    ShortedR1PowerAboveRating,  // with the output shorted R1 takes more than its rating for normal use
+};
+
+// The failure's name for programs.
+//   DiodeBelowMinimum -> "diodeBelowMinimum";  ShortedR1PowerAboveRating -> "shortedR1PowerAboveRating"
+const char* failureName(Failure failure);
+
+struct VerdictItem {
+    Failure what;
+    Corner corner;
+    double by;     // how far beyond the limit, above 0
+    double limit;  // the limit broken
+};
+
+// The thresholds at which a shunt Zener is the wrong kind of regulator.
+inline constexpr double kRdComparableShare = 0.25;   // Rd / R1 at or above: the diode cannot hold the output
+inline constexpr double kShuntEfficiencyLow = 0.05;  // efficiency below: the regulator burns the supply
+inline constexpr double kHeadroomSmallShare = 0.1;   // (Vmin - Un) / Un below: too little to regulate with
+
+struct Verdict {
+    // No failure: every loaded corner keeps the diode within its limits, the
+    // open load too unless the load is never unplugged, the output within the
+    // spec when there is one, and every dissipation within a part that exists.
+    bool works = true;
+    std::vector<VerdictItem> failures;
+    // Conditions that do not stop the design from working but must be known:
+    // the shorted output beyond R1's rating for normal use.
+    std::vector<VerdictItem> warnings;
+
+    // Load regulation: the output at the smallest load minus that at the
+    // largest, at the nominal input with nominal parts, V.
+    double loadRegulation = 0;
+    // Line regulation: the output at the highest input minus that at the
+    // lowest, at the largest load with nominal parts, V.
+    double lineRegulation = 0;
+    // At the nominal input and the largest load (CircuitAnalysis::efficiency).
+    std::optional<double> efficiency;
+
+    // Why a shunt Zener is the wrong part for the task, each with its number.
+    double rdShare = 0;   // Rd / R1
+    double headroom = 0;  // (lowest input - Un) / Un
+    bool rdComparable = false;     // rdShare >= kRdComparableShare
+    bool efficiencyLow = false;    // efficiency below kShuntEfficiencyLow
+    bool headroomSmall = false;    // headroom below kHeadroomSmallShare
+    bool shuntUnsuitable() const { return rdComparable || efficiencyLow || headroomSmall; }
+};
