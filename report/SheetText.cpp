@@ -246,8 +246,9 @@ std::string itemText(const Lines& out, const VerdictItem& item, const CircuitAna
                " equal resistors in series share it";
         break;
     case Failure::ShortedR1PowerAboveRating:
-        text = "R1 dissipating " + out.watts(a.shortedR1Power) + ", " + out.watts(item.by) + " beyond its rating of " +
-               out.watts(item.limit) + "; " +
+        text = "R1 dissipating " + out.watts(a.shortedR1Power) + ", " + out.watts(item.by) + " beyond the " +
+               out.watts(item.limit) + " its rating" +
+               (a.r1PowerRating ? " of " + out.watts(*a.r1PowerRating) : std::string()) + " holds with 2 x margin; " +
                (a.shortedR1PowerRating ? "a rating of " + out.watts(*a.shortedR1PowerRating) + " holds it"
                                        : std::string("no common rating holds it")) +
                ", or a fuse or a current-limited supply guards it";
