@@ -734,18 +734,18 @@ std::string formatSupplyText(const SupplyFirstDesign& d, char mark) {
     out.add(2, r.loadMayBeUnplugged ? "The load may be unplugged: the open load is a corner."
                                     : "The load is never unplugged: the open load is not checked.");
 
-    const std::string keeps = std::string(" keeps the diode within its limits at every corner, over the tolerances") +
+    const std::string keeps = std::string("; it keeps the diode within its limits at every corner, over the tolerances") +
                               (r.outputSpec ? ", and the output within the spec" : "");
     if (d.window.feasible) {
         const bool unbounded = d.window.unboundedAbove || !std::isfinite(d.window.high);
         std::string window;
         if (unbounded) {
             window = "R1 window: from " + out.ohms(d.window.low) + " (set by " + windowBoundWords(d.window.lowSetBy) +
-                     ") up, nothing bounding it above; searched up to " + out.ohms(kLargestSearched) + ",";
+                     ") up, nothing bounding it above, searched up to " + out.ohms(kLargestSearched);
         } else {
             const RangeTexts ends = formatRange(d.window.low, d.window.high, mark);
             window = "R1 window: " + ends.low + kJoin + "ohm (set by " + windowBoundWords(d.window.lowSetBy) + ") to " +
-                     ends.high + kJoin + "ohm (set by " + windowBoundWords(d.window.highSetBy) + "),";
+                     ends.high + kJoin + "ohm (set by " + windowBoundWords(d.window.highSetBy) + ")";
         }
         out.add(2, window + keeps);
     } else {

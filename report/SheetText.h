@@ -81,8 +81,10 @@ std::string formatSupplyText(const SupplyFirstDesign& design, char decimalMark);
 // efficiency; the row of `chosen` marked with '*' in the first column. The
 // most diode current takes in the open load when `openLoadIsCorner`.
 // Indented by two; empty for no candidates.
-//   "  R1 ohm    diode mA       output V         diode W  R1 W     rating  effic.\n"
-//   "* 47        3.79-58.48     4.978-5.339      0.3122   0.2316   0.5 W   34.1 %\n"
+//   7 .. 9 V, 5.1 V, 30 mA, diode 1 .. 65.36 mA, Rd 7 ohm, E24 at 5 %, chosen 47 ohm ->
+//   "  R1 ohm   diode mA         output V        diode W R1 W    rating  effic.\n"
+//   "  43       14.91 to 86.36   4.972 to 5.293  0.4726  0.3364  1 W     28.75 %\n"
+//   "* 47       11.57 to 80.01   4.949 to 5.246  0.4342  0.3156  1 W     30.85 %\n"
 std::string formatCandidatesTable(const std::vector<ResistorCandidate>& candidates, std::optional<double> chosen,
                                   bool openLoadIsCorner, char decimalMark);
 
