@@ -152,9 +152,15 @@ const VerdictCase kVerdictCases[] = {
     // 25 - 22 = 3 mA at the lowest input and the largest load, 2 below 5.
     {"DiodeBelowMinimumAtLowInputLargestLoad", Design().loads(5, 22).c,
      {{F::DiodeBelowMinimum, C::LowInputLargestLoad, 2, 5}}, {kBaseShort}},
-    // 25 - 30 < 0: the diode is off there, its 0 mA a whole 5 mA below.
+    // 25 - 30 = -5 mA on the diode's line: it is off there, and lacks 5 mA
+    // to conduct and 5 more to reach its minimum.
     {"DiodeOffAtLowInputLargestLoad", Design().loads(5, 30).c,
-     {{F::DiodeBelowMinimum, C::LowInputLargestLoad, 5, 5}}, {kBaseShort}},
+     {{F::DiodeBelowMinimum, C::LowInputLargestLoad, 10, 5}}, {kBaseShort}},
+    // With a minimum of 0 mA the diode off is still a failure: 5 mA short.
+    {"DiodeOffWithNoMinimum", Design().loads(5, 30).limits(0, 60).c,
+     {{F::DiodeBelowMinimum, C::LowInputLargestLoad, 5, 0}}, {kBaseShort}},
+    // On the knee with a minimum of 0 mA: 25 - 25 = 0 mA, on the limit.
+    {"DiodeOnTheKneeWithNoMinimum", Design().loads(5, 25).limits(0, 60).c, {}, {kBaseShort}},
     // Exactly 25 - 20 = 5 mA: on the limit, not beyond it.
     {"DiodeOnItsMinimum", Design().loads(5, 20).c, {}, {kBaseShort}},
     // 50 - 5 = 45 mA above 40 at the highest input; the open load's 50 mA
