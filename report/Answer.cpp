@@ -158,8 +158,6 @@ void appendVerdict(std::string& line, const Verdict& verdict) {
     appendMembers(line, std::vector<SheetMember>(members.begin() + 1, members.end()));
 }
 
-const char* pickNameOf(ResistorPick pick) { return pick == ResistorPick::MostMargin ? "most-margin" : "least-power"; }
-
 const CircuitAnalysis* computedAnalysis(const DesignSheet& sheet) {
     const auto* computed = std::get_if<ComputedSheet>(&sheet);
     return computed ? &computed->analysis : nullptr;
@@ -288,7 +286,7 @@ std::string supplyJson(const SupplyFirstDesign& design) {
         member(object, m);
         if (std::strcmp(m.name, "r1Chosen") == 0) object.key("series").string(seriesName(design.request.series));
     }
-    object.key("pick").string(pickNameOf(design.request.pick));
+    object.key("pick").string(pickName(design.request.pick));
     if (design.request.outputSpec) {
         JsonWriter spec('{');
         spec.key("min").number(design.request.outputSpec->min);
@@ -349,7 +347,7 @@ std::string supplyTsv(const SupplyFirstDesign& design, bool withSheet) {
     if (withSheet) {
         appendMembers(line, supplyMembers(design));
         line += "\tpick=";
-        line += pickNameOf(design.request.pick);
+        line += pickName(design.request.pick);
         line += "\tr1MinSetBy=";
         line += windowBoundName(design.window.lowSetBy);
         line += "\tr1MaxSetBy=";
