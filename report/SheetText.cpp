@@ -298,6 +298,18 @@ void verdictLines(Lines& out, const RegulatorCircuit& c, const CircuitAnalysis& 
     }
 }
 
+// What the verdict checks beyond the diode's limits: the output spec, or that
+// none was given; whether the open load is a corner.
+void specLines(Lines& out, const std::optional<OutputSpec>& spec, bool loadMayBeUnplugged) {
+    if (spec) {
+        out.add(2, "Output spec " + out.range(spec->min, spec->max, "V") + ", kept at every corner over the tolerances");
+    } else {
+        out.add(2, "No output spec was given: the output is not checked.");
+    }
+    out.add(2, loadMayBeUnplugged ? "The load may be unplugged: the open load is a corner."
+                                  : "The load is never unplugged: the open load is not checked.");
+}
+
 void diodeLine(Lines& out, const RegulatorCircuit& c, bool testCurrentGiven) {
     out.add(2, "Diode: Un = " + out.volts(c.diode.zenerVoltage) + " at " + out.milliamperes(c.diode.referenceCurrent) +
                    (testCurrentGiven ? " (its test current)" : " (the middle of its current range)") +
@@ -341,6 +353,7 @@ std::string computedText(const ComputedSheet& s, char mark) {
                    out.percent(s.deviationUpper));
     out.add(2, "R1 = " + out.ohms(c.ballastResistance) + ", the window's value");
     diodeLine(out, c, s.zenerTestCurrentGiven);
+    specLines(out, c.outputSpec, c.loadMayBeUnplugged);
     if (s.rdShare > kRdShareNoted) {
         out.add(2, "NOTE: Rd is " + out.percent(s.rdShare) +
                        " of R1; the window's R1 and Kstab assume it small against R1, so the corners "
@@ -725,14 +738,7 @@ std::string formatSupplyText(const SupplyFirstDesign& d, char mark) {
     }
     diode += ", Uz +-" + out.percent(c.tolerances.zener);
     out.add(2, diode);
-    if (r.outputSpec) {
-        out.add(2, "Output spec " + out.range(r.outputSpec->min, r.outputSpec->max, "V") +
-                       ", kept at every corner over the tolerances");
-    } else {
-        out.add(2, "No output spec was given: the output is not checked.");
-    }
-    out.add(2, r.loadMayBeUnplugged ? "The load may be unplugged: the open load is a corner."
-                                    : "The load is never unplugged: the open load is not checked.");
+    specLines(out, r.outputSpec, r.loadMayBeUnplugged);
 
     const std::string keeps = std::string("; it keeps the diode within its limits at every corner, over the tolerances") +
                               (r.outputSpec ? ", and the output within the spec" : "");
@@ -791,7 +797,12 @@ std::string formatSupplyText(const SupplyFirstDesign& d, char mark) {
         out.add(2, std::string("No ") + seriesName(r.series) + " value lies in the window.");
         if (d.finerSeriesWithValue) {
             std::string finer = std::string(seriesName(*d.finerSeriesWithValue)) + " has one: ";
-            finer += d.finerSeriesValue ? "it would choose " + out.ohms(*d.finerSeriesValue) : "no value to choose";
+            if (d.finerSeriesValue) {
+                const double tolerance = r.resistorTolerance.value_or(seriesTolerance(*d.finerSeriesWithValue));
+                finer += "it would choose " + out.ohms(*d.finerSeriesValue) + ", a +-" + out.percent(tolerance) + " part";
+            } else {
+                finer += "no value to choose";
+            }
             out.add(4, finer);
         } else {
             out.add(4, "Neither has a finer series (up to E96); two resistors in series would.");

@@ -413,7 +413,7 @@ TEST_F(VerdictText, NoValueInTheWindowNamesWhatTheFinerSeriesWouldChoose) {
     d.valuesInWindow = 0;
     d.finerSeriesWithValue = ResistorSeries::E96;
     d.finerSeriesValue = 255;
-    EXPECT_NE(formatSupplyText(d, '.').find("  No E24 value lies in the window.\n    E96 has one: it would choose 255 ohm\n"),
+    EXPECT_NE(formatSupplyText(d, '.').find("  No E24 value lies in the window.\n    E96 has one: it would choose 255 ohm, a +-1 % part\n"),
               std::string::npos);
 }
 
