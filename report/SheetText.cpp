@@ -210,15 +210,33 @@ void circuitLines(Lines& out, const RegulatorCircuit& c, const CircuitAnalysis& 
     }
 }
 
+// The operating point of a loaded or open-load corner; none for the shorted output.
+const BoxedPoint* cornerPoint(const CircuitAnalysis& a, Corner corner) {
+    switch (corner) {
+    case Corner::LowInputLargestLoad: return &a.lowInputLargestLoad;
+    case Corner::LowInputSmallestLoad: return &a.lowInputSmallestLoad;
+    case Corner::HighInputLargestLoad: return &a.highInputLargestLoad;
+    case Corner::HighInputSmallestLoad: return &a.highInputSmallestLoad;
+    case Corner::OpenLoad: return &a.openLoad;
+    case Corner::ShortedOutput: return nullptr;
+    }
+    return nullptr;
+}
+
 // A verdict item for people: what is beyond which limit by how much, and
 // at which corner.
 std::string itemText(const Lines& out, const VerdictItem& item, const CircuitAnalysis& a) {
     std::string text;
     switch (item.what) {
-    case Failure::DiodeBelowMinimum:
+    case Failure::DiodeBelowMinimum: {
         text = "the diode's current " + out.milliamperes(item.by) + " below its minimum of " +
                out.milliamperes(item.limit);
+        const BoxedPoint* point = cornerPoint(a, item.corner);
+        if (point && point->leastCurrent.state != NodeState::Regulating) {
+            text += ", the diode off and the output out of regulation";
+        }
         break;
+    }
     case Failure::DiodeAboveMaximum:
         text = "the diode's current " + out.milliamperes(item.by) + " above its maximum of " +
                out.milliamperes(item.limit);

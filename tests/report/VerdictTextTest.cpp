@@ -156,6 +156,26 @@ const FailureCase kFailureCases[] = {
 INSTANTIATE_TEST_SUITE_P(Rows, FailureLine, testing::ValuesIn(kFailureCases),
                          [](const testing::TestParamInfo<FailureCase>& row) { return row.param.name; });
 
+// E3 above E2 (the window's swapped loads): the real largest load, 20 mA,
+// leaves the diode off at the lowest input, which the failure says.
+TEST_F(VerdictText, ADiodeOffAtItsCornerIsSaidSo) {
+    const RegulatorInputs in{9, 5, 20, 10, 10, 40, 5, 10};
+    const DesignSheet sheet = computeSheet(in, calculateRegulator(in));
+    ASSERT_TRUE(std::holds_alternative<ComputedSheet>(sheet));
+    const CircuitAnalysis& a = std::get<ComputedSheet>(sheet).analysis;
+    ASSERT_FALSE(a.verdict.works);
+    ASSERT_EQ(a.verdict.failures.front().what, Failure::DiodeBelowMinimum);
+    ASSERT_EQ(a.lowInputLargestLoad.leastCurrent.state, NodeState::DiodeOff);
+    std::string joined;
+    for (const std::string& line : linesOf(formatSheetText(sheet, '.'))) {
+        joined += " " + line.substr(line.find_first_not_of(' '));
+    }
+    EXPECT_NE(joined.find("below its minimum of 5 mA, the diode off and the output out of regulation (the "
+                          "lowest input and the largest load)"),
+              std::string::npos)
+        << joined;
+}
+
 // The shorted output is a warning, not a failure: R1's dissipation at the
 // short, what its rating for normal use holds, and the rating that holds it.
 // The battery at 47 ohm 5 %: 9^2 / (47 x 0.95) = 1.814 W against the 0.25 W
