@@ -37,8 +37,8 @@ void judge(const RegulatorCircuit& c, CircuitAnalysis& a, const NamedPoint* poin
     const double slack = currentSlack(c);
 
     // The least diode current, on the diode's line, so that a diode off by
-    // more than the slack counts what it lacks to conduct (and fails with a
-    // minimum of 0 mA too): R1 and Uz at the top of their tolerances.
+    // more than the slack fails with a minimum of 0 mA too, while one on its
+    // knee by design does not: R1 and Uz at the top of their tolerances.
     ZenerDiode top = c.diode;
     top.zenerVoltage = c.diode.zenerVoltage * (1 + c.tolerances.zener);
     const double rTop = c.ballastResistance * (1 + c.tolerances.resistor);
@@ -64,8 +64,11 @@ void judge(const RegulatorCircuit& c, CircuitAnalysis& a, const NamedPoint* poin
         if (p.outputVoltageHighest > highest.point->outputVoltageHighest) highest = points[i];
     }
     if (c.zenerCurrentMin - leastCurrent > slack) {
-        v.failures.push_back({Failure::DiodeBelowMinimum, least.corner, c.zenerCurrentMin - leastCurrent,
-                              c.zenerCurrentMin});
+        // By the current shown at that corner (0 mA when off) below the
+        // minimum; with a minimum of 0 mA, by what the diode lacks to conduct.
+        const double shown = least.point->leastCurrent.zenerCurrent;
+        const double by = c.zenerCurrentMin - shown > 0 ? c.zenerCurrentMin - shown : -leastCurrent;
+        v.failures.push_back({Failure::DiodeBelowMinimum, least.corner, by, c.zenerCurrentMin});
     }
     const double mostCurrent = most.point->mostCurrent.zenerCurrent;
     if (mostCurrent - c.zenerCurrentMax > slack) {

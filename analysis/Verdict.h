@@ -32,8 +32,8 @@ const char* cornerWords(Corner corner);
 // W for a dissipation.
 enum class Failure {
     DiodeBelowMinimum,      // the least diode current over the box is below Izmin (or the diode is off);
-                            // `by` is Izmin - Iz on the diode's line, so a diode that is off
-                            // counts the current it lacks to conduct as well
+                            // `by` is Izmin less the current at that corner, 0 mA when off; with
+                            // Izmin 0 mA, what the diode lacks to conduct (-Iz on its line)
     DiodeAboveMaximum,      // the most diode current over the box is above Izmax (open load included)
     OutputBelowSpec,        // the lowest output over the box is below the spec's minimum
     OutputAboveSpec,        // the highest output over the box is above the spec's maximum

@@ -152,11 +152,11 @@ const VerdictCase kVerdictCases[] = {
     // 25 - 22 = 3 mA at the lowest input and the largest load, 2 below 5.
     {"DiodeBelowMinimumAtLowInputLargestLoad", Design().loads(5, 22).c,
      {{F::DiodeBelowMinimum, C::LowInputLargestLoad, 2, 5}}, {kBaseShort}},
-    // 25 - 30 = -5 mA on the diode's line: it is off there, and lacks 5 mA
-    // to conduct and 5 more to reach its minimum.
+    // 25 - 30 < 0: the diode is off there, its 0 mA a whole 5 mA below.
     {"DiodeOffAtLowInputLargestLoad", Design().loads(5, 30).c,
-     {{F::DiodeBelowMinimum, C::LowInputLargestLoad, 10, 5}}, {kBaseShort}},
-    // With a minimum of 0 mA the diode off is still a failure: 5 mA short.
+     {{F::DiodeBelowMinimum, C::LowInputLargestLoad, 5, 5}}, {kBaseShort}},
+    // With a minimum of 0 mA the diode off is still a failure: 25 - 30 =
+    // -5 mA on its line, 5 mA short of conducting.
     {"DiodeOffWithNoMinimum", Design().loads(5, 30).limits(0, 60).c,
      {{F::DiodeBelowMinimum, C::LowInputLargestLoad, 5, 0}}, {kBaseShort}},
     // On the knee with a minimum of 0 mA: 25 - 25 = 0 mA, on the limit.
