@@ -132,11 +132,11 @@ std::vector<double> valuesIn(const BallastWindow& window, ResistorSeries series)
 // The largest diode maximum current the remedies look at, mA (a kiloampere).
 constexpr double kLargestCurrent = 1e6;
 
-// A value in a message: six significant digits, a point as the decimal mark
-// whatever the C locale says.
+// A value in a message: four significant digits as the sheet shows them, a
+// point as the decimal mark whatever the C locale says.
 std::string number(double value) {
     char text[32];
-    std::snprintf(text, sizeof text, "%.6g", value);
+    std::snprintf(text, sizeof text, "%.4g", value);
     std::string out = text;
     for (char& ch : out) {
         if (!(ch >= '0' && ch <= '9') && ch != '-' && ch != '+' && ch != 'e') ch = '.';

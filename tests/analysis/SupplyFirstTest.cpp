@@ -446,7 +446,7 @@ const ProblemCase kProblemCases[] = {
          r.zenerTolerance = 0.1;
      },
      "the diode's line reaches 0 V: Rd x Izref = 160 ohm x 30.5 mA = 4.88 V is not below Uz 4.59 V; give the "
-     "datasheet's test current, an Izref below 28.6875 mA"},
+     "datasheet's test current, an Izref below 28.69 mA"},
     {"LineAboveZeroWithASmallerTestCurrent",
      [](SupplyFirstRequest& r) {
          r.dynamicResistance = 200;
