@@ -206,6 +206,7 @@ SupplyFirstRequest fromRanges(const SupplyRanges& ranges) {
     if (ranges.outputTolerance) {
         const double p = *ranges.outputTolerance / 100;
         request.outputSpec = OutputSpec{ranges.output * (1 - p), ranges.output * (1 + p)};
+        request.outputTolerance = p;
     } else if (ranges.outputRange) {
         request.outputSpec = ranges.outputRange;
     }
@@ -231,6 +232,7 @@ std::string supplyRequestProblem(const SupplyFirstRequest& r) {
         return finiteProblem("Zener test current", "milliamperes");
     }
     if (r.givenResistance && !std::isfinite(*r.givenResistance)) return "R1 must be a finite number of ohms";
+    if (r.outputTolerance && !std::isfinite(*r.outputTolerance)) return "the output tolerance must be a finite percentage";
     if (r.outputSpec && (!std::isfinite(r.outputSpec->min) || !std::isfinite(r.outputSpec->max))) {
         return finiteProblem("output's range", "volts");
     }
@@ -258,6 +260,9 @@ std::string supplyRequestProblem(const SupplyFirstRequest& r) {
         }
     }
     if (r.givenResistance && !(*r.givenResistance > 0)) return "R1 must be above 0 ohm";
+    if (r.outputTolerance && !(*r.outputTolerance > 0 && *r.outputTolerance < 1)) {
+        return "the output tolerance must be above 0 % and below 100 %";
+    }
     if (r.outputSpec) {
         if (!(r.outputSpec->min < r.outputVoltage)) {
             return "the output's minimum " + number(r.outputSpec->min) + " V must be below the output voltage " +

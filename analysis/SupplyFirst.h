@@ -78,6 +78,8 @@ struct SupplyFirstRequest {
     // kGivenResistorTolerance; the series plays no part then.
     std::optional<double> givenResistance;
     std::optional<OutputSpec> outputSpec;  // none: the window and the verdict check no output
+    // The fraction about Un that outputSpec came from, when it came from one.
+    std::optional<double> outputTolerance;
     ResistorPick pick = ResistorPick::LeastPower;
     bool loadMayBeUnplugged = true;  // false: the open load is no corner of the window
 };
@@ -135,7 +137,8 @@ SupplyFirstRequest fromRanges(const SupplyRanges& ranges);
 // What is wrong with a supply-first request's values, in the words
 // voltira-calc and the page's panel give; empty when it can be designed.
 // Every value must be finite (checked first, for all of them); the ends of a
-// range in order; tolerances from 0 % to below 100 %; a test current within
+// range in order; tolerances from 0 % to below 100 % (the output's above
+// 0 %: no diode keeps an output exactly at Un); a test current within
 // the diode's current range, its ends included; R1, when given, above 0 ohm;
 // the output spec about Un (min < Un < max); the diode's line above 0 V over
 // its range (lineReachesZero at the bottom of Uz's tolerance), else the
@@ -147,6 +150,7 @@ SupplyFirstRequest fromRanges(const SupplyRanges& ranges);
 //   loadMin 30, loadMax 10                 -> "the load's minimum 30 mA is above its maximum 10 mA"
 //   zenerCurrentMax <= zenerCurrentMin     -> "the diode's maximum current must be above its minimum"
 //   diode 1 .. 60 mA, test current 0.5 mA  -> "the Zener test current 0.5 mA is outside the diode's range 1 .. 60 mA"
+//   output tolerance 0 %                   -> "the output tolerance must be above 0 % and below 100 %"
 //   Un 5.1 V, spec 4.9 .. 5 V              -> "the output's maximum 5 V must be above the output voltage 5.1 V"
 //   Un 5.1 V, Rd 200 ohm, Izref 30.5 mA    -> "the diode's line reaches 0 V: Rd x Izref = 200 ohm x 30.5 mA =
 //                                              6.1 V is not below Uz 5.1 V; give the datasheet's test current,
