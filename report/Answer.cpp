@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <optional>
 
@@ -93,8 +94,15 @@ std::string membersObject(const std::vector<SheetMember>& members) {
     return object.done();
 }
 
-void appendMembers(std::string& line, const std::vector<SheetMember>& members) {
+bool named(const SheetMember& member, std::initializer_list<const char*> names) {
+    return std::any_of(names.begin(), names.end(), [&](const char* name) { return std::strcmp(name, member.name) == 0; });
+}
+
+// Each member as a name=value field, but those named in `skip`.
+void appendMembers(std::string& line, const std::vector<SheetMember>& members,
+                   std::initializer_list<const char*> skip = {}) {
     for (const SheetMember& member : members) {
+        if (named(member, skip)) continue;
         line += '\t';
         line += member.name;
         line += '=';
@@ -134,8 +142,9 @@ std::string verdictJson(const Verdict& verdict) {
 
 // The verdict as tab-separated fields: works=..., failures= and warnings=
 // each a comma-separated list of name:corner:by:limit (SI units), then the
-// rest of verdictMembers.
-void appendVerdict(std::string& line, const Verdict& verdict) {
+// rest of verdictMembers but those the sheet's members of the same name
+// hold already (`sheetHolds`), so that no name comes twice on a line.
+void appendVerdict(std::string& line, const Verdict& verdict, std::initializer_list<const char*> sheetHolds) {
     const std::vector<SheetMember> members = verdictMembers(verdict);
     appendMembers(line, {members.front()});
     const auto items = [&line](const char* name, const std::vector<VerdictItem>& list) {
@@ -155,7 +164,7 @@ void appendVerdict(std::string& line, const Verdict& verdict) {
     };
     items("failures", verdict.failures);
     items("warnings", verdict.warnings);
-    appendMembers(line, std::vector<SheetMember>(members.begin() + 1, members.end()));
+    appendMembers(line, std::vector<SheetMember>(members.begin() + 1, members.end()), sheetHolds);
 }
 
 const CircuitAnalysis* computedAnalysis(const DesignSheet& sheet) {
@@ -272,7 +281,9 @@ std::string designTsv(const DesignAnswer& answer) {
         appendEscapedText(text, line);
     }
     if (answer.sheet) {
-        if (const CircuitAnalysis* analysis = computedAnalysis(*answer.sheet)) appendVerdict(line, analysis->verdict);
+        if (const CircuitAnalysis* analysis = computedAnalysis(*answer.sheet)) {
+            appendVerdict(line, analysis->verdict, {"efficiency", "rdShare"});
+        }
         appendMembers(line, sheetMembers(*answer.sheet));
     }
     return line;
@@ -353,8 +364,9 @@ std::string supplyTsv(const SupplyFirstDesign& design, bool withSheet) {
         line += "\tr1MaxSetBy=";
         line += windowBoundName(design.window.highSetBy);
         if (design.analysis) {
-            appendVerdict(line, design.analysis->verdict);
-            appendMembers(line, circuitMembers(design.circuit, *design.analysis));
+            appendVerdict(line, design.analysis->verdict, {"efficiency"});
+            // R1's tolerance is a supply-first member already.
+            appendMembers(line, circuitMembers(design.circuit, *design.analysis), {"resistorTolerance"});
         }
     }
     return line;

@@ -80,7 +80,8 @@ std::string designJson(const DesignAnswer& answer);
 // One line of tab-separated values, without a line end: the outcome and the
 // four results, then with a computed sheet the verdict's fields (works=...,
 // failures= and warnings= as comma-separated name:corner:by:limit items, then
-// the rest of verdictMembers), then each sheet member as name=value (the
+// the rest of verdictMembers but efficiency and rdShare, which the sheet's
+// members of those names hold), then each sheet member as name=value (the
 // value in JSON's number form, true or false for a flag, empty where there
 // is none); or "error" and the message. No field holds a tab or any other
 // control character.
@@ -105,7 +106,9 @@ std::string supplyJson(const SupplyFirstDesign& design);
 // "NoStandardValue" or "Infeasible", then r1Min, r1Max (empty when
 // unbounded), r1Chosen (empty where there is none), then with `withSheet`
 // supplyMembers, pick=, r1MinSetBy=, r1MaxSetBy=, and at a chosen or given
-// value the verdict's fields (as designTsv writes them) and circuitMembers,
+// value the verdict's fields (as designTsv writes them, efficiency left to
+// the circuit's member) and circuitMembers (but resistorTolerance, a
+// supply-first member already),
 // as name=value.
 //   (7 .. 9 V, 5.1 V, 30 mA, 1 .. 65 mA, Rd 7, false) -> "Feasible\t59.53...\t65.25...\t62"
 std::string supplyTsv(const SupplyFirstDesign& design, bool withSheet);

@@ -571,6 +571,32 @@ TEST_F(VerdictText, FlagsAreBooleansAndNamesKeepTheirOrder) {
     EXPECT_NE(tsv.find("\tloadMayBeUnplugged=true\t"), std::string::npos) << tsv;
 }
 
+// The names of a line's name=value fields, in order.
+std::vector<std::string> fieldNames(const std::string& line) {
+    std::vector<std::string> names;
+    std::size_t start = 0;
+    for (std::size_t end = 0; end != std::string::npos; start = end + 1) {
+        end = line.find('\t', start);
+        const std::string field = line.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        const std::size_t equals = field.find('=');
+        if (equals != std::string::npos) names.push_back(field.substr(0, equals));
+    }
+    return names;
+}
+
+// A program reads the batch's fields by name: none comes twice on a line,
+// the verdict's beside the sheet's.
+TEST_F(VerdictText, NoFieldNameComesTwiceOnALine) {
+    const DesignAnswer window = designAnswer({"9", "20", "5", "10", "10", "40", "5", "10"}, {true, false, {}, '.'});
+    SupplyFirstDesign supply = batteryDesign(3);
+    for (const std::string& line : {designTsv(window), supplyTsv(supply, true)}) {
+        const std::vector<std::string> names = fieldNames(line);
+        ASSERT_GT(names.size(), 50u) << line;
+        std::set<std::string> once;
+        for (const std::string& name : names) EXPECT_TRUE(once.insert(name).second) << "twice: " << name << " in " << line;
+    }
+}
+
 // Without the sheet the answer is as it always was.
 TEST_F(VerdictText, PlainAnswersKeepTheirBytes) {
     const DesignAnswer plain = designAnswer({"9", "20", "5", "10", "10", "40", "5", "10"}, {});
