@@ -6,14 +6,17 @@
 
 namespace {
 
-// Currents within a part in 10^9 of the design's largest current are the
-// same: the window's singles carry rounding of a few parts in 10^8 of the
-// input, and a corner that sits on a limit by design must not be reported
-// beyond it by that rounding alone.
+// Currents within a part in 10^6 of the design's largest current are the
+// same: the window's singles (R1, the input, the deviations) each carry up to
+// 6e-8 of rounding, which moves a corner by up to a few parts in 10^7 of R1's
+// current (1.2e-7 over random window designs with a near-ideal diode, whose
+// corners sit on the diode's limits), and a corner that sits on a limit by
+// design must not be reported beyond it by that rounding alone. A part in
+// 10^6 is far below the sheet's four digits.
 double currentSlack(const RegulatorCircuit& c) {
     const double scale = std::max({1000 * std::fabs(c.inputVoltageMax) / c.ballastResistance,
                                    std::fabs(c.zenerCurrentMax), std::fabs(c.zenerCurrentMin), c.loadLargest});
-    return 1e-9 * scale;
+    return 1e-6 * scale;
 }
 
 // Voltages within a part in 10^9 of the highest voltage of the design are
@@ -21,7 +24,7 @@ double currentSlack(const RegulatorCircuit& c) {
 double voltageSlack(const RegulatorCircuit& c) {
     double scale = std::fabs(c.inputVoltageMax);
     if (c.outputSpec) scale = std::max({scale, std::fabs(c.outputSpec->min), std::fabs(c.outputSpec->max)});
-    return 1e-9 * scale;
+    return 1e-6 * scale;
 }
 
 struct NamedPoint {

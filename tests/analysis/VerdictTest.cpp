@@ -14,6 +14,7 @@
 #include <cmath>
 #include <optional>
 #include <ostream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <variant>
@@ -429,6 +430,40 @@ TEST_F(SheetOfDesign, ModelLimitWhereTheDiodesLineReachesZero) {
         EXPECT_EQ(limit->referenceGiven, row.expected.referenceGiven) << row.name;
         EXPECT_NEAR(limit->largestReference, row.expected.largestReference, 1e-12) << row.name;
     }
+}
+
+// With a near-ideal diode (Rd of a micro- or milliohm) the window's R1 puts
+// the lowest input and the largest load on Izmin and the highest input and
+// the smallest load on Izmax, to the rounding of the window's singles: such a
+// design works, its corners on the limits and not beyond them. The open load
+// is that corner when the smallest load is 0 mA, and is left out otherwise.
+TEST_F(SheetOfDesign, WindowDesignsOnTheirLimitsWork) {
+    std::mt19937 random(60063);
+    std::uniform_real_distribution<float> voltage(1, 50), percent(1, 30), current(0.5f, 100), unit(0, 1);
+    int computed = 0;
+    for (int round = 0; round < 4000; ++round) {
+        const float loadMax = current(random);
+        const float loadMin = round % 3 == 0 ? 0 : loadMax * unit(random);
+        const RegulatorInputs in{voltage(random), loadMax,         loadMin,
+                                 percent(random), percent(random), current(random) * 4,
+                                 current(random) / 10, round % 2 == 0 ? 1e-6f : 1e-3f};
+        const RegulatorDesign design = calculateRegulator(in);
+        if (design.outcome != CalculationOutcome::Computed) continue;
+        ++computed;
+        AnalysisOptions options;
+        options.loadMayBeUnplugged = loadMin == 0;
+        const DesignSheet sheet = computeSheet(in, design, options);
+        ASSERT_TRUE(std::holds_alternative<ComputedSheet>(sheet));
+        const Verdict& v = std::get<ComputedSheet>(sheet).analysis.verdict;
+        const bool beyondALimit = std::any_of(v.failures.begin(), v.failures.end(), [](const VerdictItem& item) {
+            return item.what == Failure::DiodeBelowMinimum || item.what == Failure::DiodeAboveMaximum;
+        });
+        EXPECT_FALSE(beyondALimit) << "entries " << in.outputVoltage << " " << loadMax << " " << loadMin << " "
+                                   << in.inputDeviationLower << " " << in.inputDeviationUpper << " "
+                                   << in.zenerCurrentMax << " " << in.zenerCurrentMin << " "
+                                   << in.zenerDynamicResistance << ":" << describe(v.failures);
+    }
+    EXPECT_GT(computed, 1000);
 }
 
 // The options reach the circuit of the sheet and of its standard parts: the
