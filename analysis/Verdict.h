@@ -75,8 +75,10 @@ struct Verdict {
     // No failure: every loaded corner keeps the diode within its limits, the
     // open load too unless the load is never unplugged, the output within the
     // spec when there is one, and every dissipation within a part that exists.
-    // A corner within a part in 10^9 of a limit (the design's largest current
-    // or voltage) is on it, not beyond it: a design on a limit by design works.
+    // A corner is on a limit, not beyond it, within a part in 10^6 of the
+    // design's largest current of the diode's limits (the window's singles
+    // round that much) and within a part in 10^9 of its highest voltage of
+    // the output spec's ends: a design on a limit by design works.
     // The failures come in the order of Failure, each at most once, at the
     // corner where it is broken most; of two corners equally bad, the loaded
     // one (a smallest load of 0 mA is the open load too).
