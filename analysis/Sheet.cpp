@@ -24,7 +24,7 @@ double currentSlack(const RegulatorCircuit& c) {
 double voltageSlack(const RegulatorCircuit& c) {
     double scale = std::fabs(c.inputVoltageMax);
     if (c.outputSpec) scale = std::max({scale, std::fabs(c.outputSpec->min), std::fabs(c.outputSpec->max)});
-    return 1e-6 * scale;
+    return 1e-9 * scale;
 }
 
 struct NamedPoint {

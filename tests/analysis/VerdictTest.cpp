@@ -185,6 +185,12 @@ const VerdictCase kVerdictCases[] = {
     {"OutputAboveSpecLoaded", sloped().spec(9.8, 10.1).neverUnplugged().c,
      {{F::OutputAboveSpec, C::HighInputSmallestLoad, 9.7 + 93.0 / 210 - 10.1, 10.1}}, {kBaseShort}},
     {"OutputWithinSpec", sloped().spec(9.8, 10.2).c, {}, {kBaseShort}},
+    // The ideal diode holds exactly 10 V at every corner: on a spec that
+    // starts there, and a microvolt below one that starts just above (each
+    // corner as low; the first named).
+    {"OutputOnSpec", Design().spec(10, 11).c, {}, {kBaseShort}},
+    {"OutputAMicrovoltBelowSpec", Design().spec(10.000001, 11).c,
+     {{F::OutputBelowSpec, C::LowInputLargestLoad, 10.000001 - 10, 10.000001}}, {kBaseShort}},
     // The open load's 10 V x 50 mA = 0.5 W in a 0.4 W diode, 0.1 W beyond.
     {"ZenerAboveRatingGiven", Design().rating(0.4).c, {{F::ZenerPowerAboveRating, C::OpenLoad, 0.1, 0.4}},
      {kBaseShort}},
