@@ -78,7 +78,6 @@ private:
     bool keyed_ = false;  // a key written, its value not yet
 };
 
-
 void member(JsonWriter& object, const SheetMember& member) {
     object.key(member.name);
     if (member.kind == MemberKind::Boolean && member.value) {
@@ -95,7 +94,8 @@ std::string membersObject(const std::vector<SheetMember>& members) {
 }
 
 bool named(const SheetMember& member, std::initializer_list<const char*> names) {
-    return std::any_of(names.begin(), names.end(), [&](const char* name) { return std::strcmp(name, member.name) == 0; });
+    return std::any_of(names.begin(), names.end(),
+                       [&](const char* name) { return std::strcmp(name, member.name) == 0; });
 }
 
 // Each member as a name=value field, but those named in `skip`.

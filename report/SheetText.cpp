@@ -176,8 +176,8 @@ void circuitLines(Lines& out, const RegulatorCircuit& c, const CircuitAnalysis& 
     std::string voltage = "Voltage across R1, worst case: " + out.volts(a.r1VoltageMax);
     if (a.r1VoltageLimit) {
         if (a.r1VoltageTooHigh) {
-            voltage += ", above the " + out.volts(*a.r1VoltageLimit) + " its rating takes: " +
-                       std::to_string(resistorsInSeriesFor(a.r1VoltageMax, *a.r1VoltageLimit)) +
+            voltage += ", above the " + out.volts(*a.r1VoltageLimit) +
+                       " its rating takes: " + std::to_string(resistorsInSeriesFor(a.r1VoltageMax, *a.r1VoltageLimit)) +
                        " equal resistors in series share it";
         } else {
             voltage += ", within the " + out.volts(*a.r1VoltageLimit) + " its rating takes";
@@ -320,7 +320,8 @@ void verdictLines(Lines& out, const RegulatorCircuit& c, const CircuitAnalysis& 
 // none was given; whether the open load is a corner.
 void specLines(Lines& out, const std::optional<OutputSpec>& spec, bool loadMayBeUnplugged) {
     if (spec) {
-        out.add(2, "Output spec " + out.range(spec->min, spec->max, "V") + ", kept at every corner over the tolerances");
+        out.add(2,
+                "Output spec " + out.range(spec->min, spec->max, "V") + ", kept at every corner over the tolerances");
     } else {
         out.add(2, "No output spec was given: the output is not checked.");
     }
@@ -417,16 +418,15 @@ std::string unsuitableReason(const UnsuitableDiodeSheet& s, char mark) {
 // test current to give instead.
 std::vector<std::string> modelLimitSentences(const ModelLimitSheet& s, char mark) {
     const auto quantity = [mark](double value, const char* unit) { return formatQuantity(value, mark) + " " + unit; };
-    return {
-        "Rd x Izref = " + quantity(s.dynamicResistance * s.referenceCurrent / 1000, "V") + " reaches Uz = " +
-            quantity(s.zenerVoltage, "V") +
-            ", so the diode's line crosses 0 V inside its current range, which the circuit model cannot describe "
-            "(Izref " +
-            quantity(s.referenceCurrent, "mA") + ", " +
-            (s.referenceGiven ? "the test current given" : "the middle of the diode's range") + ").",
-        std::string(s.referenceGiven ? "Give the test current at which the datasheet states Uz and Rd"
-                                     : "Give the diode's test current from its datasheet instead") +
-            ", below " + quantity(s.largestReference, "mA") + "."};
+    return {"Rd x Izref = " + quantity(s.dynamicResistance * s.referenceCurrent / 1000, "V") +
+                " reaches Uz = " + quantity(s.zenerVoltage, "V") +
+                ", so the diode's line crosses 0 V inside its current range, which the circuit model cannot describe "
+                "(Izref " +
+                quantity(s.referenceCurrent, "mA") + ", " +
+                (s.referenceGiven ? "the test current given" : "the middle of the diode's range") + ").",
+            std::string(s.referenceGiven ? "Give the test current at which the datasheet states Uz and Rd"
+                                         : "Give the diode's test current from its datasheet instead") +
+                ", below " + quantity(s.largestReference, "mA") + "."};
 }
 
 std::optional<double> optionalIf(bool present, double value) {
@@ -532,8 +532,9 @@ std::vector<SheetMember> circuitMembers(const RegulatorCircuit& c, const Circuit
         {"r1VoltageMax", a.r1VoltageMax},
         {"r1VoltageLimit", a.r1VoltageLimit},
         booleanMember("r1VoltageTooHigh", a.r1VoltageTooHigh),
-        {"r1InSeriesNeeded", a.r1VoltageLimit ? std::optional<double>(resistorsInSeriesFor(a.r1VoltageMax, *a.r1VoltageLimit))
-                                              : std::nullopt},
+        {"r1InSeriesNeeded", a.r1VoltageLimit
+                                 ? std::optional<double>(resistorsInSeriesFor(a.r1VoltageMax, *a.r1VoltageLimit))
+                                 : std::nullopt},
         {"shortedR1Power", a.shortedR1Power},
         {"shortedR1PowerRating", a.shortedR1PowerRating},
         booleanMember("shortedCoveredByRating", a.shortedCoveredByRating),
@@ -681,7 +682,8 @@ std::string pickWords(const Lines& out, const SupplyFirstDesign& d) {
     const std::string series = seriesName(d.request.series);
     const std::string margin = out.percent(kLeastPowerMargin);
     if (d.request.pick == ResistorPick::MostMargin) {
-        return "the " + series + " value with the most margin: its worst corners clear the diode's limits by at least " +
+        return "the " + series +
+               " value with the most margin: its worst corners clear the diode's limits by at least " +
                out.milliamperes(d.chosenMargin);
     }
     if (!d.marginKept) {
@@ -708,7 +710,7 @@ std::string formatCandidatesTable(const std::vector<ResistorCandidate>& candidat
     if (candidates.empty()) return {};
     Lines out(mark);
     constexpr std::size_t kWidths[] = {9, 17, 16, 8, 8, 8};
-    const auto row = [&](const char* marker, const std::string (&cells)[7]) {
+    const auto row = [&](const char* marker, const std::string(&cells)[7]) {
         std::string text = marker;
         for (std::size_t i = 0; i < 6; ++i) cell(text, cells[i], kWidths[i]);
         text += cells[6];
@@ -726,7 +728,8 @@ std::string formatCandidatesTable(const std::vector<ResistorCandidate>& candidat
         row(chosen && *chosen == candidate.resistance ? "* " : "  ",
             {formatQuantity(candidate.resistance, mark), dash(a.zenerCurrentLowest, most),
              dash(a.outputVoltageMin, a.outputVoltageMax), formatQuantity(a.zenerPowerMax, mark),
-             formatQuantity(a.r1PowerMax, mark), a.r1PowerRating ? formatQuantity(*a.r1PowerRating, mark) + " W" : "none",
+             formatQuantity(a.r1PowerMax, mark),
+             a.r1PowerRating ? formatQuantity(*a.r1PowerRating, mark) + " W" : "none",
              a.efficiency ? formatQuantity(100 * *a.efficiency, mark) + " %" : "none"});
     }
     return out.text();
@@ -758,8 +761,9 @@ std::string formatSupplyText(const SupplyFirstDesign& d, char mark) {
     out.add(2, diode);
     specLines(out, r.outputSpec, r.loadMayBeUnplugged);
 
-    const std::string keeps = std::string("; it keeps the diode within its limits at every corner, over the tolerances") +
-                              (r.outputSpec ? ", and the output within the spec" : "");
+    const std::string keeps =
+        std::string("; it keeps the diode within its limits at every corner, over the tolerances") +
+        (r.outputSpec ? ", and the output within the spec" : "");
     if (d.window.feasible) {
         const bool unbounded = d.window.unboundedAbove || !std::isfinite(d.window.high);
         std::string window;
@@ -817,7 +821,8 @@ std::string formatSupplyText(const SupplyFirstDesign& d, char mark) {
             std::string finer = std::string(seriesName(*d.finerSeriesWithValue)) + " has one: ";
             if (d.finerSeriesValue) {
                 const double tolerance = r.resistorTolerance.value_or(seriesTolerance(*d.finerSeriesWithValue));
-                finer += "it would choose " + out.ohms(*d.finerSeriesValue) + ", a +-" + out.percent(tolerance) + " part";
+                finer +=
+                    "it would choose " + out.ohms(*d.finerSeriesValue) + ", a +-" + out.percent(tolerance) + " part";
             } else {
                 finer += "no value to choose";
             }
@@ -837,8 +842,8 @@ std::string formatSupplyText(const SupplyFirstDesign& d, char mark) {
                 start = end + 1;
             }
             if (d.valuesInWindow > d.candidates.size()) {
-                out.add(2, "and " + std::to_string(d.valuesInWindow - d.candidates.size()) +
-                               " more values in the window");
+                out.add(2,
+                        "and " + std::to_string(d.valuesInWindow - d.candidates.size()) + " more values in the window");
             }
         } else if (!d.others.empty()) {
             std::string others = "Also in the window:";

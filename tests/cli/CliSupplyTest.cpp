@@ -85,7 +85,9 @@ TEST(SupplyFirst, BatteryWithTheMaximumFromThePower) {
     EXPECT_EQ(answer["outcome"], "Feasible");
     EXPECT_NEAR(answer["zenerCurrentMax"].get<double>(), 0.5 / (1.5 * 5.1), 1e-12);
     const ProgramRun run = runProgram(kProgram, kBattery);
-    EXPECT_NE(run.out.find("(the maximum from 0.5 W / (1.5 x 5.1 V), its rating at\n      the diode's highest voltage with 1.5 x margin)"), std::string::npos)
+    EXPECT_NE(run.out.find("(the maximum from 0.5 W / (1.5 x 5.1 V), its rating at\n      the diode's highest voltage "
+                           "with 1.5 x margin)"),
+              std::string::npos)
         << run.out;
     EXPECT_NE(run.out.find("Design sheet at R1 = "), std::string::npos) << run.out;
 }

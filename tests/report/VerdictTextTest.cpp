@@ -320,17 +320,16 @@ TEST_F(VerdictText, SupplyTextSaysHowTheValueWasChosenAndHowManyMoreTheWindowHol
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[0], "Supply-first design");
     EXPECT_TRUE(lines[1].rfind("  Works:", 0) == 0 || lines[1] == "  Does not work:") << text;
-    for (const char* part :
-         {"  No output spec was given: the output is not checked.\n",
-          "  The load may be unplugged: the open load is a corner.\n",
-          "  R1 window: 40 ohm (set by the diode's maximum current with the load unplugged\n"
-          "      at the highest input) to 80 ohm (set by the diode's minimum current at the\n"
-          "      lowest input and the largest load); it keeps the diode within its limits\n"
-          "      at every corner, over the tolerances\n",
-          "  Chosen: 47 ohm, the largest E24 value whose least diode current stays 10 %\n"
-          "      above the diode's minimum, so that the diode and R1 dissipate least; its\n"
-          "      worst corners clear the diode's limits by 4.5 mA\n",
-          "  and 3 more values in the window\n", "Design sheet at R1 = 47 ohm\n"}) {
+    for (const char* part : {"  No output spec was given: the output is not checked.\n",
+                             "  The load may be unplugged: the open load is a corner.\n",
+                             "  R1 window: 40 ohm (set by the diode's maximum current with the load unplugged\n"
+                             "      at the highest input) to 80 ohm (set by the diode's minimum current at the\n"
+                             "      lowest input and the largest load); it keeps the diode within its limits\n"
+                             "      at every corner, over the tolerances\n",
+                             "  Chosen: 47 ohm, the largest E24 value whose least diode current stays 10 %\n"
+                             "      above the diode's minimum, so that the diode and R1 dissipate least; its\n"
+                             "      worst corners clear the diode's limits by 4.5 mA\n",
+                             "  and 3 more values in the window\n", "Design sheet at R1 = 47 ohm\n"}) {
         EXPECT_NE(text.find(part), std::string::npos) << "no\n" << part << "in\n" << text;
     }
     EXPECT_LT(text.find("  * 47 "), text.find("and 3 more values")) << text;
@@ -350,9 +349,10 @@ TEST_F(VerdictText, WhenNoValueKeepsTheMarginTheTextSaysSo) {
         << text;
     d.marginKept = true;
     d.request.pick = ResistorPick::MostMargin;
-    EXPECT_NE(formatSupplyText(d, '.').find("  Chosen: 47 ohm, the E24 value with the most margin: its worst corners clear\n"
-                                            "      the diode's limits by at least 4.5 mA\n"),
-              std::string::npos);
+    EXPECT_NE(
+        formatSupplyText(d, '.').find("  Chosen: 47 ohm, the E24 value with the most margin: its worst corners clear\n"
+                                      "      the diode's limits by at least 4.5 mA\n"),
+        std::string::npos);
 }
 
 struct GivenCase {
@@ -433,7 +433,8 @@ TEST_F(VerdictText, NoValueInTheWindowNamesWhatTheFinerSeriesWouldChoose) {
     d.valuesInWindow = 0;
     d.finerSeriesWithValue = ResistorSeries::E96;
     d.finerSeriesValue = 255;
-    EXPECT_NE(formatSupplyText(d, '.').find("  No E24 value lies in the window.\n    E96 has one: it would choose 255 ohm, a +-1 % part\n"),
+    EXPECT_NE(formatSupplyText(d, '.').find(
+                  "  No E24 value lies in the window.\n    E96 has one: it would choose 255 ohm, a +-1 % part\n"),
               std::string::npos);
 }
 
@@ -499,8 +500,9 @@ TEST_F(VerdictText, ModelLimitIsAnErrorThatSaysWhyAndWhatToGive) {
               "diode's test current from its datasheet instead, below 18 mA.");
     ModelLimitSheet given = kModelLimit;
     given.referenceGiven = true;
-    EXPECT_NE(sheetReason(given, ',').find("(Izref 22,5 mA, the test current given). Give the test current at which "
-                                           "the datasheet states Uz and Rd, below 18 mA."),
+    EXPECT_NE(sheetReason(given, ',')
+                  .find("(Izref 22,5 mA, the test current given). Give the test current at which "
+                        "the datasheet states Uz and Rd, below 18 mA."),
               std::string::npos)
         << sheetReason(given, ',');
 
@@ -593,7 +595,8 @@ TEST_F(VerdictText, NoFieldNameComesTwiceOnALine) {
         const std::vector<std::string> names = fieldNames(line);
         ASSERT_GT(names.size(), 50u) << line;
         std::set<std::string> once;
-        for (const std::string& name : names) EXPECT_TRUE(once.insert(name).second) << "twice: " << name << " in " << line;
+        for (const std::string& name : names)
+            EXPECT_TRUE(once.insert(name).second) << "twice: " << name << " in " << line;
     }
 }
 
