@@ -286,7 +286,7 @@ std::string unsuitableFigures(const Lines& out, const Verdict& v) {
     }
     std::string text;
     for (std::size_t i = 0; i < figures.size(); ++i) {
-        text += (i == 0 ? "" : i + 1 == figures.size() ? " and " : ", ") + figures[i];
+        text += (i == 0 ? "" : "; ") + figures[i];
     }
     return text;
 }

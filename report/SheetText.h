@@ -36,7 +36,7 @@ std::string shortestEntryText(float value, char decimalMark);
 // the design works (verdictLines), then the corners as before; a sheet that
 // is not computed says why ("Design sheet: not computed" and sheetReason).
 //   the window's example, the load unplugged a corner ->
-//     "Design sheet\n  Does not work:\n    the diode's current 3.484 mA above its maximum of 40 mA (the load\n..."
+//     "Design sheet\n  Does not work:\n    the diode's current 3.484 mA above its maximum of 40 mA (the load unplugged\n..."
 std::string formatSheetText(const DesignSheet& sheet, char decimalMark);
 
 // Why a design is not computed, as one sentence or two: the sheet's reason
@@ -59,9 +59,10 @@ std::string sheetReason(const DesignSheet& sheet, char decimalMark);
 //   a failure {DiodeBelowMinimum, LowInputLargestLoad, 1.2, 5}
 //     -> "    the diode's current 1.2 mA below its minimum of 5 mA (the lowest input and the\n"
 //        "        largest load)\n"
-//   regulation 0.3264 V, 0.1235 V, efficiency 0.3633
-//     -> "  Load regulation 326.4 mV over the load range, line regulation 123.5 mV over the\n"
-//        "      supply range; efficiency 36.33 % at the nominal input and the largest load\n"
+//   the window's example: regulation 0.1399 V and 0.1865 V, efficiency 0.3633
+//     -> "  Load regulation 139.9 mV over the load range, line regulation 186.5 mV over\n"
+//        "      the supply range; efficiency 36.33 % at the nominal input and the largest\n"
+//        "      load\n"
 std::string formatVerdictText(const RegulatorCircuit& circuit, const CircuitAnalysis& analysis, char decimalMark);
 
 // The supply-first answer as text lines of at most 80 columns: the verdict

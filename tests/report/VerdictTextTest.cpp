@@ -243,7 +243,7 @@ const UnsuitableCase kUnsuitableCases[] = {
     {"EfficiencyLow", false, true, false, "an efficiency of 2 %"},
     {"HeadroomSmall", false, false, true, "the lowest input only 5 % above Un, too little headroom"},
     {"AllThree", true, true, true,
-     "Rd is 30 % of R1, too much to hold the output, an efficiency of 2 % and the lowest input only 5 % "
+     "Rd is 30 % of R1, too much to hold the output; an efficiency of 2 %; the lowest input only 5 % "
      "above Un, too little headroom"},
 };
 // clang-format on
