@@ -740,7 +740,14 @@ std::string formatSupplyText(const SupplyFirstDesign& d, char mark) {
     const RegulatorCircuit& c = d.circuit;
     const SupplyFirstRequest& r = d.request;
     out.add(0, "Supply-first design");
-    if (d.analysis) verdictLines(out, c, *d.analysis);
+    if (d.analysis) {
+        verdictLines(out, c, *d.analysis);
+    } else if (!d.window.feasible) {
+        out.add(2, "Does not work: no R1 keeps the diode within its limits at every corner.");
+    } else {
+        out.add(2, std::string("Does not work with ") + seriesName(r.series) + " parts: no " + seriesName(r.series) +
+                       " value lies in the window.");
+    }
     out.add(2, "Supply " + out.range(c.inputVoltageMin, c.inputVoltageMax, "V") + ", nominal " +
                    out.volts(c.inputVoltageNominal) + "; output " + out.volts(r.outputVoltage) + "; load " +
                    out.range(c.loadSmallest, c.loadLargest, "mA"));

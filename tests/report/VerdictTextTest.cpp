@@ -426,6 +426,7 @@ TEST_F(VerdictText, UnboundedWindowStatesItsLimit) {
     EXPECT_EQ(json["r1MinSetBy"], "diodeMaximum");
 }
 
+// Without a value to check the verdict is still the first line.
 TEST_F(VerdictText, NoValueInTheWindowNamesWhatTheFinerSeriesWouldChoose) {
     SupplyFirstDesign d = batteryDesign(0);
     d.chosen.reset();
@@ -433,6 +434,12 @@ TEST_F(VerdictText, NoValueInTheWindowNamesWhatTheFinerSeriesWouldChoose) {
     d.valuesInWindow = 0;
     d.finerSeriesWithValue = ResistorSeries::E96;
     d.finerSeriesValue = 255;
+    EXPECT_EQ(linesOf(formatSupplyText(d, '.')).at(1),
+              "  Does not work with E24 parts: no E24 value lies in the window.");
+    d.window.feasible = false;
+    EXPECT_EQ(linesOf(formatSupplyText(d, '.')).at(1),
+              "  Does not work: no R1 keeps the diode within its limits at every corner.");
+    d.window.feasible = true;
     EXPECT_NE(formatSupplyText(d, '.').find(
                   "  No E24 value lies in the window.\n    E96 has one: it would choose 255 ohm, a +-1 % part\n"),
               std::string::npos);
