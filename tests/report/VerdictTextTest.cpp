@@ -494,6 +494,38 @@ TEST_F(VerdictText, SupplyJsonCarriesThePickTheCandidatesAndTheVerdict) {
     EXPECT_EQ(supplyTsv(d, false), "Feasible\t40\t80\t47") << "the plain answer stays as it was";
 }
 
+// With the diode's own rating given, its dissipation is a share of that
+// rating, not a class; R1's voltage beyond its rating's limit says how many
+// resistors share it.
+TEST_F(VerdictText, RatingsGivenAndR1sVoltageLimit) {
+    SupplyFirstDesign d = batteryDesign(0);
+    d.circuit.zenerPowerRating = 0.5;
+    d.request.zenerPower = 0.5;
+    d.analysis = analyseCircuit(d.circuit);
+    ASSERT_TRUE(d.analysis->zenerPowerShare);
+    const double share = *d.analysis->zenerPowerShare;
+    EXPECT_NEAR(share, d.analysis->zenerPowerMax / 0.5, 1e-12);
+    d.analysis->r1VoltageMax = 800;
+    d.analysis->r1VoltageLimit = 350;
+    d.analysis->r1VoltageTooHigh = true;
+    const std::string text = formatSupplyText(d, '.');
+    std::string joined;
+    for (const std::string& line : linesOf(text)) joined += " " + line.substr(line.find_first_not_of(' '));
+    EXPECT_NE(joined.find("; " + formatQuantity(100 * share, '.') + " % of its rating of 0.5 W "), std::string::npos)
+        << text;
+    EXPECT_EQ(joined.find("Zener power class"), std::string::npos) << text;
+    // 800 V over 350 V parts: 3 in series.
+    EXPECT_NE(joined.find("Voltage across R1, worst case: 800 V, above the 350 V its rating takes: 3 equal resistors "
+                          "in series share it "),
+              std::string::npos)
+        << text;
+    const nlohmann::json json = parsed(supplyJson(d));
+    EXPECT_EQ(json["sheet"]["zenerPowerRating"], 0.5);
+    EXPECT_EQ(json["sheet"]["zenerPowerShare"], share);
+    EXPECT_EQ(json["sheet"]["r1VoltageTooHigh"], true);
+    EXPECT_EQ(json["sheet"]["r1InSeriesNeeded"], 3);
+}
+
 // --- the model's limit ----------------------------------------------------------
 
 // Rd 500 ohm at 22.5 mA: 11.25 V, beyond Uz = 9 V; below 9 / 500 A = 18 mA
