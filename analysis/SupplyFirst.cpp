@@ -330,6 +330,10 @@ BallastWindow ballastWindow(const RegulatorCircuit& c) {
         window.lowSetBy = WindowBound::None;
     }
     window.feasible = window.high > 0 && window.low <= window.high;
+    // A corner that no R1 keeps: the end it sets at the edge of the search
+    // rather than an infinity, the window not feasible.
+    if (window.high == -HUGE_VAL) window.high = 0;
+    if (window.low == HUGE_VAL) window.low = kLargestSearched;
     return window;
 }
 
