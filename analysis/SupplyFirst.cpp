@@ -330,6 +330,10 @@ BallastWindow ballastWindow(const RegulatorCircuit& c) {
         window.lowSetBy = WindowBound::None;
     }
     window.feasible = window.high > 0 && window.low <= window.high;
+    // A corner that no R1 keeps: the end it sets at the edge of the search
+    // rather than an infinity, the window not feasible.
+    if (window.high == -HUGE_VAL) window.high = 0;
+    if (window.low == HUGE_VAL) window.low = kLargestSearched;
     return window;
 }
 
@@ -490,15 +494,18 @@ void findRemedies(SupplyFirstDesign& design) {
     }
 }
 
-// The candidates table: up to kCandidateRows values around `chosen`.
+// The candidates table: up to kCandidateRows values around `chosen`, and
+// the design's analysis, the chosen's row.
 void fillCandidates(SupplyFirstDesign& design, const std::vector<double>& inside, std::size_t chosen) {
     const std::size_t rows = std::min<std::size_t>(inside.size(), kCandidateRows);
     const std::size_t before = (rows - 1) / 2;
     const std::size_t first = std::min(chosen > before ? chosen - before : 0, inside.size() - rows);
     RegulatorCircuit circuit = design.circuit;
+    design.candidates.reserve(rows);
     for (std::size_t i = first; i < first + rows; ++i) {
         circuit.ballastResistance = inside[i];
         design.candidates.push_back({inside[i], currentMargin(circuit, inside[i]), analyseCircuit(circuit)});
+        if (i == chosen) design.analysis = design.candidates.back().analysis;
     }
 }
 
@@ -539,9 +546,8 @@ SupplyFirstDesign designFromSupply(const SupplyFirstRequest& request) {
             for (std::size_t i = 0; i < inside.size(); ++i) {
                 if (i != picked.index) design.others.push_back(inside[i]);
             }
-            fillCandidates(design, inside, picked.index);
             c.ballastResistance = *design.chosen;
-            design.analysis = analyseCircuit(c);
+            fillCandidates(design, inside, picked.index);
             return design;
         }
         // Step 3: no value of the series fits; a finer series may, and the

@@ -239,6 +239,41 @@ TEST(SupplyWindow, UnboundedAboveEndsAtTheLargestSearched) {
     EXPECT_TRUE(std::isfinite(d.circuit.ballastResistance));
 }
 
+// A spec narrower than Uz's tolerance with an ideal diode: the diode at the
+// top of Uz holds the output above the spec's maximum whatever R1 is, and
+// the unplugged load leaves nothing to drop it; at the bottom it holds the
+// output below the spec's minimum. The ends say so without an infinity.
+TEST(SupplyWindow, EndsNoResistanceKeepsAreFiniteAndNotFeasible) {
+    struct Row {
+        const char* name;
+        double specMin, specMax;
+        bool unplugged;
+        WindowBound lowSetBy, highSetBy;
+        double low, high;
+    };
+    const Row rows[] = {
+        {"OutputAboveTheMaximum", 5.1 * 0.9, 5.1 * 1.02, true, WindowBound::OutputMaximum, WindowBound::DiodeMinimum,
+         kLargestSearched, (1000 * (7 - 5.1 * 1.05) - 0) / (30 + 1) / 1.05},
+        {"OutputBelowTheMinimum", 5.1 * 0.98, 5.1 * 1.1, true, WindowBound::OpenLoad, WindowBound::OutputMinimum,
+         1000 * (9 - 5.1 * 0.95) / 60 / 0.95, 0},
+    };
+    for (const Row& row : rows) {
+        SupplyFirstRequest r = request(7, 9, 5.1, 30, 30, 1, 60, 0);
+        r.zenerTolerance = 0.05;
+        r.outputSpec = OutputSpec{row.specMin, row.specMax};
+        r.loadMayBeUnplugged = row.unplugged;
+        ASSERT_EQ(supplyRequestProblem(r), "") << row.name;
+        const SupplyFirstDesign d = designFromSupply(r);
+        EXPECT_FALSE(d.window.feasible) << row.name;
+        EXPECT_EQ(d.window.lowSetBy, row.lowSetBy) << row.name;
+        EXPECT_EQ(d.window.highSetBy, row.highSetBy) << row.name;
+        EXPECT_NEAR(d.window.low, row.low, 1e-9 * row.low) << row.name;
+        EXPECT_NEAR(d.window.high, row.high, 1e-9) << row.name;
+        EXPECT_TRUE(std::isfinite(d.circuit.ballastResistance)) << row.name;
+        EXPECT_FALSE(d.chosen) << row.name;
+    }
+}
+
 // What a search of the whole series finds: each value from 1 milliohm to
 // 10 gigaohm analysed (analyseCircuit), kept when every limit and the spec
 // hold at every corner, the open load included when it may be unplugged.
