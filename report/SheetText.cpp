@@ -229,11 +229,13 @@ std::string itemText(const Lines& out, const VerdictItem& item, const CircuitAna
     std::string text;
     switch (item.what) {
     case Failure::DiodeBelowMinimum: {
-        text = "the diode's current " + out.milliamperes(item.by) + " below its minimum of " +
-               out.milliamperes(item.limit);
         const BoxedPoint* point = cornerPoint(a, item.corner);
         if (point && point->leastCurrent.state != NodeState::Regulating) {
-            text += ", the diode off and the output out of regulation";
+            text = "the diode off, the output out of regulation: " + out.milliamperes(item.by) +
+                   " short of its minimum of " + out.milliamperes(item.limit);
+        } else {
+            text = "the diode's current " + out.milliamperes(item.by) + " below its minimum of " +
+                   out.milliamperes(item.limit);
         }
         break;
     }
@@ -798,8 +800,9 @@ std::string formatSupplyText(const SupplyFirstDesign& d, char mark) {
 
     if (d.resistanceGiven && d.chosen) {
         out.add(2, "R1 given: " + out.ohms(*d.chosen) + ", " +
-                       (d.givenInWindow ? "inside the window" : "outside the window") +
-                       "; its worst corners clear the diode's limits by " + out.milliamperes(d.chosenMargin));
+                       (d.givenInWindow ? "inside the window" : "outside the window") + "; its worst corners " +
+                       (d.chosenMargin >= 0 ? "clear the diode's limits by " + out.milliamperes(d.chosenMargin)
+                                            : "break the diode's limits by " + out.milliamperes(-d.chosenMargin)));
     }
 
     if (!d.window.feasible) {
