@@ -150,9 +150,13 @@ void circuitLines(Lines& out, const RegulatorCircuit& c, const CircuitAnalysis& 
         out.add(4, "WARNING: " + out.milliamperes(a.aboveMaximumBy) +
                        " above the diode's maximum at a corner (limits " + limits + ")");
     }
-    if (a.openLoadAboveMaximumBy > 0) {
+    if (a.openLoadAboveMaximumBy > 0 && c.loadMayBeUnplugged) {
         out.add(4, "WARNING: load unplugged, " + out.milliamperes(a.openLoadAboveMaximumBy) +
                        " above the diode's maximum of " + out.milliamperes(c.zenerCurrentMax));
+    } else if (a.openLoadAboveMaximumBy > 0) {
+        out.add(4, "NOTE: were the load unplugged, the diode would take " + out.milliamperes(a.openLoadAboveMaximumBy) +
+                       " above its maximum of " + out.milliamperes(c.zenerCurrentMax) +
+                       "; the load is never unplugged");
     }
 
     std::string power =

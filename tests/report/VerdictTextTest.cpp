@@ -87,6 +87,12 @@ TEST_F(VerdictText, AWorkingDesignSaysSoFirst) {
               std::string::npos)
         << text;
     EXPECT_EQ(text.find("Does not work"), std::string::npos) << text;
+    // The open load, 3.484 mA above the maximum, is shown but not checked.
+    EXPECT_NE(text.find("    NOTE: were the load unplugged, the diode would take 3.484 mA above its\n"
+                        "        maximum of 40 mA; the load is never unplugged\n"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("WARNING: load unplugged"), std::string::npos) << text;
     expectWithinEightyColumns(text);
 }
 
