@@ -105,9 +105,10 @@ std::optional<CoefficientRange> temperatureCoefficient(const ZenerPart& part);
 std::optional<double> voltageTolerance(const ZenerPart& part);
 
 // The figures a design of the regulator takes from the diode:
-//   Un = vzNominal, Uz's tolerance from vzMin and vzMax, Izref = izt,
-//   Rd = zztMax, Izmin = izk, and Izmax = izm, or from ptot at Vz max
-//   (1000 * P / Vz max) where no IzM is tabulated.
+//   Un = vzNominal, Uz's tolerance from vzMin and vzMax (voltageTolerance),
+//   Izref = izt, Rd = zztMax, Izmin = izk, and Izmax = izm, or where no IzM
+//   is tabulated the current ptot allows at Vz max (zenerCurrentFromPower in
+//   SupplyFirst.h, with the sheet's margin).
 // A design gap is one of them the part's row does not give.
 enum class DesignGap {
     NominalVoltage,    // no vzNominal
