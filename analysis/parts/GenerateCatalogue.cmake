@@ -190,11 +190,4 @@ foreach(input IN LISTS inputs)
   endif()
 endforeach()
 
-# Written only when it differs, so that a build with unchanged data compiles nothing again.
-set(old "")
-if(EXISTS "${OUTPUT}")
-  file(READ "${OUTPUT}" old)
-endif()
-if(NOT old STREQUAL generated)
-  file(WRITE "${OUTPUT}" "${generated}")
-endif()
+file(WRITE "${OUTPUT}" "${generated}")
