@@ -87,8 +87,14 @@ std::vector<DesignGap> designGaps(const ZenerPart& part) {
     if (!part.izt) gaps.push_back(DesignGap::TestCurrent);
     if (!part.zztMax) gaps.push_back(DesignGap::DynamicImpedance);
     if (!part.izk) gaps.push_back(DesignGap::KneeCurrent);
-    if (!part.izm && !part.ptot) gaps.push_back(DesignGap::MaximumCurrent);
+    if (maximumCurrentSource(part) == MaximumCurrentSource::None) gaps.push_back(DesignGap::MaximumCurrent);
     return gaps;
+}
+
+MaximumCurrentSource maximumCurrentSource(const ZenerPart& part) {
+    if (part.izm) return MaximumCurrentSource::Tabulated;
+    if (part.ptot) return MaximumCurrentSource::FromRating;
+    return MaximumCurrentSource::None;
 }
 
 const char* designGapWords(DesignGap gap) {

@@ -129,6 +129,13 @@ enum class DesignGap {
 //   1N4760A  -> NominalVoltage, MinimumVoltage, MaximumVoltage, TestCurrent, DynamicImpedance, KneeCurrent
 std::vector<DesignGap> designGaps(const ZenerPart& part);
 
+// Where a design's Izmax comes from: the datasheet's IzM, or, where it
+// tabulates none, the power rating at Vz max (as the sheet says it
+// derived it); none without either.
+//   1N4733A (IzM 178 mA) -> Tabulated;   1N4752A, 1N5231B, BZX84C5V1 -> FromRating
+enum class MaximumCurrentSource { Tabulated, FromRating, None };
+MaximumCurrentSource maximumCurrentSource(const ZenerPart& part);
+
 // The gap in words a sheet can print after the part's number:
 //   TestCurrent    -> "no test current IzT"
 //   KneeCurrent    -> "no knee current IzK"

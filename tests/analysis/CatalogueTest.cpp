@@ -617,12 +617,31 @@ TEST(DesignGaps, OfEveryPart) {
     }
 }
 
-TEST(DesignGaps, NoMaximumWithoutIzmOrRating) {
-    ZenerPart part = partOf("1N4752A");
-    EXPECT_FALSE(part.izm.has_value());
-    EXPECT_EQ(designGaps(part), Gaps{}) << "its 1 W rating gives the maximum current";
-    part.ptot.reset();
-    EXPECT_EQ(designGaps(part), Gaps{DesignGap::MaximumCurrent});
+struct MaximumCase {
+    const char* name;
+    const char* part;
+    bool withoutRating;  // the part's row with its Ptot taken away
+    MaximumCurrentSource source;
+    Gaps gaps;
+};
+
+const MaximumCase kMaximumCases[] = {
+    {"1N4733A: IzM 178 mA", "1N4733A", false, MaximumCurrentSource::Tabulated, {}},
+    {"1N4751A: the last with IzM", "1N4751A", false, MaximumCurrentSource::Tabulated, {}},
+    {"1N4752A: no IzM, 1 W", "1N4752A", false, MaximumCurrentSource::FromRating, {}},
+    {"1N5231B: no IzM, 500 mW", "1N5231B", false, MaximumCurrentSource::FromRating, {}},
+    {"BZX84C5V1: no IzM, 250 mW", "BZX84C5V1", false, MaximumCurrentSource::FromRating, {}},
+    {"IzM without a rating is still a maximum", "1N4733A", true, MaximumCurrentSource::Tabulated, {}},
+    {"neither IzM nor a rating", "1N4752A", true, MaximumCurrentSource::None, {DesignGap::MaximumCurrent}},
+};
+
+TEST(DesignGaps, MaximumFromIzmOrRating) {
+    for (const MaximumCase& row : kMaximumCases) {
+        ZenerPart part = partOf(row.part);
+        if (row.withoutRating) part.ptot.reset();
+        EXPECT_EQ(maximumCurrentSource(part), row.source) << row.name;
+        EXPECT_EQ(designGaps(part), row.gaps) << row.name;
+    }
 }
 
 struct WordsCase {
