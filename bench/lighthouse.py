@@ -56,7 +56,7 @@ TYPES = {
     ".woff2": "font/woff2",
     ".png": "image/png",
 }
-# WOFF2 and PNG are compressed already and go as they are.
+# What the README's serving advice compresses; WOFF2 and PNG go as they are.
 COMPRESSED = {".html", ".js", ".css", ".json", ".webmanifest", ".wasm"}
 
 
