@@ -7,7 +7,8 @@ npm run against Debian's Chromium, headless, for a phone (Lighthouse's
 default: a Moto G Power's screen, a 4x slower processor and a slow 4G
 network, simulated) and for a desktop (its desktop preset). Prints the four
 category scores and the performance metrics, each the median of RUNS runs,
-and the audits that kept a category below 100 in any run. Builds nothing.
+and the scored audits that fell short of full marks in any run. Builds
+nothing.
 
     npm ci --prefix bench/lighthouse            # once: Lighthouse itself
     bench/lighthouse.py SITE_DIR [RUNS] [--reports FOLDER]
@@ -135,15 +136,16 @@ def make_server(site):
 
 
 def run_lighthouse(url, form_factor, profile):
+    """One Lighthouse run in a Chromium of its own (profile: an empty
+    folder): the report as JSON (parsed) and as HTML."""
     flags = f"--headless=new --no-sandbox --user-data-dir={profile} --disable-dev-shm-usage"
-    command = ["node", LIGHTHOUSE, url, "--output=json", "--output=html", "--output-path=stdout",
-               f"--chrome-path={CHROMIUM}", f"--chrome-flags={flags}", "--quiet",
-               "--only-categories=" + ",".join(CATEGORIES)]
-    if form_factor == "desktop":
-        command.append("--preset=desktop")
     with tempfile.TemporaryDirectory(prefix="voltira-lighthouse-") as out:
         path = os.path.join(out, "report")
-        command[command.index("--output-path=stdout")] = f"--output-path={path}"
+        command = ["node", LIGHTHOUSE, url, "--output=json", "--output=html", f"--output-path={path}",
+                   f"--chrome-path={CHROMIUM}", f"--chrome-flags={flags}", "--quiet",
+                   "--only-categories=" + ",".join(CATEGORIES)]
+        if form_factor == "desktop":
+            command.append("--preset=desktop")
         subprocess.run(command, check=True, stdout=subprocess.DEVNULL)
         with open(path + ".report.json", encoding="utf-8") as file:
             report = json.load(file)
