@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <ostream>
+#include <random>
 #include <string>
 
 namespace {
@@ -298,6 +299,56 @@ const HeatingCase kHeatingCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Thermal, SelfHeating, testing::ValuesIn(kHeatingCases));
 
+// Random designs, each a row of its own: a diode of 2.4 .. 75 V with either
+// sign of coefficient and its knee above 0 V, an input above or below its knee, R1 from none to
+// 2 kohm, 0 .. 600 K/W, ambients -40 .. 125 C. Wherever the diode conducts
+// at the ambient the closed form agrees with bisection and the point is
+// stable; where it is off the junction is the ambient; with no ballast the
+// loop runs away exactly where its gain RthJA Vin |tc| / Rd reaches 1.
+TEST(SelfHeating, RandomDesignsAgreeWithBisection) {
+    std::mt19937 random(2027);
+    std::uniform_real_distribution<double> unit(0, 1);
+    const auto between = [&](double low, double high) { return low + (high - low) * unit(random); };
+    for (int design = 0; design < 3000; ++design) {
+        HeatingCase row{"random", 0, 0, 0, 0, {{between(2.4, 75), 0, between(1, 100)}, 0, 25, 0}};
+        // Rd up to 60 ohm, keeping the knee above half of Uz.
+        row.heated.diode.dynamicResistance =
+            between(0, std::min(60.0, 500 * row.heated.diode.zenerVoltage / row.heated.diode.referenceCurrent));
+        row.heated.coefficient = between(-3, 0.1 * row.heated.diode.zenerVoltage);
+        row.heated.specTemperature = unit(random) < 0.8 ? 25 : between(20, 50);
+        row.heated.thermalResistance = between(0, 600);
+        row.ambient = between(-40, 125);
+        const bool ballast = unit(random) < 0.9;
+        row.r1 = ballast ? between(10, 2000) : 0;
+        if (!ballast && row.heated.diode.dynamicResistance < 1) row.heated.diode.dynamicResistance = 1;
+        row.load = ballast ? between(0, 50) : 0;
+        const double knee = kneeVoltage(row.heated.diode);
+        row.vin = knee * between(0.8, 1.2) + row.r1 * row.load / 1000 + (ballast ? 0 : 0.05);
+        SCOPED_TRACE(describe(row));
+
+        const SelfHeatedPoint heated = selfHeatedPoint(row.vin, row.r1, row.load, row.ambient, row.heated);
+        if (heated.point.state != NodeState::Regulating && heated.state == HeatingState::Settled &&
+            heated.junctionTemperature == row.ambient) {
+            EXPECT_LE(residual(row, row.ambient + 0.01), 0);
+            continue;
+        }
+        const double tc = row.heated.coefficient / 1000;
+        const double gain = row.heated.thermalResistance * row.vin * -tc / row.heated.diode.dynamicResistance;
+        if (!ballast && gain >= 1) {
+            EXPECT_EQ(heated.state, HeatingState::Runaway) << "loop gain " << gain;
+            continue;
+        }
+        ASSERT_EQ(heated.state, HeatingState::Settled) << "loop gain " << gain;
+        ASSERT_EQ(heated.point.state, NodeState::Regulating);
+        const double rise = heated.junctionTemperature - row.ambient;
+        const double bisected = bisectedRise(row);
+        EXPECT_NEAR(rise, bisected, 1e-9 * std::max(bisected, 1e-3))
+            << "closed form " << rise << " K, bisection " << bisected << " K";
+        const double nudge = 1e-3 * std::max(1.0, bisected);
+        EXPECT_LT(residual(row, heated.junctionTemperature + nudge), 0);
+    }
+}
+
 // Worked by hand with Rd = 0, where Vout = Uz(TJ) and Iz = 1000 (Vin - Uz) / R1:
 // 24 V, 255 ohm, no load, Uz = 12 + 0.0096 u at a rise u:
 //   u = 100 (12 + 0.0096 u)(12 - 0.0096 u) / 255 = (14400 - 0.9216 u^2) / 255
@@ -517,6 +568,20 @@ const WorstCase kWorstCases[] = {
      -2.64,
      0,
      -2.64},
+    // 37 mA of load leaves the diode 1.5 mA at 25 C; warmer it turns off.
+    {"12 V, off at the hot corners", 21.6, 255 * 1.01, 37, 0, 85, {0, 9.6}, {kTwelveVolt, 0, 25, 100}, 0, 9.6, 85, 9.6},
+    {"12 V, TC straddling 0, Tspec 50 C",
+     24,
+     255,
+     10,
+     -20,
+     70,
+     {-1, 9.6},
+     {kTwelveVolt, 0, 50, 100},
+     -20,
+     9.6,
+     70,
+     9.6},
     {"5.1 V, TC -0.51 .. 2.04, -40 .. 85 C",
      12,
      150,
