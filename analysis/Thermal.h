@@ -80,7 +80,10 @@ std::optional<double> deratedPower(const ThermalData& data, double ambient);
 // temperature coefficient (temperatureCoefficient's range), with the
 // rating's temperature read from its condition, the first "<=" followed by
 // a number of degrees ("TL<=50C lead 9.5mm" -> 50 C). Tspec is 25 C. None
-// where the row gives no Ptot or its condition no temperature.
+// where the row gives no Ptot or its condition no temperature. Where the
+// datasheet rates the part at its lead or tie-point temperature (the DO-41
+// and DO-35 series) that temperature is read as the ambient's, as if the
+// leads were at the ambient: the reading the derated power then assumes.
 //   1N4733A   -> 1 W to 50 C, 170 K/W, 6.67 mW/K, TC -0.51 .. 2.04 mV/K
 //   1N5235B   -> 0.5 W to 50 C, 300 K/W, 4 mW/K, TC 0 .. 3.4 mV/K (one bound)
 //   BZX84C5V1 -> 0.25 W to 25 C, 500 K/W, 2 mW/K, TC -1.02 .. 1.02 mV/K
