@@ -59,7 +59,10 @@ inline constexpr double kBenchInputRatioLimit = 10;     // highest input over Un
 
 // The circuit at its corners: the lowest and the highest input with the
 // largest and the smallest load, and the load unplugged at the highest input,
-// each over the box of R1's and Uz's tolerances.
+// each over the box of R1's and Uz's tolerances. When the load is never
+// unplugged (loadMayBeUnplugged false) the open load is still solved and
+// shown (openLoad, openLoadAboveMaximumBy), but it counts in no worst case
+// (zenerPowerMax, r1PowerMax) and in no failure of the verdict.
 struct CircuitAnalysis {
     BoxedPoint lowInputLargestLoad;  // the least diode current of the design
     BoxedPoint lowInputSmallestLoad;
@@ -84,7 +87,8 @@ struct CircuitAnalysis {
     // With a rating given: none, and zenerPowerShare = zenerPowerMax / rating.
     std::optional<double> zenerPowerClass;
     std::optional<double> zenerPowerShare;
-    // (Vin - Vout)^2 / R1 at the worst corner over the box, the open load included.
+    // (Vin - Vout)^2 / R1 at the worst corner over the box, the open load
+    // included unless the load is never unplugged.
     double r1PowerMax;  // W
     std::optional<double> r1PowerRating;
     // The largest voltage across R1 in normal use (highest input, lowest
@@ -117,7 +121,13 @@ struct CircuitAnalysis {
 //   the window's example (9 V, load 20/5 mA, input 12.46 .. 15.23 V, diode
 //   5 .. 40 mA, Rd 10 ohm at 22.5 mA, R1 138.46 ohm, exact parts)
 //     -> corners 6.179, 20.17, 24.83, 38.82 mA; open load 43.48 mA at 9.21 V,
-//        its 0.4005 W the diode's worst case; R1 at most 0.2783 W
+//        its 0.4005 W the diode's worst case (class 1 W); R1 at most 0.2783 W
+//        (a 1 W part, 350 V, across it at most 6.207 V); shorted 1.675 W;
+//        verdict: does not work, the diode 3.484 mA above 40 mA with the load
+//        unplugged; warning: the shorted output needs a 5 W part; load
+//        regulation 0.1399 V, line 0.1865 V, efficiency 0.3633
+//   the same with the load never unplugged -> works (the diode's worst case
+//        0.3557 W at the highest input and the smallest load)
 CircuitAnalysis analyseCircuit(const RegulatorCircuit& circuit);
 
 // The nominal input voltages V for which a resistor `resistance` with
