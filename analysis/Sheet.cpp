@@ -16,6 +16,107 @@ double currentSlack(const RegulatorCircuit& c) {
     return 1e-9 * scale;
 }
 
+// Voltages within a part in 10^9 of the highest voltage of the design are
+// the same, for the output spec as the current slack is for the diode's limits.
+double voltageSlack(const RegulatorCircuit& c) {
+    double scale = std::fabs(c.inputVoltageMax);
+    if (c.outputSpec) scale = std::max({scale, std::fabs(c.outputSpec->min), std::fabs(c.outputSpec->max)});
+    return 1e-9 * scale;
+}
+
+struct NamedPoint {
+    Corner corner;
+    const BoxedPoint* point;
+};
+
+// Each condition the design breaks, at the corner where it is broken most.
+// The loaded corners come first, so that a tie with the open load (a
+// smallest load of 0 mA) names the loaded corner.
+void judge(const RegulatorCircuit& c, CircuitAnalysis& a, const NamedPoint* points, int pointCount) {
+    Verdict& v = a.verdict;
+    const double slack = currentSlack(c);
+
+    // The least diode current is at the lowest input and the largest load
+    // for any circuit; the search names the corner whichever it is.
+    NamedPoint least = points[0];
+    NamedPoint most = points[0];
+    NamedPoint lowest = points[0];
+    NamedPoint highest = points[0];
+    for (int i = 1; i < pointCount; ++i) {
+        const BoxedPoint& p = *points[i].point;
+        if (p.leastCurrent.zenerCurrent < least.point->leastCurrent.zenerCurrent) least = points[i];
+        if (p.mostCurrent.zenerCurrent > most.point->mostCurrent.zenerCurrent) most = points[i];
+        if (p.outputVoltageLowest < lowest.point->outputVoltageLowest) lowest = points[i];
+        if (p.outputVoltageHighest > highest.point->outputVoltageHighest) highest = points[i];
+    }
+    const double leastCurrent = least.point->leastCurrent.zenerCurrent;
+    if (c.zenerCurrentMin - leastCurrent > slack) {
+        v.failures.push_back({Failure::DiodeBelowMinimum, least.corner, c.zenerCurrentMin - leastCurrent,
+                              c.zenerCurrentMin});
+    }
+    const double mostCurrent = most.point->mostCurrent.zenerCurrent;
+    if (mostCurrent - c.zenerCurrentMax > slack) {
+        v.failures.push_back({Failure::DiodeAboveMaximum, most.corner, mostCurrent - c.zenerCurrentMax,
+                              c.zenerCurrentMax});
+    }
+    if (c.outputSpec) {
+        const double outputSlack = voltageSlack(c);
+        const double low = lowest.point->outputVoltageLowest;
+        const double high = highest.point->outputVoltageHighest;
+        if (c.outputSpec->min - low > outputSlack) {
+            v.failures.push_back({Failure::OutputBelowSpec, lowest.corner, c.outputSpec->min - low, c.outputSpec->min});
+        }
+        if (high - c.outputSpec->max > outputSlack) {
+            v.failures.push_back({Failure::OutputAboveSpec, highest.corner, high - c.outputSpec->max, c.outputSpec->max});
+        }
+    }
+
+    // The diode's dissipation, at the corner where it is largest.
+    NamedPoint hottest = points[0];
+    for (int i = 1; i < pointCount; ++i) {
+        if (points[i].point->zenerPowerHighest > hottest.point->zenerPowerHighest) hottest = points[i];
+    }
+    if (c.zenerPowerRating) {
+        const double rating = *c.zenerPowerRating;
+        if (a.zenerPowerMax > rating * (1 + 1e-9)) {
+            v.failures.push_back({Failure::ZenerPowerAboveRating, hottest.corner, a.zenerPowerMax - rating, rating});
+        }
+    } else if (!a.zenerPowerClass) {
+        const double held = kLargestZenerClass / kZenerPowerMargin;
+        v.failures.push_back({Failure::ZenerPowerNoClass, hottest.corner, a.zenerPowerMax - held, held});
+    }
+
+    // R1 drops the most at the highest input and the largest load, where the
+    // output is lowest, the diode on or off.
+    if (!a.r1PowerRating) {
+        const double held = kLargestResistorRating / kResistorPowerMargin;
+        v.failures.push_back({Failure::R1PowerNoRating, Corner::HighInputLargestLoad, a.r1PowerMax - held, held});
+    } else if (a.r1VoltageTooHigh) {
+        v.failures.push_back({Failure::R1VoltageAboveLimit, Corner::HighInputLargestLoad,
+                              a.r1VoltageMax - *a.r1VoltageLimit, *a.r1VoltageLimit});
+    }
+    // The shorted output is a fault that a fuse or a current-limited supply
+    // answers: a warning, measured against what the rating for normal use
+    // holds with its margin.
+    if (a.r1PowerRating && !a.shortedCoveredByRating) {
+        const double held = *a.r1PowerRating / kResistorPowerMargin;
+        v.warnings.push_back({Failure::ShortedR1PowerAboveRating, Corner::ShortedOutput, a.shortedR1Power - held, held});
+    }
+    v.works = v.failures.empty();
+
+    // The regulation figures, with nominal parts.
+    const double r1 = c.ballastResistance;
+    const auto output = [&](double vin, double load) { return solveNode(vin, r1, load, c.diode).outputVoltage; };
+    v.loadRegulation = output(c.inputVoltageNominal, c.loadSmallest) - output(c.inputVoltageNominal, c.loadLargest);
+    v.lineRegulation = output(c.inputVoltageMax, c.loadLargest) - output(c.inputVoltageMin, c.loadLargest);
+    v.efficiency = a.efficiency;
+    v.rdShare = c.diode.dynamicResistance / r1;
+    v.headroom = (c.inputVoltageMin - c.diode.zenerVoltage) / c.diode.zenerVoltage;
+    v.rdComparable = v.rdShare >= kRdComparableShare;
+    v.efficiencyLow = v.efficiency && *v.efficiency < kShuntEfficiencyLow;
+    v.headroomSmall = v.headroom < kHeadroomSmallShare;
+}
+
 }  // namespace
 
 CircuitAnalysis analyseCircuit(const RegulatorCircuit& c) {
@@ -30,6 +131,14 @@ CircuitAnalysis analyseCircuit(const RegulatorCircuit& c) {
     a.openLoad = boxed(c.inputVoltageMax, 0);
     const BoxedPoint* loaded[] = {&a.lowInputLargestLoad, &a.lowInputSmallestLoad, &a.highInputLargestLoad,
                                   &a.highInputSmallestLoad};
+    // The corners the design must survive: the loaded four, and the open
+    // load unless the load is never unplugged (it is still solved and shown).
+    const NamedPoint corners[] = {{Corner::LowInputLargestLoad, &a.lowInputLargestLoad},
+                                  {Corner::LowInputSmallestLoad, &a.lowInputSmallestLoad},
+                                  {Corner::HighInputLargestLoad, &a.highInputLargestLoad},
+                                  {Corner::HighInputSmallestLoad, &a.highInputSmallestLoad},
+                                  {Corner::OpenLoad, &a.openLoad}};
+    const int cornerCount = c.loadMayBeUnplugged ? 5 : 4;
 
     a.zenerCurrentLowest = HUGE_VAL;
     a.zenerCurrentHighest = -HUGE_VAL;
@@ -53,17 +162,35 @@ CircuitAnalysis analyseCircuit(const RegulatorCircuit& c) {
     // The diode dissipates most at the highest input; the open load adds the
     // smallest load's current to it.
     a.zenerPowerMax = 0;
-    for (const BoxedPoint* point : {&a.highInputLargestLoad, &a.highInputSmallestLoad, &a.openLoad,
-                                    &a.lowInputLargestLoad, &a.lowInputSmallestLoad}) {
-        a.zenerPowerMax = std::max(a.zenerPowerMax, point->zenerPowerHighest);
+    for (int i = 0; i < cornerCount; ++i) a.zenerPowerMax = std::max(a.zenerPowerMax, corners[i].point->zenerPowerHighest);
+    if (c.zenerPowerRating) {
+        a.zenerPowerShare = a.zenerPowerMax / *c.zenerPowerRating;
+    } else {
+        a.zenerPowerClass = zenerPowerClass(a.zenerPowerMax);
     }
-    a.zenerPowerClass = zenerPowerClass(a.zenerPowerMax);
 
     // R1 drops the most at the highest input; with the largest load, or with
     // none when the diode is off there.
     const double loads[] = {c.loadLargest, c.loadSmallest, 0};
-    a.r1PowerMax = resistorPowerHighest(c.inputVoltageMax, c.ballastResistance, loads, 3, c.diode, c.tolerances);
+    a.r1PowerMax = resistorPowerHighest(c.inputVoltageMax, c.ballastResistance, loads, c.loadMayBeUnplugged ? 3 : 2,
+                                        c.diode, c.tolerances);
     a.r1PowerRating = resistorPowerRating(a.r1PowerMax);
+
+    // The voltage across R1 is largest where the output is lowest at the
+    // highest input: the largest load. An output the load would pull below
+    // 0 V is at 0 V, R1 across the whole supply.
+    const double lowestOutput = std::min(a.highInputLargestLoad.outputVoltageLowest,
+                                         a.highInputSmallestLoad.outputVoltageLowest);
+    a.r1VoltageMax = c.inputVoltageMax - std::max(0.0, lowestOutput);
+    if (a.r1PowerRating) a.r1VoltageLimit = resistorVoltageLimit(*a.r1PowerRating);
+    a.r1VoltageTooHigh = a.r1VoltageLimit && a.r1VoltageMax > *a.r1VoltageLimit * (1 + 1e-9);
+
+    // The output shorted: R1 at the bottom of its tolerance across the
+    // highest input.
+    a.shortedR1Power = c.inputVoltageMax * c.inputVoltageMax / (c.ballastResistance * (1 - c.tolerances.resistor));
+    a.shortedR1PowerRating = resistorPowerRating(a.shortedR1Power);
+    a.shortedCoveredByRating =
+        a.r1PowerRating && a.shortedR1PowerRating && *a.shortedR1PowerRating <= *a.r1PowerRating;
 
     const OperatingPoint nominal = solveNode(c.inputVoltageNominal, c.ballastResistance, c.loadLargest, c.diode);
     if (nominal.state != NodeState::LoadNotDriven) {
@@ -76,6 +203,8 @@ CircuitAnalysis analyseCircuit(const RegulatorCircuit& c) {
     a.r1PowerTooHigh = a.r1PowerMax > kBenchResistorPowerLimit;
     a.efficiencyTooLow = a.efficiency && *a.efficiency < kBenchEfficiencyLimit;
     a.inputTooHigh = c.inputVoltageMax > kBenchInputRatioLimit * c.diode.zenerVoltage;
+
+    judge(c, a, corners, cornerCount);
     return a;
 }
 
@@ -144,6 +273,8 @@ ComputedSheet computedSheet(const RegulatorInputs& in, const RegulatorResults& r
     c.diode.referenceCurrent = options.zenerTestCurrent.value_or((c.zenerCurrentMin + c.zenerCurrentMax) / 2);
     c.loadLargest = std::max<double>(in.loadCurrentMax, in.loadCurrentMin);
     c.loadSmallest = std::min<double>(in.loadCurrentMax, in.loadCurrentMin);
+    c.outputSpec = options.outputSpec;
+    c.loadMayBeUnplugged = options.loadMayBeUnplugged;
 
     sheet.analysis = analyseCircuit(c);
     sheet.rdShare = c.diode.dynamicResistance / c.ballastResistance;
@@ -214,9 +345,26 @@ UnsuitableDiodeSheet unsuitableDiodeSheet(const RegulatorInputs& in) {
 
 }  // namespace
 
+bool lineReachesZero(const ZenerDiode& diode, double zenerTolerance) {
+    ZenerDiode lowest = diode;
+    lowest.zenerVoltage = diode.zenerVoltage * (1 - zenerTolerance);
+    return !(kneeVoltage(lowest) > 0);
+}
+
 DesignSheet computeSheet(const RegulatorInputs& inputs, const RegulatorDesign& design, const AnalysisOptions& options) {
     switch (design.outcome) {
-    case CalculationOutcome::Computed: return computedSheet(inputs, design.results, options);
+    case CalculationOutcome::Computed: {
+        // The diode as computedSheet builds it: Uz = Un, Rd from E8, Izref
+        // the test current given or the middle of E6 .. E7.
+        ZenerDiode diode{inputs.outputVoltage, inputs.zenerDynamicResistance,
+                         options.zenerTestCurrent.value_or((double{inputs.zenerCurrentMin} + inputs.zenerCurrentMax) / 2)};
+        if (lineReachesZero(diode, options.zenerTolerance)) {
+            const double lowest = diode.zenerVoltage * (1 - options.zenerTolerance);
+            return ModelLimitSheet{lowest, diode.dynamicResistance, diode.referenceCurrent,
+                                   options.zenerTestCurrent.has_value(), 1000 * lowest / diode.dynamicResistance};
+        }
+        return computedSheet(inputs, design.results, options);
+    }
     case CalculationOutcome::InvalidInput: return invalidEntrySheet(inputs);
     case CalculationOutcome::DiodeUnsuitable: return unsuitableDiodeSheet(inputs);
     }

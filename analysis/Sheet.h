@@ -59,7 +59,10 @@ inline constexpr double kBenchInputRatioLimit = 10;     // highest input over Un
 
 // The circuit at its corners: the lowest and the highest input with the
 // largest and the smallest load, and the load unplugged at the highest input,
-// each over the box of R1's and Uz's tolerances.
+// each over the box of R1's and Uz's tolerances. When the load is never
+// unplugged (loadMayBeUnplugged false) the open load is still solved and
+// shown (openLoad, openLoadAboveMaximumBy), but it counts in no worst case
+// (zenerPowerMax, r1PowerMax) and in no failure of the verdict.
 struct CircuitAnalysis {
     BoxedPoint lowInputLargestLoad;  // the least diode current of the design
     BoxedPoint lowInputSmallestLoad;
@@ -84,7 +87,8 @@ struct CircuitAnalysis {
     // With a rating given: none, and zenerPowerShare = zenerPowerMax / rating.
     std::optional<double> zenerPowerClass;
     std::optional<double> zenerPowerShare;
-    // (Vin - Vout)^2 / R1 at the worst corner over the box, the open load included.
+    // (Vin - Vout)^2 / R1 at the worst corner over the box, the open load
+    // included unless the load is never unplugged.
     double r1PowerMax;  // W
     std::optional<double> r1PowerRating;
     // The largest voltage across R1 in normal use (highest input, lowest

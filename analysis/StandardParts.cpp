@@ -1,6 +1,8 @@
 #include "analysis/StandardParts.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstddef>
 #include <cmath>
 #include <iterator>
 
@@ -19,7 +21,16 @@ constexpr int kE96[] = {100, 102, 105, 107, 110, 113, 115, 118, 121, 124, 127, 1
                         681, 698, 715, 732, 750, 768, 787, 806, 825, 845, 866, 887, 909, 931, 953, 976};
 
 constexpr double kResistorRatings[] = {0.125, 0.25, 0.5, 1, 2, 3, 5, 10};
-constexpr double kZenerClasses[] = {0.5, 1, 1.3, 3, 5};
+constexpr double kZenerClasses[] = {0.2, 0.25, 0.3, 0.35, 0.4, 0.5, 1, 1.3, 1.5, 2, 3, 5, 10};
+
+// The voltage limits of the resistor ratings above, V, in the same order.
+constexpr double kResistorVoltageLimits[] = {150, 200, 350, 350, 350, 500, 500, 750};
+static_assert(std::size(kResistorVoltageLimits) == std::size(kResistorRatings));
+
+// A power within a part in 10^9 of what a rating holds is held by it: the
+// margin's product rounds (0.2 x 1.5 is one step of a double above 0.3), and
+// a dissipation that sits on a class by design must get that class.
+constexpr double kRatingSlack = 1e-9;
 
 struct Decade {
     const int* first;
@@ -55,7 +66,8 @@ double scaled(int mantissa, int exponent) {
 }
 
 std::optional<double> smallestAtLeast(double needed, const double* first, const double* last) {
-    const double* found = std::find_if(first, last, [needed](double rating) { return rating >= needed; });
+    const double within = needed * (1 - kRatingSlack);
+    const double* found = std::find_if(first, last, [within](double rating) { return rating >= within; });
     if (found == last) return std::nullopt;
     return *found;
 }
@@ -131,4 +143,19 @@ std::optional<double> resistorPowerRating(double power) {
 
 std::optional<double> zenerPowerClass(double power) {
     return smallestAtLeast(kZenerPowerMargin * power, std::begin(kZenerClasses), std::end(kZenerClasses));
+}
+
+std::optional<double> resistorVoltageLimit(double rating) {
+    for (std::size_t i = 0; i < std::size(kResistorRatings); ++i) {
+        if (kResistorRatings[i] == rating) return kResistorVoltageLimits[i];
+    }
+    return std::nullopt;
+}
+
+int resistorsInSeriesFor(double voltage, double limit) {
+    // Not a number or no voltage to share: one part. A count beyond an int
+    // (a limit of almost 0 V) is held at the largest.
+    if (!(voltage > limit) || !(limit > 0)) return 1;
+    const double parts = std::ceil(voltage / limit);
+    return parts < INT_MAX ? static_cast<int>(parts) : INT_MAX;
 }

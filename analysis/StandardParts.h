@@ -39,14 +39,19 @@ ResistorNeighbours standardNeighbours(double resistance, ResistorSeries series);
 std::vector<double> standardValuesIn(double low, double high, ResistorSeries series);
 
 // The smallest of the common ratings that is at least `margin` times `power`,
-// or none when even the largest is too small.
-//   R1 ratings 0.125, 0.25, 0.5, 1, 2, 3, 5, 10 W with margin 2:  0.2804 W -> 1 W
+// or none when even the largest is too small. A product within a part in
+// 10^9 of a rating counts as that rating, so that a power on a class's edge
+// gets the class.
+//   R1 ratings 0.125, 0.25, 0.5, 1, 2, 3, 5, 10 W with margin 2:  0.2804 W -> 1 W;  5.01 W -> none
 //   Zener classes 0.2, 0.25, 0.3, 0.35, 0.4, 0.5, 1, 1.3, 1.5, 2, 3, 5, 10 W
-//   with margin 1.5:  0.36 W -> 1 W;  0.15 W -> 0.25 W;  0.9 W -> 1.5 W;  7 W -> none
+//   with margin 1.5:  0.36 W -> 1 W;  0.15 W -> 0.25 W;  0.2 W -> 0.3 W;  0.9 W -> 1.5 W;  7 W -> none
 std::optional<double> resistorPowerRating(double power);
 std::optional<double> zenerPowerClass(double power);
 inline constexpr double kResistorPowerMargin = 2.0;
 inline constexpr double kZenerPowerMargin = 1.5;
+// The largest rating and class of the lists above, W.
+inline constexpr double kLargestResistorRating = 10;
+inline constexpr double kLargestZenerClass = 10;
 
 // The largest continuous voltage across a resistor of a power rating (W):
 // the usual limits of film parts, which a higher voltage arcs across whatever

@@ -526,6 +526,7 @@ std::vector<SheetMember> sheetMembers(const DesignSheet& sheet) {
         return {{"failedEntry", double(invalid->entry)},
                 {"failedEntryValue", double{invalid->value} / kEntries[invalid->entry - 1].perSiUnit}};
     }
+    if (std::holds_alternative<ModelLimitSheet>(sheet)) return {};
     const auto& unsuitable = std::get<UnsuitableDiodeSheet>(sheet);
     std::optional<double> needed;
     if (unsuitable.zenerCurrentMaxNeeded) needed = double{*unsuitable.zenerCurrentMaxNeeded} / 1000;
