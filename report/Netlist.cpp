@@ -56,27 +56,19 @@ double spiceThermalVoltage() {
     return kBoltzmann * 300.15 / kCharge;
 }
 
+double spiceLeastNbv(double zenerVoltage) { return kSpiceLeastExponentShare * zenerVoltage / spiceThermalVoltage(); }
+
 SpiceJunction spiceJunction(const ZenerDiode& d) {
     const double vt = spiceThermalVoltage();
     const double izref = d.referenceCurrent / 1000;
-    const double uz = d.zenerVoltage;
-    const double rd = d.dynamicResistance;
-    const double knee = uz - rd * izref;
-    SpiceJunction j{uz, izref, 0, 1};
-    if (rd * izref < vt) {
+    SpiceJunction j{d.zenerVoltage, izref, 0, 1};
+    if (d.dynamicResistance * izref < vt) {
         // Steeper than the junction's own slope at NBV = 1: the junction alone.
-        j.nbv = std::max(rd * izref / vt, kSpiceLeastNbv);
+        j.nbv = std::max(d.dynamicResistance * izref / vt, spiceLeastNbv(d.zenerVoltage));
         return j;
     }
-    if (knee > 0) {
-        j.rs = rd - vt / izref;
-        j.bv = uz - j.rs * izref;
-        return j;
-    }
-    // The line reaches 0 V: BV held at Vt, the junction takes the slope RS cannot.
-    j.bv = vt;
-    j.rs = (uz - vt) / izref;
-    j.nbv = (rd - j.rs) * izref / vt;
+    j.rs = d.dynamicResistance - vt / izref;
+    j.bv = std::max(d.zenerVoltage - j.rs * izref, std::min(kSpiceLeastBv * vt, d.zenerVoltage));
     return j;
 }
 

@@ -18,20 +18,24 @@
 //   I = IBV exp((V - BV) / (NBV Vt))       (V the reverse voltage, A)
 // across its junction, in series with RS; so at IBV = Izref its voltage is
 // BV + RS Izref and its slope RS + NBV Vt / Izref. The netlist takes
-//   IBV = Izref,  RS = Rd - NBV Vt / Izref,  BV = Uz - RS Izref
-//   NBV = 1                 when Rd >= Vt / Izref (RS >= 0),
-//   NBV = Rd Izref / Vt     below that (RS = 0), at least kSpiceLeastNbv,
-//   NBV = 1 - Uk / Vt       when the knee Uk is at or below 0 V (the model's
-//                           line reaches 0 V: BV would be <= 0), so BV = Vt,
-// (N = 1, Vt = k T / q at 27 C), so BV > 0 for every Uz > 0 and RS >= 0.
-// Its slope is Rd at Izref only; elsewhere its voltage lies below the
-// model's line by
+//   IBV = Izref,  N = 1,  Vt = k T / q at 27 C, and
+//   Rd >= Vt / Izref:  NBV = 1,  RS = Rd - Vt / Izref,  BV = Uz - RS Izref
+//   Rd <  Vt / Izref:  NBV = Rd Izref / Vt (at least spiceLeastNbv),  RS = 0,  BV = Uz
+// so that its voltage at Izref is Uz and its slope there Rd. Below about
+// 8 Vt (0.21 V) ngspice's breakdown meets its reverse region in a step of a
+// good part of IBV and stops converging, so BV is at least kSpiceLeastBv Vt
+// (or Uz when that is smaller): where the knee Uk is below 7 Vt, the line
+// reaching 0 V included, the junction keeps the slope Rd and stands
+// kSpiceLeastBv Vt - (Uk + Vt) above Uz at Izref. BV > 0 and RS >= 0 always.
+// Elsewhere than at Izref the junction lies below the model's line by
 //   NBV Vt (x - 1 - ln x),   x = Iz / Izref
 // that is, with NBV = 1: 35.7 mV at a tenth of Izref, 12.4 mV at half of it,
 // 0 at Izref, 2.3 mV at 1.5 Izref, 6.7 mV at 1.9 Izref. ngspice's own
-// junction keeps to that within 0.2 mV over 0.05 .. 2 Izref (the proof in
-// tests/analysis/SpiceJunctionTest.cpp), the rest being its saturation
-// current and its default tolerances.
+// junction keeps to that curve within 1.5 uV over 0.05 .. 2 Izref when it is
+// solved with tight tolerances (tests/analysis/SpiceJunctionTest.cpp); with
+// its default ones, as the netlist runs, a node stops within 1e-3 of its
+// voltage, and the netlist's junction instances agree with the sheet's
+// corners to the deviation above plus 0.2 mV.
 //
 // Instances, on the input node "in" from the source V1:
 //   xbl xbs xbo  zpwl with the largest, the smallest and no load
@@ -75,14 +79,20 @@ struct SpiceJunction {
     double nbv;  // NBV
 };
 
-// The least NBV the netlist writes: an ideal diode (Rd = 0) gets a junction
-// slope of kSpiceLeastNbv Vt / Izref, 1.3 milliohm at 20 mA, which ngspice
-// still solves with its default tolerances.
-inline constexpr double kSpiceLeastNbv = 1e-3;
+// The least NBV the netlist writes, for Uz in V: the junction's exponential
+// runs over NBV Vt, and ngspice's default tolerances (1e-3 of a node's
+// voltage) stop short of a solution, even at a current of 0, when that is a
+// few millionths of Uz. So NBV Vt is at least kSpiceLeastExponentShare Uz, and
+// an ideal diode (Rd = 0) gets the junction slope kSpiceLeastExponentShare
+// Uz / Izref: 4 milliohm for 9 V at 22.5 mA.
+inline constexpr double kSpiceLeastExponentShare = 1e-5;
+double spiceLeastNbv(double zenerVoltage);
+// The least BV the netlist writes, in Vt: 0.207 V.
+inline constexpr double kSpiceLeastBv = 8;
 
 // The parameters of the netlist's junction for `diode`, by the rules above.
 //   {9 V, 10 ohm, 22.5 mA}    -> BV 8.7994, IBV 0.0225, RS 8.8504, NBV 1
 //   {9 V, 0.5 ohm, 22.5 mA}   -> BV 9, RS 0, NBV 0.43495 (slope 0.5 ohm)
-//   {9 V, 0 ohm, 22.5 mA}     -> BV 9, RS 0, NBV 0.001
-//   {9 V, 500 ohm, 22.5 mA}   -> BV 0.025865, RS 398.85, NBV 103.93 (Uk -2.25 V)
+//   {9 V, 0 ohm, 22.5 mA}     -> BV 9, RS 0, NBV 0.0034796 (slope 4 milliohm)
+//   {9 V, 500 ohm, 22.5 mA}   -> BV 0.20692, RS 498.85, NBV 1 (Uk -2.25 V: 2.43 V above Uz at Izref)
 SpiceJunction spiceJunction(const ZenerDiode& diode);

@@ -18,6 +18,7 @@
 
 #include "calc/FloatMode.h"
 
+#include "SpiceRun.h"
 #include "SupplyQuestion.h"
 
 #include <gtest/gtest.h>
@@ -35,43 +36,6 @@
 #include <vector>
 
 namespace {
-
-const std::string kNgspice = VOLTIRA_NGSPICE;
-
-// The printed vectors after each "input <name>" line: name -> value.
-using SpiceRun = std::map<std::string, std::map<std::string, double>>;
-
-SpiceRun runNetlist(const std::string& netlist, std::string& log) {
-    char folder[] = "/tmp/voltira-spice-XXXXXX";
-    if (!mkdtemp(folder)) {
-        ADD_FAILURE() << "cannot make a folder";
-        return {};
-    }
-    const std::string path = std::string(folder) + "/design.cir";
-    std::ofstream(path) << netlist;
-    const std::string command = "'" + kNgspice + "' -b '" + path + "' 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    char buffer[4096];
-    while (pipe && std::fgets(buffer, sizeof buffer, pipe)) log += buffer;
-    const int status = pipe ? pclose(pipe) : -1;
-    std::remove(path.c_str());
-    rmdir(folder);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << log;
-
-    SpiceRun run;
-    std::istringstream lines(log);
-    std::string section;
-    for (std::string line; std::getline(lines, line);) {
-        if (line.rfind("input ", 0) == 0) {
-            section = line.substr(6);
-            continue;
-        }
-        const std::size_t equals = line.find(" = ");
-        if (section.empty() || equals == std::string::npos) continue;
-        run[section][line.substr(0, equals)] = std::strtod(line.c_str() + equals + 3, nullptr);
-    }
-    return run;
-}
 
 struct SpiceDesign {
     const char* name;
@@ -131,14 +95,16 @@ struct Expected {
 };
 
 TEST(SpiceComparison, OperatingPointsEqualTheSheetsCorners) {
-    if (kNgspice.empty() || access(kNgspice.c_str(), X_OK) != 0) GTEST_SKIP() << "ngspice is not installed";
+    if (!ngspiceInstalled()) GTEST_SKIP() << "ngspice is not installed";
     std::printf("%-22s %-4s %-7s %12s %12s %9s %10s %10s %9s\n", "design", "inst", "input", "sheet mA", "spice mA",
                 "diff", "sheet V", "spice V", "diff");
     for (const SpiceDesign& design : designs()) {
         const RegulatorCircuit& c = design.circuit;
         const CircuitAnalysis& a = design.analysis;
-        std::string log;
-        const SpiceRun run = runNetlist(spiceNetlist(c, design.name), log);
+        const SpiceRun spice = runSpice(spiceNetlist(c, design.name));
+        const SpiceVectors& run = spice.vectors;
+        const std::string& log = spice.log;
+        ASSERT_TRUE(spice.clean) << design.name << "\n" << log;
         ASSERT_EQ(run.size(), 3u) << design.name << "\n" << log;
 
         const double r = c.ballastResistance;
