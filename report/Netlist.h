@@ -21,12 +21,15 @@
 //   IBV = Izref,  N = 1,  Vt = k T / q at 27 C, and
 //   Rd >= Vt / Izref:  NBV = 1,  RS = Rd - Vt / Izref,  BV = Uz - RS Izref
 //   Rd <  Vt / Izref:  NBV = Rd Izref / Vt (at least spiceLeastNbv),  RS = 0,  BV = Uz
-// so that its voltage at Izref is Uz and its slope there Rd. Below about
-// 8 Vt (0.21 V) ngspice's breakdown meets its reverse region in a step of a
-// good part of IBV and stops converging, so BV is at least kSpiceLeastBv Vt
-// (or Uz when that is smaller): where the knee Uk is below 7 Vt, the line
-// reaching 0 V included, the junction keeps the slope Rd and stands
-// kSpiceLeastBv Vt - (Uk + Vt) above Uz at Izref. BV > 0 and RS >= 0 always.
+// so that its voltage at Izref is Uz and its slope there Rd. ngspice's
+// breakdown branch ends 3 Vt short of 0 V, where its reverse region takes
+// over and the current steps by IBV exp(3 - BV / Vt): nothing for a Zener's
+// BV, 0.7 % of Izref at BV = 8 Vt (0.21 V), so much below that a circuit
+// whose current falls in the step has no solution. So BV is at least
+// kSpiceLeastBv Vt (or Uz when that is smaller): where the knee Uk is below
+// 7 Vt, the line reaching 0 V included, the junction keeps the slope Rd and
+// stands kSpiceLeastBv Vt - (Uk + Vt) above Uz at Izref. BV > 0 and RS >= 0
+// always.
 // Elsewhere than at Izref the junction lies below the model's line by
 //   NBV Vt (x - 1 - ln x),   x = Iz / Izref
 // that is, with NBV = 1: 35.7 mV at a tenth of Izref, 12.4 mV at half of it,
