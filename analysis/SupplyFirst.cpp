@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -12,35 +14,168 @@ ZenerDiode diodeAt(const RegulatorCircuit& c, double factor) {
     return diode;
 }
 
-// The numerators and denominators of the window's two ends, before the
-// tolerance of R1: r1Max (1 + t) = lowNumerator / lowDenominator, and
-// r1Min (1 - t) = highNumerator / highDenominator.
-struct WindowTerms {
-    double lowNumerator;
-    double lowDenominator;
-    double highNumerator;
-    double highDenominator;
+ZenerDiode topDiode(const RegulatorCircuit& c) { return diodeAt(c, 1 + c.tolerances.zener); }
+ZenerDiode bottomDiode(const RegulatorCircuit& c) { return diodeAt(c, 1 - c.tolerances.zener); }
+
+// The load at the corner of the most diode current: none when the load may
+// be unplugged, else the smallest given.
+double leastLoad(const RegulatorCircuit& c) { return c.loadMayBeUnplugged ? 0 : c.loadSmallest; }
+
+// numerator / denominator for a bound of the form R' x denominator <= or >=
+// numerator, denominator >= 0; a zero denominator holds for every R' or
+// for none, by the numerator's sign.
+double ratio(double numerator, double denominator) {
+    if (denominator > 0) return numerator / denominator;
+    return numerator >= 0 ? HUGE_VAL : -HUGE_VAL;
+}
+
+// The diode's current at which the output on its line reaches `voltage`
+// from its knee, mA: 0 when the knee is already at or above it (the diode
+// off or conducting, the output is at least the knee), infinite when Rd = 0
+// and the knee is below it (the line never reaches it).
+double currentToReach(double voltage, const ZenerDiode& diode) {
+    const double above = voltage - kneeVoltage(diode);
+    if (!(above > 0)) return 0;
+    return diode.dynamicResistance > 0 ? 1000 * above / diode.dynamicResistance : HUGE_VAL;
+}
+
+// The bounds on the resistance R' of a corner (R1 with its tolerance
+// applied) that each limit sets, before the tolerance is taken out.
+struct CornerBounds {
+    double diodeMinimum;   // R' at most: the least current keeps Izmin
+    double outputMinimum;  // R' at most: the lowest output keeps the spec's minimum
+    double diodeMaximum;   // R' at least: the most current, smallest load, keeps Izmax
+    double openLoad;       // R' at least: the same with the load unplugged; -inf when no corner
+    double outputMaximum;  // R' at least: the highest output keeps the spec's maximum
 };
 
-WindowTerms windowTerms(const RegulatorCircuit& c) {
+CornerBounds cornerBounds(const RegulatorCircuit& c) {
     const double rd = c.diode.dynamicResistance;
-    const ZenerDiode top = diodeAt(c, 1 + c.tolerances.zener);
-    const ZenerDiode bottom = diodeAt(c, 1 - c.tolerances.zener);
-    return {1000 * (c.inputVoltageMin - kneeVoltage(top)) - rd * c.zenerCurrentMin, c.loadLargest + c.zenerCurrentMin,
-            1000 * (c.inputVoltageMax - kneeVoltage(bottom)) - rd * c.zenerCurrentMax,
-            c.loadSmallest + c.zenerCurrentMax};
+    const ZenerDiode top = topDiode(c);
+    const ZenerDiode bottom = bottomDiode(c);
+    CornerBounds b{};
+    // Iz = 1000 (Vin - Uk - R' IL / 1000) / (R' + Rd) against a limit I:
+    //   R' (IL + I) <= or >= 1000 (Vin - Uk) - Rd I.
+    b.diodeMinimum = ratio(1000 * (c.inputVoltageMin - kneeVoltage(top)) - rd * c.zenerCurrentMin,
+                           c.loadLargest + c.zenerCurrentMin);
+    b.diodeMaximum = ratio(1000 * (c.inputVoltageMax - kneeVoltage(bottom)) - rd * c.zenerCurrentMax,
+                           c.loadSmallest + c.zenerCurrentMax);
+    b.openLoad = c.loadMayBeUnplugged
+                     ? ratio(1000 * (c.inputVoltageMax - kneeVoltage(bottom)) - rd * c.zenerCurrentMax, c.zenerCurrentMax)
+                     : -HUGE_VAL;
+    b.outputMinimum = HUGE_VAL;
+    b.outputMaximum = -HUGE_VAL;
+    if (c.outputSpec) {
+        // The lowest output (Vmin, largest load, R1 top, Uz bottom) at least
+        // the minimum: on the diode's line Vout = Uk + Rd Iz, so the diode
+        // must pass I = currentToReach(min), and the bound above with that I
+        // is R' (IL + I) <= 1000 (Vmin - min); with the diode off Vout =
+        // Vin - R' IL / 1000, the same with I = 0.
+        const double reach = currentToReach(c.outputSpec->min, bottom);
+        b.outputMinimum = std::isinf(reach) ? -HUGE_VAL
+                                            : ratio(1000 * (c.inputVoltageMin - c.outputSpec->min), c.loadLargest + reach);
+        // The highest output (Vmax, the load unplugged or the smallest, R1
+        // bottom, Uz top) at most the maximum: the diode may pass at most
+        // currentToReach(max); with the knee above the maximum only the diode
+        // off with enough load drop will do.
+        if (c.inputVoltageMax > c.outputSpec->max) {
+            const double allowed = currentToReach(c.outputSpec->max, top);
+            const bool kneeAbove = kneeVoltage(top) > c.outputSpec->max;
+            const double current = kneeAbove ? 0 : allowed;
+            const double drop = 1000 * (c.inputVoltageMax - c.outputSpec->max);
+            b.outputMaximum = std::isinf(current) ? 0 : leastLoad(c) + current > 0 ? drop / (leastLoad(c) + current)
+                                                                                 : HUGE_VAL;
+        }
+    }
+    return b;
+}
+
+// The least diode current at the worst corner (lowest input, largest load,
+// R1 and Uz at the top), with the diode's cut-off, as analyseCircuit finds it.
+double leastCornerCurrent(const RegulatorCircuit& c, double resistance) {
+    return solveNode(c.inputVoltageMin, resistance * (1 + c.tolerances.resistor), c.loadLargest, topDiode(c))
+        .zenerCurrent;
+}
+
+struct PickedValue {
+    std::size_t index;
+    bool marginKept;
+};
+
+// The pick's choice among `values` (ascending, not empty).
+PickedValue pickAmong(const RegulatorCircuit& c, const std::vector<double>& values, ResistorPick pick) {
+    if (pick == ResistorPick::LeastPower) {
+        const double wanted = c.zenerCurrentMin * (1 + kLeastPowerMargin);
+        for (std::size_t i = values.size(); i-- > 0;) {
+            if (leastCornerCurrent(c, values[i]) >= wanted) return {i, true};
+        }
+    }
+    std::size_t best = 0;
+    double bestMargin = currentMargin(c, values[0]);
+    for (std::size_t i = 1; i < values.size(); ++i) {
+        const double margin = currentMargin(c, values[i]);
+        if (margin > bestMargin) {
+            best = i;
+            bestMargin = margin;
+        }
+    }
+    return {best, pick == ResistorPick::MostMargin};
+}
+
+// The standard values of `series` in the window, within the range a search
+// covers.
+std::vector<double> valuesIn(const BallastWindow& window, ResistorSeries series) {
+    if (!window.feasible) return {};
+    return standardValuesIn(std::max(window.low, kSmallestSearched), std::min(window.high, kLargestSearched), series);
 }
 
 // The largest diode maximum current the remedies look at, mA (a kiloampere).
 constexpr double kLargestCurrent = 1e6;
 
+// A value in a message: four significant digits as the sheet shows them, a
+// point as the decimal mark whatever the C locale says.
+std::string number(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.4g", value);
+    std::string out = text;
+    for (char& ch : out) {
+        if (!(ch >= '0' && ch <= '9') && ch != '-' && ch != '+' && ch != 'e') ch = '.';
+    }
+    return out;
+}
+
+std::string rangeProblem(const char* what, double min, double max, const char* unit) {
+    return std::string("the ") + what + "'s minimum " + number(min) + " " + unit + " is above its maximum " +
+           number(max) + " " + unit;
+}
+
+std::string finiteProblem(const char* what, const char* unit) {
+    return std::string("the ") + what + " must be a finite number of " + unit;
+}
+
+// Izref of a request: the test current given, or the middle of the range.
+double referenceCurrentOf(const SupplyFirstRequest& request) {
+    return request.zenerTestCurrent.value_or((request.zenerCurrentMin + request.zenerCurrentMax) / 2);
+}
+
 }  // namespace
 
-SupplyVoltage SupplyVoltage::between(double end, double otherEnd) {
-    const double low = std::min(end, otherEnd);
-    const double high = std::max(end, otherEnd);
-    return {low, (low + high) / 2, high};
+const char* pickName(ResistorPick pick) {
+    switch (pick) {
+    case ResistorPick::LeastPower: return "least-power";
+    case ResistorPick::MostMargin: return "most-margin";
+    }
+    return "least-power";
 }
+
+std::optional<ResistorPick> pickFromName(std::string_view name) {
+    for (const ResistorPick pick : {ResistorPick::LeastPower, ResistorPick::MostMargin}) {
+        if (name == pickName(pick)) return pick;
+    }
+    return std::nullopt;
+}
+
+SupplyVoltage SupplyVoltage::between(double end, double otherEnd) { return {end, (end + otherEnd) / 2, otherEnd}; }
 
 SupplyVoltage SupplyVoltage::about(double nominal, double lowerPercent, double upperPercent) {
     return {nominal * (1 - lowerPercent / 100), nominal, nominal * (1 + upperPercent / 100)};
@@ -52,13 +187,13 @@ SupplyFirstRequest fromRanges(const SupplyRanges& ranges) {
     request.supplyNominal = ranges.supply.nominal;
     request.supplyMax = ranges.supply.max;
     request.outputVoltage = ranges.output;
-    request.loadMin = std::min(ranges.loadEnd, ranges.loadOtherEnd);
-    request.loadMax = std::max(ranges.loadEnd, ranges.loadOtherEnd);
+    request.loadMin = ranges.loadEnd;
+    request.loadMax = ranges.loadOtherEnd;
     request.zenerCurrentMin = ranges.zenerCurrentMin;
+    request.zenerPower = ranges.zenerPower;
     if (ranges.zenerCurrentMax) {
         request.zenerCurrentMax = *ranges.zenerCurrentMax;
     } else {
-        request.zenerPower = ranges.zenerPower;
         request.zenerCurrentMax =
             zenerCurrentFromPower(ranges.zenerPower.value_or(0), ranges.output, ranges.zenerTolerance / 100);
     }
@@ -67,22 +202,88 @@ SupplyFirstRequest fromRanges(const SupplyRanges& ranges) {
     if (ranges.resistorTolerance) request.resistorTolerance = *ranges.resistorTolerance / 100;
     request.zenerTolerance = ranges.zenerTolerance / 100;
     request.zenerTestCurrent = ranges.zenerTestCurrent;
+    request.givenResistance = ranges.givenResistance;
+    if (ranges.outputTolerance) {
+        const double p = *ranges.outputTolerance / 100;
+        request.outputSpec = OutputSpec{ranges.output * (1 - p), ranges.output * (1 + p)};
+        request.outputTolerance = p;
+    } else if (ranges.outputRange) {
+        request.outputSpec = ranges.outputRange;
+    }
+    request.pick = ranges.pick;
+    request.loadMayBeUnplugged = ranges.loadMayBeUnplugged;
     return request;
 }
 
 std::string supplyRequestProblem(const SupplyFirstRequest& r) {
+    // Step 1: every value a finite number, in the order the request lists them.
+    if (!std::isfinite(r.supplyMin) || !std::isfinite(r.supplyNominal) || !std::isfinite(r.supplyMax)) {
+        return finiteProblem("supply", "volts");
+    }
+    if (!std::isfinite(r.outputVoltage)) return finiteProblem("output voltage", "volts");
+    if (!std::isfinite(r.loadMin) || !std::isfinite(r.loadMax)) return finiteProblem("load current", "milliamperes");
+    if (!std::isfinite(r.zenerCurrentMin)) return finiteProblem("diode's minimum current", "milliamperes");
+    if (!std::isfinite(r.zenerCurrentMax)) return finiteProblem("diode's maximum current", "milliamperes");
+    if (r.zenerPower && !std::isfinite(*r.zenerPower)) return finiteProblem("diode's power rating", "watts");
+    if (!std::isfinite(r.dynamicResistance)) return "Rd must be a finite number of ohms";
+    if (r.resistorTolerance && !std::isfinite(*r.resistorTolerance)) return "the resistor tolerance must be a finite percentage";
+    if (!std::isfinite(r.zenerTolerance)) return "the Zener tolerance must be a finite percentage";
+    if (r.zenerTestCurrent && !std::isfinite(*r.zenerTestCurrent)) {
+        return finiteProblem("Zener test current", "milliamperes");
+    }
+    if (r.givenResistance && !std::isfinite(*r.givenResistance)) return "R1 must be a finite number of ohms";
+    if (r.outputTolerance && !std::isfinite(*r.outputTolerance)) return "the output tolerance must be a finite percentage";
+    if (r.outputSpec && (!std::isfinite(r.outputSpec->min) || !std::isfinite(r.outputSpec->max))) {
+        return finiteProblem("output's range", "volts");
+    }
+
+    // Step 2: each value within its own range, each range in order.
     if (!(r.supplyMin > 0)) return "the supply must be above 0 V";
+    if (r.supplyMin > r.supplyMax) return rangeProblem("supply", r.supplyMin, r.supplyMax, "V");
     if (!(r.outputVoltage > 0)) return "the output voltage must be above 0 V";
     if (!(r.loadMin >= 0)) return "the load current must be at least 0 mA";
+    if (r.loadMin > r.loadMax) return rangeProblem("load", r.loadMin, r.loadMax, "mA");
     if (!(r.zenerCurrentMin >= 0)) return "the diode's minimum current must be at least 0 mA";
     if (!(r.zenerCurrentMax > r.zenerCurrentMin)) return "the diode's maximum current must be above its minimum";
+    if (r.zenerPower && !(*r.zenerPower > 0)) return "the diode's power rating must be above 0 W";
     if (!(r.dynamicResistance >= 0)) return "Rd must be at least 0 ohm";
     if (r.resistorTolerance && !(*r.resistorTolerance >= 0 && *r.resistorTolerance < 1)) {
         return "the resistor tolerance must be at least 0 % and below 100 %";
     }
     if (!(r.zenerTolerance >= 0 && r.zenerTolerance < 1))
         return "the Zener tolerance must be at least 0 % and below 100 %";
-    if (r.zenerTestCurrent && !(*r.zenerTestCurrent > 0)) return "the Zener test current must be above 0 mA";
+    if (r.zenerTestCurrent) {
+        if (!(*r.zenerTestCurrent > 0)) return "the Zener test current must be above 0 mA";
+        if (*r.zenerTestCurrent < r.zenerCurrentMin || *r.zenerTestCurrent > r.zenerCurrentMax) {
+            return "the Zener test current " + number(*r.zenerTestCurrent) + " mA is outside the diode's range " +
+                   number(r.zenerCurrentMin) + " .. " + number(r.zenerCurrentMax) + " mA";
+        }
+    }
+    if (r.givenResistance && !(*r.givenResistance > 0)) return "R1 must be above 0 ohm";
+    if (r.outputTolerance && !(*r.outputTolerance > 0 && *r.outputTolerance < 1)) {
+        return "the output tolerance must be above 0 % and below 100 %";
+    }
+    if (r.outputSpec) {
+        if (!(r.outputSpec->min < r.outputVoltage)) {
+            return "the output's minimum " + number(r.outputSpec->min) + " V must be below the output voltage " +
+                   number(r.outputVoltage) + " V";
+        }
+        if (!(r.outputSpec->max > r.outputVoltage)) {
+            return "the output's maximum " + number(r.outputSpec->max) + " V must be above the output voltage " +
+                   number(r.outputVoltage) + " V";
+        }
+    }
+
+    // Step 3: the model's limit. The diode's line Uz + Rd (Iz - Izref) must
+    // stay above 0 V down to no current, at the bottom of Uz's tolerance.
+    const ZenerDiode diode{r.outputVoltage * (1 - r.zenerTolerance), r.dynamicResistance, referenceCurrentOf(r)};
+    if (lineReachesZero(diode, 0)) {
+        const double drop = r.dynamicResistance * diode.referenceCurrent / 1000;
+        return "the diode's line reaches 0 V: Rd x Izref = " + number(r.dynamicResistance) + " ohm x " +
+               number(diode.referenceCurrent) + " mA = " + number(drop) + " V is not below Uz " +
+               number(diode.zenerVoltage) + " V; give the datasheet's test current, an Izref below " +
+               number(1000 * diode.zenerVoltage / r.dynamicResistance) + " mA";
+    }
     return {};
 }
 
@@ -91,25 +292,52 @@ double zenerCurrentFromPower(double power, double outputVoltage, double zenerTol
 }
 
 BallastWindow ballastWindow(const RegulatorCircuit& c) {
-    const WindowTerms terms = windowTerms(c);
+    const CornerBounds b = cornerBounds(c);
     const double t = c.tolerances.resistor;
     BallastWindow window{};
-    if (terms.lowDenominator > 0) {
-        window.high = terms.lowNumerator / terms.lowDenominator / (1 + t);
-    } else {
-        window.high = terms.lowNumerator >= 0 ? HUGE_VAL : -HUGE_VAL;
+
+    // The high end: the smaller of the two bounds from above, the diode's
+    // minimum first of equals.
+    double high = b.diodeMinimum;
+    window.highSetBy = WindowBound::DiodeMinimum;
+    if (b.outputMinimum < high) {
+        high = b.outputMinimum;
+        window.highSetBy = WindowBound::OutputMinimum;
     }
-    window.low = std::max(0.0, terms.highNumerator / terms.highDenominator / (1 - t));
+    if (high == HUGE_VAL) {
+        window.high = kLargestSearched;
+        window.unboundedAbove = true;
+        window.highSetBy = WindowBound::None;
+    } else {
+        window.high = high / (1 + t);
+    }
+
+    // The low end: the largest of the bounds from below; the open load only
+    // where it asks for more than the smallest load does.
+    double low = b.diodeMaximum;
+    window.lowSetBy = WindowBound::DiodeMaximum;
+    if (b.openLoad > low) {
+        low = b.openLoad;
+        window.lowSetBy = WindowBound::OpenLoad;
+    }
+    if (b.outputMaximum > low) {
+        low = b.outputMaximum;
+        window.lowSetBy = WindowBound::OutputMaximum;
+    }
+    if (low > 0) {
+        window.low = low / (1 - t);
+    } else {
+        window.low = 0;
+        window.lowSetBy = WindowBound::None;
+    }
     window.feasible = window.high > 0 && window.low <= window.high;
     return window;
 }
 
 double currentMargin(const RegulatorCircuit& c, double resistance) {
     const double t = c.tolerances.resistor;
-    const double least =
-        linearZenerCurrent(c.inputVoltageMin, resistance * (1 + t), c.loadLargest, diodeAt(c, 1 + c.tolerances.zener));
-    const double most =
-        linearZenerCurrent(c.inputVoltageMax, resistance * (1 - t), c.loadSmallest, diodeAt(c, 1 - c.tolerances.zener));
+    const double least = linearZenerCurrent(c.inputVoltageMin, resistance * (1 + t), c.loadLargest, topDiode(c));
+    const double most = linearZenerCurrent(c.inputVoltageMax, resistance * (1 - t), leastLoad(c), bottomDiode(c));
     return std::min(least - c.zenerCurrentMin, c.zenerCurrentMax - most);
 }
 
@@ -121,86 +349,79 @@ RegulatorCircuit circuitOf(const SupplyFirstRequest& request) {
     c.inputVoltageMin = request.supplyMin;
     c.inputVoltageNominal = request.supplyNominal;
     c.inputVoltageMax = request.supplyMax;
-    c.tolerances.resistor = request.resistorTolerance.value_or(seriesTolerance(request.series));
+    const double ownTolerance =
+        request.givenResistance ? kGivenResistorTolerance : seriesTolerance(request.series);
+    c.tolerances.resistor = request.resistorTolerance.value_or(ownTolerance);
     c.tolerances.zener = request.zenerTolerance;
     c.diode.zenerVoltage = request.outputVoltage;
     c.diode.dynamicResistance = request.dynamicResistance;
-    c.diode.referenceCurrent =
-        request.zenerTestCurrent.value_or((request.zenerCurrentMin + request.zenerCurrentMax) / 2);
-    c.loadSmallest = std::min(request.loadMin, request.loadMax);
-    c.loadLargest = std::max(request.loadMin, request.loadMax);
+    c.diode.referenceCurrent = referenceCurrentOf(request);
+    c.loadSmallest = request.loadMin;
+    c.loadLargest = request.loadMax;
     c.zenerCurrentMin = request.zenerCurrentMin;
     c.zenerCurrentMax = request.zenerCurrentMax;
+    c.outputSpec = request.outputSpec;
+    c.loadMayBeUnplugged = request.loadMayBeUnplugged;
+    c.zenerPowerRating = request.zenerPower;
     return c;
 }
 
-}  // namespace
+// A resistance to show the circuit at when there is no value: the middle of
+// a bounded window, else its low end (at least 1 ohm).
+double resistanceToShow(const BallastWindow& window) {
+    if (window.feasible && !window.unboundedAbove) return (window.low + window.high) / 2;
+    return std::max(window.low, 1.0);
+}
 
-SupplyFirstDesign designFromSupply(const SupplyFirstRequest& request) {
-    SupplyFirstDesign design;
-    design.request = request;
-    design.circuit = circuitOf(request);
-    RegulatorCircuit& c = design.circuit;
-    design.window = ballastWindow(c);
-    c.ballastResistance = design.window.feasible && std::isfinite(design.window.high)
-                              ? (design.window.low + design.window.high) / 2
-                              : std::max(design.window.low, 1.0);
-
-    if (design.window.feasible) {
-        // Step 1: the series' values inside the window; the one with the most
-        // margin is chosen, the first of equals.
-        const double high = std::min(design.window.high, kLargestSearched);
-        const std::vector<double> inside = standardValuesIn(design.window.low, high, request.series);
-        for (double value : inside) {
-            const double margin = currentMargin(c, value);
-            if (!design.chosen || margin > design.chosenMargin) {
-                design.chosen = value;
-                design.chosenMargin = margin;
-            }
-        }
-        for (double value : inside) {
-            if (value != *design.chosen) design.others.push_back(value);
-        }
-        if (design.chosen) {
-            c.ballastResistance = *design.chosen;
-            design.analysis = analyseCircuit(c);
-            return design;
-        }
-        // Step 2: no value of the series fits; a finer series may.
-        for (auto finer = finerSeries(request.series); finer; finer = finerSeries(*finer)) {
-            RegulatorCircuit other = c;
-            other.tolerances.resistor = request.resistorTolerance.value_or(seriesTolerance(*finer));
-            const BallastWindow window = ballastWindow(other);
-            if (!window.feasible) continue;
-            const std::vector<double> values =
-                standardValuesIn(window.low, std::min(window.high, kLargestSearched), *finer);
-            if (values.empty()) continue;
-            design.finerSeriesWithValue = *finer;
-            design.finerSeriesValue = values[values.size() / 2];
-            break;
-        }
-        return design;
+// The largest h in [0, hFails) for which `holds(h)`, by bisection; `holds`
+// is true at 0 and false at hFails, and holds on one interval from 0.
+template <typename Holds>
+double largestHolding(double hFails, Holds holds) {
+    double yes = 0;
+    double no = hFails;
+    for (int step = 0; step < 200 && no - yes > 0; ++step) {
+        const double middle = yes + (no - yes) / 2;
+        if (middle == yes || middle == no) break;
+        (holds(middle) ? yes : no) = middle;
     }
+    return yes;
+}
 
-    // Step 3: no R1 works. What would, all else kept.
-    const WindowTerms terms = windowTerms(c);
-    const double t = c.tolerances.resistor;
+// What would open an empty window, each change alone, the diode's line
+// (Uz at Izref, Rd) kept.
+void findRemedies(SupplyFirstDesign& design) {
+    const RegulatorCircuit& c = design.circuit;
+    SupplyFirstRequest base = design.request;
+    base.zenerTestCurrent = c.diode.referenceCurrent;
+    const auto opens = [&base](auto change) {
+        SupplyFirstRequest changed = base;
+        change(changed);
+        return ballastWindow(circuitOf(changed)).feasible;
+    };
     const double rd = c.diode.dynamicResistance;
-    design.supplyMinTooLow = !(terms.lowNumerator > 0);
-    if (design.supplyMinTooLow) {
-        // The lowest supply must lift the knee of the top Uz by Rd Izmin.
-        design.supplyMinNeeded = kneeVoltage(diodeAt(c, 1 + c.tolerances.zener)) + rd * c.zenerCurrentMin / 1000;
+
+    // The lowest supply: the high end of the window is at or below 0 ohm.
+    // The least current at the top of Uz needs Vmin above its knee by
+    // Rd Izmin; the lowest output needs Vmin above the spec's minimum.
+    if (!(design.window.high > 0)) {
+        double needed = kneeVoltage(topDiode(c)) + rd * c.zenerCurrentMin / 1000;
+        bool reachable = true;
+        if (c.outputSpec) {
+            needed = std::max(needed, c.outputSpec->min);
+            reachable = !std::isinf(currentToReach(c.outputSpec->min, bottomDiode(c)));
+        }
+        if (reachable && needed >= c.inputVoltageMin) {
+            design.supplyMinTooLow = true;
+            design.supplyMinNeeded = needed;
+        }
     }
 
-    // The least diode maximum, by bisection on the request itself: a larger
-    // maximum lowers r1Min and, through the middle of the range that Izref
-    // follows unless the test current is given, raises r1Max, so the window
-    // opens at one value and stays open above it.
+    // The least diode maximum, by bisection: a larger maximum lowers the low
+    // end (Izref held, so the high end stays), so the window opens at one
+    // value and stays open above it.
     if (!design.supplyMinTooLow) {
-        const auto opensWith = [&request](double maximum) {
-            SupplyFirstRequest changed = request;
-            changed.zenerCurrentMax = maximum;
-            return ballastWindow(circuitOf(changed)).feasible;
+        const auto opensWith = [&opens](double maximum) {
+            return opens([maximum](SupplyFirstRequest& r) { r.zenerCurrentMax = maximum; });
         };
         double closed = c.zenerCurrentMax;
         double open = std::max(2 * closed, closed + 1);
@@ -211,58 +432,134 @@ SupplyFirstDesign designFromSupply(const SupplyFirstRequest& request) {
                 (opensWith(middle) ? open : closed) = middle;
             }
             design.zenerCurrentMaxNeeded = open;
-            SupplyFirstRequest changed = request;
+            SupplyFirstRequest changed = base;
             changed.zenerCurrentMax = open;
             RegulatorCircuit circuit = circuitOf(changed);
-            const BallastWindow window = ballastWindow(circuit);
-            circuit.ballastResistance = (window.low + window.high) / 2;
+            circuit.ballastResistance = resistanceToShow(ballastWindow(circuit));
             if (std::isfinite(circuit.ballastResistance) && circuit.ballastResistance > 0) {
                 design.zenerClassNeeded = zenerPowerClass(analyseCircuit(circuit).zenerPowerMax);
             }
         }
     }
 
-    // The widest supply range about the same middle m: r1Max(m - h) = r1Min(m + h),
-    // both linear in h.
+    // The widest supply range about the same middle m: the high end rises
+    // and the low end falls as the range narrows, so it opens below one
+    // half-width and stays closed above it.
     {
-        const double a = terms.lowDenominator * (1 + t);
-        const double b = terms.highDenominator * (1 - t);
         const double middle = (c.inputVoltageMin + c.inputVoltageMax) / 2;
-        const double lowAtMiddle = terms.lowNumerator + 1000 * (middle - c.inputVoltageMin);
-        const double highAtMiddle = terms.highNumerator + 1000 * (middle - c.inputVoltageMax);
-        if (a > 0 && b > 0) {
-            const double half = (b * lowAtMiddle - a * highAtMiddle) / (1000 * (a + b));
-            // A part in 10^9 inside the boundary, so that the range given
-            // opens the window under rounding too.
-            const double inside = half * (1 - 1e-9);
-            if (half >= 0 && lowAtMiddle - 1000 * inside > 0) {
-                design.supplyRangeLow = middle - inside;
-                design.supplyRangeHigh = middle + inside;
-            }
+        const auto opensAt = [&opens, middle](double half) {
+            return opens([middle, half](SupplyFirstRequest& r) {
+                r.supplyMin = middle - half;
+                r.supplyMax = middle + half;
+            });
+        };
+        if (opensAt(0)) {
+            const double half = largestHolding(middle, opensAt);
+            design.supplyRangeLow = middle - half;
+            design.supplyRangeHigh = middle + half;
         }
     }
 
-    // The Rd at which r1Min = r1Max. Rd enters both ends through the knee
-    // (Uk = Uz - Rd Izref) and through the Rd Iz terms:
+    // The Rd at which the diode's limits open the window. Rd enters both ends
+    // through the knee (Uk = Uz - Rd Izref) and through the Rd Iz terms:
     //   lowNumerator(Rd)  = lowNumerator(0)  + Rd (Izref - Izmin)
     //   highNumerator(Rd) = highNumerator(0) - Rd (Izmax - Izref)
-    // and the window is open when a highNumerator <= b lowNumerator.
+    // and they are open when a highNumerator <= b lowNumerator. Reported
+    // when that Rd is above the diode's and opens the whole window, the
+    // output spec included.
     {
-        const double a = terms.lowDenominator * (1 + t);
-        const double b = terms.highDenominator * (1 - t);
+        const double t = c.tolerances.resistor;
         const double izref = c.diode.referenceCurrent;
-        const double low0 = terms.lowNumerator - rd * (izref - c.zenerCurrentMin);
-        const double high0 = terms.highNumerator + rd * (c.zenerCurrentMax - izref);
+        const double lowNumerator = 1000 * (c.inputVoltageMin - kneeVoltage(topDiode(c))) - rd * c.zenerCurrentMin;
+        const double highNumerator =
+            1000 * (c.inputVoltageMax - kneeVoltage(bottomDiode(c))) - rd * c.zenerCurrentMax;
+        const double a = (c.loadLargest + c.zenerCurrentMin) * (1 + t);
+        const double b = (leastLoad(c) + c.zenerCurrentMax) * (1 - t);
+        const double low0 = lowNumerator - rd * (izref - c.zenerCurrentMin);
+        const double high0 = highNumerator + rd * (c.zenerCurrentMax - izref);
         const double slope = a * (c.zenerCurrentMax - izref) + b * (izref - c.zenerCurrentMin);
-        if (a > 0 && slope != 0) {
+        if (a > 0 && slope > 0) {
             // A part in 10^9 beyond the boundary, on the side that opens the window.
-            const double boundary = (a * high0 - b * low0) / slope;
-            const double needed = boundary * (slope > 0 ? 1 + 1e-9 : 1 - 1e-9);
-            if (needed >= 0 && low0 + needed * (izref - c.zenerCurrentMin) > 0) {
+            const double needed = (a * high0 - b * low0) / slope * (1 + 1e-9);
+            const bool opensThere =
+                opens([needed](SupplyFirstRequest& r) { r.dynamicResistance = needed; });
+            if (needed > rd && low0 + needed * (izref - c.zenerCurrentMin) > 0 && opensThere) {
                 design.rdNeeded = needed;
-                design.rdMustRise = slope > 0;
+                design.rdMustRise = true;
             }
         }
     }
+}
+
+// The candidates table: up to kCandidateRows values around `chosen`.
+void fillCandidates(SupplyFirstDesign& design, const std::vector<double>& inside, std::size_t chosen) {
+    const std::size_t rows = std::min<std::size_t>(inside.size(), kCandidateRows);
+    const std::size_t before = (rows - 1) / 2;
+    const std::size_t first = std::min(chosen > before ? chosen - before : 0, inside.size() - rows);
+    RegulatorCircuit circuit = design.circuit;
+    for (std::size_t i = first; i < first + rows; ++i) {
+        circuit.ballastResistance = inside[i];
+        design.candidates.push_back({inside[i], currentMargin(circuit, inside[i]), analyseCircuit(circuit)});
+    }
+}
+
+}  // namespace
+
+SupplyFirstDesign designFromSupply(const SupplyFirstRequest& request) {
+    SupplyFirstDesign design;
+    design.request = request;
+    design.circuit = circuitOf(request);
+    RegulatorCircuit& c = design.circuit;
+    design.window = ballastWindow(c);
+    c.ballastResistance = resistanceToShow(design.window);
+
+    if (request.givenResistance) {
+        // Step 1: R1 given. It is checked where it is; the window and, when
+        // it is empty, what would open it, are shown beside it.
+        const double r1 = *request.givenResistance;
+        design.resistanceGiven = true;
+        design.givenInWindow = design.window.feasible && r1 >= design.window.low && r1 <= design.window.high;
+        design.chosen = r1;
+        design.chosenMargin = currentMargin(c, r1);
+        design.marginKept = leastCornerCurrent(c, r1) >= c.zenerCurrentMin * (1 + kLeastPowerMargin);
+        c.ballastResistance = r1;
+        design.analysis = analyseCircuit(c);
+        if (!design.window.feasible) findRemedies(design);
+        return design;
+    }
+
+    if (design.window.feasible) {
+        // Step 2: the series' values inside the window, and the pick's choice.
+        const std::vector<double> inside = valuesIn(design.window, request.series);
+        design.valuesInWindow = inside.size();
+        if (!inside.empty()) {
+            const PickedValue picked = pickAmong(c, inside, request.pick);
+            design.chosen = inside[picked.index];
+            design.chosenMargin = currentMargin(c, *design.chosen);
+            design.marginKept = picked.marginKept;
+            for (std::size_t i = 0; i < inside.size(); ++i) {
+                if (i != picked.index) design.others.push_back(inside[i]);
+            }
+            fillCandidates(design, inside, picked.index);
+            c.ballastResistance = *design.chosen;
+            design.analysis = analyseCircuit(c);
+            return design;
+        }
+        // Step 3: no value of the series fits; a finer series may, and the
+        // pick chooses among its values as it would have here.
+        for (auto finer = finerSeries(request.series); finer; finer = finerSeries(*finer)) {
+            RegulatorCircuit other = c;
+            other.tolerances.resistor = request.resistorTolerance.value_or(seriesTolerance(*finer));
+            const std::vector<double> values = valuesIn(ballastWindow(other), *finer);
+            if (values.empty()) continue;
+            design.finerSeriesWithValue = *finer;
+            design.finerSeriesValue = values[pickAmong(other, values, request.pick).index];
+            break;
+        }
+        return design;
+    }
+
+    // Step 4: no R1 works. What would, all else kept.
+    findRemedies(design);
     return design;
 }
