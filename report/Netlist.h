@@ -18,14 +18,18 @@
 //   I = IBV exp((V - BV) / (NBV Vt))       (V the reverse voltage, A)
 // across its junction, in series with RS; so at IBV = Izref its voltage is
 // BV + RS Izref and its slope RS + NBV Vt / Izref. The netlist takes
-//   IBV = Izref,  N = 1,  Vt = k T / q at 27 C, and
+//   IBV = Izref,  N = NBV,  Vt = k T / q at 27 C, and
 //   Rd >= Vt / Izref:  NBV = 1,  RS = Rd - Vt / Izref,  BV = Uz - RS Izref
 //   Rd <  Vt / Izref:  NBV = Rd Izref / Vt (at least spiceLeastNbv),  RS = 0,  BV = Uz
-// so that its voltage at Izref is Uz and its slope there Rd. ngspice's
-// breakdown branch ends 3 Vt short of 0 V, where its reverse region takes
-// over and the current steps by IBV exp(3 - BV / Vt): nothing for a Zener's
-// BV, 0.7 % of Izref at BV = 8 Vt (0.21 V), so much below that a circuit
-// whose current falls in the step has no solution. So BV is at least
+// so that its voltage at Izref is Uz and its slope there Rd. N follows NBV
+// because ngspice limits each Newton step of the junction by N Vt: with
+// N = 1 over a steeper breakdown its operating point at the second and
+// later inputs was no solution at all (R1's current not the diode's and the
+// load's, by a third). ngspice's breakdown branch ends 3 N Vt short of
+// 0 V, where its reverse region takes over and the current steps by
+// IBV exp(3 - BV / (NBV Vt)): nothing for a Zener's BV, 0.7 % of Izref at
+// BV = 8 Vt (0.21 V) with NBV = 1, so much below that a circuit whose
+// current falls in the step has no solution. So BV is at least
 // kSpiceLeastBv Vt (or Uz when that is smaller): where the knee Uk is below
 // 7 Vt, the line reaching 0 V included, the junction keeps the slope Rd and
 // stands kSpiceLeastBv Vt - (Uk + Vt) above Uz at Izref. BV > 0 and RS >= 0
@@ -83,19 +87,18 @@ struct SpiceJunction {
 };
 
 // The least NBV the netlist writes, for Uz in V: the junction's exponential
-// runs over NBV Vt, and ngspice's default tolerances (1e-3 of a node's
-// voltage) stop short of a solution, even at a current of 0, when that is a
-// few millionths of Uz. So NBV Vt is at least kSpiceLeastExponentShare Uz, and
-// an ideal diode (Rd = 0) gets the junction slope kSpiceLeastExponentShare
-// Uz / Izref: 4 milliohm for 9 V at 22.5 mA.
-inline constexpr double kSpiceLeastExponentShare = 1e-5;
+// runs over NBV Vt, and a node's voltage converges within 1e-3 of itself
+// by ngspice's default tolerances; NBV Vt at least kSpiceLeastExponentShare
+// Uz keeps the ideal diode's junction (Rd = 0) a solvable one, with the slope
+// kSpiceLeastExponentShare Uz / Izref: 0.4 milliohm for 9 V at 22.5 mA.
+inline constexpr double kSpiceLeastExponentShare = 1e-6;
 double spiceLeastNbv(double zenerVoltage);
 // The least BV the netlist writes, in Vt: 0.207 V.
 inline constexpr double kSpiceLeastBv = 8;
 
 // The parameters of the netlist's junction for `diode`, by the rules above.
-//   {9 V, 10 ohm, 22.5 mA}    -> BV 8.7994, IBV 0.0225, RS 8.8504, NBV 1
+//   {9 V, 10 ohm, 22.5 mA}    -> BV 8.8009, IBV 0.0225, RS 8.8504, NBV 1
 //   {9 V, 0.5 ohm, 22.5 mA}   -> BV 9, RS 0, NBV 0.43495 (slope 0.5 ohm)
-//   {9 V, 0 ohm, 22.5 mA}     -> BV 9, RS 0, NBV 0.0034796 (slope 4 milliohm)
+//   {9 V, 0 ohm, 22.5 mA}     -> BV 9, RS 0, NBV 0.00034796 (slope 0.4 milliohm)
 //   {9 V, 500 ohm, 22.5 mA}   -> BV 0.20692, RS 498.85, NBV 1 (Uk -2.25 V: 2.43 V above Uz at Izref)
 SpiceJunction spiceJunction(const ZenerDiode& diode);

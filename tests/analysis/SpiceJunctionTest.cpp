@@ -22,6 +22,7 @@
 #include <cmath>
 #include <cstdio>
 #include <sstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -103,7 +104,7 @@ std::vector<ZenerDiode> sweptDiodes() {
         for (double izref : {0.05, 1.0, 20.0, 500.0, 2000.0}) {
             const double a = izref / 1000;
             for (double rho : {0.0, 1e-4, 0.01, 0.5, 1.0, 2.0, 50.0}) diodes.push_back({uz, rho * vt / a, izref});
-            for (double knee : {20 * vt, 4 * vt, 0.0, -2 * uz}) diodes.push_back({uz, (uz - knee) / a, izref});
+            for (double knee : {20 * vt, 4 * vt, 2 * vt, 0.0, -2 * uz}) diodes.push_back({uz, (uz - knee) / a, izref});
         }
     }
     return diodes;
@@ -190,6 +191,90 @@ TEST(SpiceJunction, SlopeIsRdAtIzrefAndDeviationAsStated) {
     }
     std::printf("ngspice's junction against the stated deviation: at most %.3g uV (%s)\n", 1e6 * worst,
                 worstAt.c_str());
+}
+
+// A regulator around `d` for the sweep: the diode's limits 0.1 and 1.9 Izref,
+// the load 0.2 .. 1 Izref, the supply 1.5 .. 1.95 Uz, R1 for 0.5 Izref at the
+// lowest supply and the largest load; each third design with tolerances,
+// each fourth an output spec, each fifth a load never unplugged.
+RegulatorCircuit sweptCircuit(const ZenerDiode& d, std::size_t index) {
+    RegulatorCircuit c{};
+    c.diode = d;
+    c.zenerCurrentMin = 0.1 * d.referenceCurrent;
+    c.zenerCurrentMax = 1.9 * d.referenceCurrent;
+    c.loadSmallest = 0.2 * d.referenceCurrent;
+    c.loadLargest = d.referenceCurrent;
+    c.inputVoltageMin = 1.5 * d.zenerVoltage;
+    c.inputVoltageNominal = 1.7 * d.zenerVoltage;
+    c.inputVoltageMax = 1.95 * d.zenerVoltage;
+    c.ballastResistance = 1000 * (c.inputVoltageMin - d.zenerVoltage) / (1.5 * d.referenceCurrent);
+    if (index % 3 == 1) c.tolerances = {0.05, 0.02};
+    if (index % 4 == 2) c.outputSpec = OutputSpec{0.97 * d.zenerVoltage, 1.03 * d.zenerVoltage};
+    c.loadMayBeUnplugged = index % 5 != 3;
+    return c;
+}
+
+// Each diode instance's R1 and load as the netlist gives them:
+// "x<name> in o<name> <subcircuit> params: r=R il=IL ...".
+struct InstanceParts {
+    double resistance;  // ohm
+    double load;        // A
+};
+std::map<std::string, InstanceParts> instanceParts(const std::string& netlist) {
+    std::map<std::string, InstanceParts> parts;
+    std::istringstream lines(netlist);
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t r = line.find(" params: r=");
+        const std::size_t il = line.find(" il=");
+        if (line.rfind("x", 0) != 0 || r == std::string::npos || il == std::string::npos) continue;
+        parts[line.substr(1, line.find(' ') - 1)] = {std::stod(line.substr(r + 11)), std::stod(line.substr(il + 4))};
+    }
+    return parts;
+}
+
+// The vectors the netlist's print lines ask for.
+std::vector<std::string> printedVectors(const std::string& netlist) {
+    std::vector<std::string> names;
+    std::istringstream lines(netlist);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("print ", 0) != 0) continue;
+        std::istringstream words(line.substr(6));
+        for (std::string word; words >> word;) names.push_back(word);
+        break;  // every input prints the same vectors
+    }
+    return names;
+}
+
+// Every netlist of the sweep runs cleanly with ngspice's default tolerances,
+// prints every vector it asks for at each input, and its solution is one:
+// at each diode instance R1's current is the diode's and the load's
+// (Kirchhoff's law at the output, which a solver that stopped short of a
+// solution breaks), within ngspice's relative tolerance 1e-3.
+TEST(SpiceNetlist, EveryNetlistOfTheSweepRunsAndBalances) {
+    if (!ngspiceInstalled()) GTEST_SKIP() << "ngspice is not installed";
+    const std::vector<ZenerDiode> diodes = sweptDiodes();
+    for (std::size_t index = 0; index < diodes.size(); ++index) {
+        const RegulatorCircuit c = sweptCircuit(diodes[index], index);
+        const std::string netlist = spiceNetlist(c, describe(c.diode));
+        const SpiceRun run = runSpice(netlist);
+        ASSERT_TRUE(run.clean) << describe(c.diode) << "\n" << netlist << run.log;
+        const std::map<std::string, InstanceParts> parts = instanceParts(netlist);
+        const std::pair<const char*, double> inputs[] = {
+            {"low", c.inputVoltageMin}, {"nominal", c.inputVoltageNominal}, {"high", c.inputVoltageMax}};
+        for (const auto& [input, voltage] : inputs) {
+            for (const std::string& vector : printedVectors(netlist)) {
+                EXPECT_TRUE(std::isfinite(printed(run, input, vector)))
+                    << describe(c.diode) << ": " << vector << " at the " << input << " input\n" << run.log;
+            }
+            for (const auto& [name, part] : parts) {
+                const double iz = printed(run, input, "iz_" + name);
+                const double vout = printed(run, input, "vout_" + name);
+                const double r1Current = (voltage - vout) / part.resistance;
+                EXPECT_NEAR(iz + part.load, r1Current, 1e-3 * std::fabs(r1Current) + 1e-12)
+                    << describe(c.diode) << ": x" << name << " at the " << input << " input, Vout " << vout << " V";
+            }
+        }
+    }
 }
 
 }  // namespace
