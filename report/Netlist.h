@@ -55,7 +55,7 @@
 //   xll  R1 and Uz at the top of their range, the largest load (the least current)
 //   xms  R1 and Uz at the bottom, the smallest load (the most current)
 //   xmo  the same with no load
-//   with an output spec, zpwl:
+//   with an output range, zpwl:
 //   xlv  R1 at the top, Uz at the bottom, the largest load (the lowest output)
 //   xhv  R1 at the bottom, Uz at the top, no load (the highest output)
 // When the load is never unplugged, the no-load instances xbo, xjo and xmo

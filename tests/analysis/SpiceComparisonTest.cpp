@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -68,17 +69,17 @@ std::vector<SpiceDesign> designs() {
     tolerant.zenerTolerance = 0.05;
     AnalysisOptions testCurrent;
     testCurrent.zenerTestCurrent = 10;
-    AnalysisOptions specNeverUnplugged = tolerant;
-    specNeverUnplugged.outputSpec = OutputSpec{8.5, 9.5};
-    specNeverUnplugged.loadMayBeUnplugged = false;
+    AnalysisOptions rangeNeverUnplugged = tolerant;
+    rangeNeverUnplugged.outputSpec = OutputSpec{8.5, 9.5};
+    rangeNeverUnplugged.loadMayBeUnplugged = false;
     SupplyFirstRequest battery =
         fromRanges(ranges(SupplyVoltage::between(7, 9), 5.1, 30, 30, 1, zenerCurrentFromPower(0.5, 5.1), 7));
     SupplyFirstRequest tolerantSupply =
         fromRanges(ranges(SupplyVoltage::between(11, 15), 6.2, 2, 25, 2, 60, 4, ResistorSeries::E24));
     tolerantSupply.zenerTolerance = 0.02;
-    SupplyRanges spec = ranges(SupplyVoltage::about(24, 10, 10), 12, 5, 30, 5, 80, 5, ResistorSeries::E96);
-    spec.outputTolerance = 5;
-    spec.zenerTolerance = 1;
+    SupplyRanges withTolerance = ranges(SupplyVoltage::about(24, 10, 10), 12, 5, 30, 5, 80, 5, ResistorSeries::E96);
+    withTolerance.outputTolerance = 5;
+    withTolerance.zenerTolerance = 1;
     SupplyRanges given = ranges(SupplyVoltage::between(7, 9), 5.1, 30, 30, 1, std::nullopt, 7);
     given.zenerPower = 0.5;
     given.givenResistance = 47;
@@ -91,12 +92,12 @@ std::vector<SpiceDesign> designs() {
         windowDesign("test-current", {12, 50, 0, 15, 15, 80, 2, 3}, testCurrent),
         // Rd below Vt / Izref (1.15 ohm at 22.5 mA): the junction's NBV below 1.
         windowDesign("rd-below-vt-over-izref", {9, 20, 5, 10, 10, 40, 5, 0.5f}),
-        windowDesign("spec-never-unplugged", {9, 20, 5, 10, 10, 40, 5, 10}, specNeverUnplugged),
+        windowDesign("range-never-unplugged", {9, 20, 5, 10, 10, 40, 5, 10}, rangeNeverUnplugged),
         supplyDesign("supply-24V-E96",
                      fromRanges(ranges(SupplyVoltage::between(21.6, 26.4), 12, 0, 30, 5, 60, 10, ResistorSeries::E96))),
         supplyDesign("supply-battery", battery),
         supplyDesign("supply-tolerances", tolerantSupply),
-        supplyDesign("supply-output-spec", fromRanges(spec)),
+        supplyDesign("supply-output-tolerance", fromRanges(withTolerance)),
         supplyDesign("supply-given-r1", fromRanges(given)),
         // Rd = 0: the ideal diode (a micro-ohm in the behavioural source, the
         // least NBV in the junction).
@@ -179,7 +180,7 @@ TEST(SpiceComparison, OperatingPointsEqualTheSheetsCorners) {
             if (row.point.state == NodeState::Regulating && row.point.zenerCurrent >= 0.05 * izref) compare(row, true);
         }
 
-        // With an output spec, the lowest and the highest output over the box.
+        // With an output range, the lowest and the highest output over the box.
         if (c.outputSpec) {
             const double lowest = printed(spice, "low", "vout_lv");
             const double highest = printed(spice, "high", "vout_hv");
@@ -209,6 +210,185 @@ TEST(SpiceComparison, OperatingPointsEqualTheSheetsCorners) {
         // The load never unplugged: no open-load instance to read.
         EXPECT_EQ(std::isnan(printed(spice, "high", "iz_bo")), !c.loadMayBeUnplugged) << design.name;
         EXPECT_EQ(std::isnan(printed(spice, "high", "iz_jo")), !c.loadMayBeUnplugged) << design.name;
+    }
+}
+
+// What ngspice shows of a condition the verdict names: the figure its `by`
+// is measured from (mA, V or W, as the verdict's), and on which side of the
+// limit a broken condition puts it.
+struct SpiceFigure {
+    double value;
+    bool aboveLimit;  // broken when value > limit; else when value < limit
+    std::string where;
+};
+
+std::optional<SpiceFigure> spiceFigure(const VerdictItem& item, const RegulatorCircuit& c, const SpiceRun& run) {
+    const bool box = boxed(c);
+    const auto current = [&](const char* input, const char* instance) {
+        return 1000 * printed(run, input, std::string("iz_") + instance);
+    };
+    const auto output = [&](const char* input, const char* instance) {
+        return printed(run, input, std::string("vout_") + instance);
+    };
+    switch (item.what) {
+    case Failure::DiodeBelowMinimum: {
+        // The verdict counts a diode that is off by what it lacks to conduct:
+        // its line's current at ngspice's output, (Vout - Uk) / (R1 + Rd).
+        if (item.corner != Corner::LowInputLargestLoad) return std::nullopt;
+        const char* instance = box ? "ll" : "bl";
+        const double iz = current("low", instance);
+        if (iz > 0) return SpiceFigure{iz, false, std::string("iz_") + instance + ", low input"};
+        ZenerDiode top = c.diode;
+        top.zenerVoltage *= 1 + c.tolerances.zener;
+        const double rTop = c.ballastResistance * (1 + c.tolerances.resistor);
+        return SpiceFigure{1000 * (output("low", instance) - kneeVoltage(top)) / (rTop + c.diode.dynamicResistance),
+                           false, std::string("off: vout_") + instance + ", low input"};
+    }
+    case Failure::DiodeAboveMaximum:
+        // With loads of one current the largest is the smallest.
+        if (item.corner == Corner::HighInputSmallestLoad ||
+            (item.corner == Corner::HighInputLargestLoad && c.loadLargest == c.loadSmallest)) {
+            return SpiceFigure{current("high", box ? "ms" : "bs"), true, "the smallest load, high input"};
+        }
+        if (item.corner == Corner::OpenLoad) return SpiceFigure{current("high", box ? "mo" : "bo"), true, "no load, high input"};
+        return std::nullopt;
+    case Failure::OutputBelowSpec:
+        if (item.corner != Corner::LowInputLargestLoad) return std::nullopt;
+        return SpiceFigure{output("low", "lv"), false, "vout_lv, low input"};
+    case Failure::OutputAboveSpec: return SpiceFigure{output("high", "hv"), true, "vout_hv, high input"};
+    case Failure::ZenerPowerAboveRating: {
+        if (box) return std::nullopt;
+        const char* instance = item.corner == Corner::OpenLoad ? "bo" : "bs";
+        return SpiceFigure{printed(run, "high", std::string("iz_") + instance) * output("high", instance), true,
+                           std::string("Vout Iz of x") + instance + ", high input"};
+    }
+    case Failure::R1VoltageAboveLimit: {
+        // The lowest output at the highest input: R1 at the top, Uz at the
+        // bottom, the largest load; xll is that when Uz has no tolerance.
+        if (item.corner != Corner::HighInputLargestLoad) return std::nullopt;
+        const char* instance = !box ? "bl" : c.outputSpec ? "lv" : c.tolerances.zener == 0 ? "ll" : nullptr;
+        if (!instance) return std::nullopt;
+        return SpiceFigure{c.inputVoltageMax - output("high", instance), true,
+                           std::string("Vin - vout_") + instance + ", high input"};
+    }
+    case Failure::ShortedR1PowerAboveRating: return SpiceFigure{printed(run, "high", "pr1_sh"), true, "pr1_sh, high input"};
+    case Failure::ZenerPowerNoClass:
+    case Failure::R1PowerNoRating: return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+struct VerdictCase {
+    SpiceDesign design;
+    std::vector<Failure> failures;  // in the verdict's order
+    std::vector<Failure> warnings;
+};
+
+std::string names(const std::vector<Failure>& failures) {
+    std::string text;
+    for (Failure f : failures) text += std::string(text.empty() ? "" : " ") + failureName(f);
+    return text.empty() ? "none" : text;
+}
+
+std::vector<Failure> whats(const std::vector<VerdictItem>& items) {
+    std::vector<Failure> list;
+    for (const VerdictItem& item : items) list.push_back(item.what);
+    return list;
+}
+
+std::vector<VerdictCase> verdictCases() {
+    const std::vector<Failure> shorted = {Failure::ShortedR1PowerAboveRating};
+    AnalysisOptions narrowRange;
+    narrowRange.outputSpec = OutputSpec{8.95, 9.05};
+    SupplyRanges battery = ranges(SupplyVoltage::between(7, 9), 5.1, 30, 30, 1, std::nullopt, 7);
+    battery.zenerPower = 0.5;
+    SupplyRanges tooLarge = battery;
+    tooLarge.givenResistance = 100;
+    SupplyRanges tooSmall = battery;
+    tooSmall.givenResistance = 33;
+    tooSmall.loadMayBeUnplugged = false;
+    SupplyRanges openLoad = battery;
+    openLoad.givenResistance = 47;
+    // 1.6 kilohm at 5 %: R1 dissipates 1.56 W at most and 1.78 W shorted,
+    // both held by a 5 W part with its margin of 2.
+    SupplyRanges shortCovered = ranges(SupplyVoltage::between(44, 52), 3.3, 0, 20, 2, 100, 2);
+    shortCovered.givenResistance = 1600;
+    SupplyRanges tolerance = ranges(SupplyVoltage::about(24, 10, 10), 12, 5, 30, 5, 80, 5, ResistorSeries::E96);
+    tolerance.outputTolerance = 5;
+    tolerance.zenerTolerance = 1;
+    SupplyRanges toleranceBroken = tolerance;
+    toleranceBroken.outputTolerance = 0.5;
+    toleranceBroken.givenResistance = 237;
+    // Over 400 V across R1 for a part of 1 W or less: its limit is 350 V.
+    SupplyRanges mains = ranges(SupplyVoltage::between(380, 420), 12, 0, 0.5, 0.5, 5, 20, ResistorSeries::E24);
+    return {
+        {supplyDesign("works-short-covered", fromRanges(shortCovered)), {}, {}},
+        {supplyDesign("works-battery-shorted", fromRanges(battery)), {}, shorted},
+        {supplyDesign("given-r1-too-large", fromRanges(tooLarge)), {Failure::DiodeBelowMinimum}, shorted},
+        {supplyDesign("given-r1-too-small", fromRanges(tooSmall)), {Failure::DiodeAboveMaximum}, shorted},
+        {supplyDesign("given-r1-open-load", fromRanges(openLoad)), {Failure::DiodeAboveMaximum}, shorted},
+        {windowDesign("window-open-load", {10, 40, 20, 10, 10, 60, 5, 5}), {Failure::DiodeAboveMaximum}, shorted},
+        // The window's own example breaks its diode's maximum with the load
+        // unplugged as well as the range of 8.95 .. 9.05 V.
+        {windowDesign("window-narrow-range", {9, 20, 5, 10, 10, 40, 5, 10}, narrowRange),
+         {Failure::DiodeAboveMaximum, Failure::OutputBelowSpec, Failure::OutputAboveSpec}, shorted},
+        {supplyDesign("output-tolerance-kept", fromRanges(tolerance)), {}, shorted},
+        {supplyDesign("output-tolerance-broken", fromRanges(toleranceBroken)),
+         {Failure::OutputBelowSpec, Failure::OutputAboveSpec}, shorted},
+        // Shorted, R1 takes (420 / 408)^2 of what it does in use: the same part.
+        {supplyDesign("mains-r1-voltage", fromRanges(mains)), {Failure::R1VoltageAboveLimit}, {}},
+    };
+}
+
+// Each verdict of a table of designs, as ngspice sees the same circuit: a
+// broken condition is broken in ngspice's operating point by the verdict's
+// `by` (within 0.1 % of the figure), and a design that works keeps the
+// diode within its limits at ngspice's least- and most-current instances.
+TEST(SpiceComparison, VerdictsHoldInNgspicesOperatingPoints) {
+    if (!ngspiceInstalled()) GTEST_SKIP() << "ngspice is not installed";
+    std::printf("%-26s %-26s %-34s %12s %12s %10s\n", "design", "condition", "ngspice figure", "verdict by",
+                "ngspice by", "limit");
+    for (const VerdictCase& row : verdictCases()) {
+        const SpiceDesign& design = row.design;
+        const RegulatorCircuit& c = design.circuit;
+        const Verdict& v = design.analysis.verdict;
+        EXPECT_EQ(names(whats(v.failures)), names(row.failures)) << design.name << ": the verdict's failures";
+        EXPECT_EQ(names(whats(v.warnings)), names(row.warnings)) << design.name << ": the verdict's warnings";
+        EXPECT_EQ(v.works, row.failures.empty()) << design.name;
+
+        const SpiceRun run = runSpice(spiceNetlist(c, design.name));
+        ASSERT_TRUE(run.clean) << design.name << "\n" << run.log;
+        std::vector<VerdictItem> items = v.failures;
+        items.insert(items.end(), v.warnings.begin(), v.warnings.end());
+        for (const VerdictItem& item : items) {
+            const std::optional<SpiceFigure> figure = spiceFigure(item, c, run);
+            if (!figure) {
+                ADD_FAILURE() << design.name << ": no ngspice figure for " << failureName(item.what) << " at "
+                              << cornerName(item.corner);
+                continue;
+            }
+            const double by = figure->aboveLimit ? figure->value - item.limit : item.limit - figure->value;
+            std::printf("%-26s %-26s %-34s %12.6g %12.6g %10.6g\n", design.name.c_str(), failureName(item.what),
+                        figure->where.c_str(), item.by, by, item.limit);
+            EXPECT_GT(by, 0) << design.name << ": " << failureName(item.what) << " is not broken in ngspice ("
+                             << figure->where << " " << figure->value << ", limit " << item.limit << ")";
+            EXPECT_NEAR(by, item.by, 1e-3 * std::fabs(figure->value) + 1e-9)
+                << design.name << ": " << failureName(item.what) << " at " << cornerName(item.corner);
+        }
+        if (v.works) {
+            const bool box = boxed(c);
+            const double least = 1000 * printed(run, "low", box ? "iz_ll" : "iz_bl");
+            double most = 1000 * printed(run, "high", box ? "iz_ms" : "iz_bs");
+            if (c.loadMayBeUnplugged) most = std::max(most, 1000 * printed(run, "high", box ? "iz_mo" : "iz_bo"));
+            std::printf("%-26s %-26s %-34s %12.6g %12.6g %10s\n", design.name.c_str(), "works", "least, most mA",
+                        least, most, "");
+            EXPECT_GE(least, c.zenerCurrentMin * (1 - 1e-3)) << design.name << ": ngspice's least diode current";
+            EXPECT_LE(most, c.zenerCurrentMax * (1 + 1e-3)) << design.name << ": ngspice's most diode current";
+            if (c.outputSpec) {
+                EXPECT_GE(printed(run, "low", "vout_lv"), c.outputSpec->min * (1 - 1e-3)) << design.name;
+                EXPECT_LE(printed(run, "high", "vout_hv"), c.outputSpec->max * (1 + 1e-3)) << design.name;
+            }
+        }
     }
 }
 

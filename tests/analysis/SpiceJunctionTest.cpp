@@ -196,7 +196,7 @@ TEST(SpiceJunction, SlopeIsRdAtIzrefAndDeviationAsStated) {
 // A regulator around `d` for the sweep: the diode's limits 0.1 and 1.9 Izref,
 // the load 0.2 .. 1 Izref, the supply 1.5 .. 1.95 Uz, R1 for 0.5 Izref at the
 // lowest supply and the largest load; each third design with tolerances,
-// each fourth an output spec, each fifth a load never unplugged.
+// each fourth an output range, each fifth a load never unplugged.
 RegulatorCircuit sweptCircuit(const ZenerDiode& d, std::size_t index) {
     RegulatorCircuit c{};
     c.diode = d;
