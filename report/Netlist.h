@@ -36,13 +36,14 @@
 // always.
 // Elsewhere than at Izref the junction lies below the model's line by
 //   NBV Vt (x - 1 - ln x),   x = Iz / Izref
-// that is, with NBV = 1: 35.7 mV at a tenth of Izref, 12.4 mV at half of it,
-// 0 at Izref, 2.3 mV at 1.5 Izref, 6.7 mV at 1.9 Izref. ngspice's own
-// junction keeps to that curve within 1.5 uV over 0.05 .. 2 Izref when it is
-// solved with tight tolerances (tests/analysis/SpiceJunctionTest.cpp); with
-// its default ones, as the netlist runs, a node stops within 1e-3 of its
-// voltage, and the netlist's junction instances agree with the sheet's
-// corners to the deviation above plus 0.2 mV.
+// that is, with NBV = 1: 52.9 mV at 0.05 Izref, 36.3 mV at 0.1 Izref,
+// 5.0 mV at 0.5 Izref, 0 at Izref, 2.4 mV at 1.5 Izref, 6.7 mV at 1.9 Izref
+// (a smaller NBV scales these down). ngspice's own junction keeps to that
+// curve within 1.5 uV over 0.05 .. 2 Izref when solved with tight tolerances
+// (tests/analysis/SpiceJunctionTest.cpp); as the netlist runs, with ngspice's
+// default tolerances, each junction instance's output stays within 1.5 times
+// the deviation plus 0.2 mV of the sheet's corner, and its current within
+// that over R1.
 //
 // Instances, on the input node "in" from the source V1:
 //   xbl xbs xbo  zpwl with the largest, the smallest and no load
