@@ -39,7 +39,7 @@
 // that is, with NBV = 1: 52.9 mV at 0.05 Izref, 36.3 mV at 0.1 Izref,
 // 5.0 mV at 0.5 Izref, 0 at Izref, 2.4 mV at 1.5 Izref, 6.7 mV at 1.9 Izref
 // (a smaller NBV scales these down). ngspice's own junction keeps to that
-// curve within 1.5 uV over 0.05 .. 2 Izref when solved with tight tolerances
+// curve within 4 uV over 0.05 .. 2 Izref when solved with tight tolerances
 // (tests/analysis/SpiceJunctionTest.cpp); as the netlist runs, with ngspice's
 // default tolerances, each junction instance's output stays within 1.5 times
 // the deviation plus 0.2 mV of the sheet's corner, and its current within

@@ -30,7 +30,7 @@ namespace {
 
 // How near ngspice's junction, probed with tight tolerances, keeps to the
 // curve Netlist.h states, V, over 0.05 .. 2 Izref: its saturation current,
-// gmin and the probe's tolerances; measured at most 1.5 uV (150 V, 50 uA).
+// gmin and the probe's tolerances; measured at most 4 uV (400 V, 50 uA).
 constexpr double kJunctionAgreement = 1e-5;
 
 // The line's voltage minus the junction's at `current` (mA), as Netlist.h
@@ -100,7 +100,7 @@ std::string probeDeck(const ZenerDiode& d, const std::vector<double>& shares) {
 std::vector<ZenerDiode> sweptDiodes() {
     const double vt = spiceThermalVoltage();
     std::vector<ZenerDiode> diodes;
-    for (double uz : {3.3, 12.0, 150.0}) {
+    for (double uz : {1.8, 3.3, 12.0, 150.0, 400.0}) {
         for (double izref : {0.05, 1.0, 20.0, 500.0, 2000.0}) {
             const double a = izref / 1000;
             for (double rho : {0.0, 1e-4, 0.01, 0.5, 1.0, 2.0, 50.0}) diodes.push_back({uz, rho * vt / a, izref});
