@@ -100,7 +100,8 @@ std::string spiceNetlist(const RegulatorCircuit& c, const std::string& title) {
     n << "vm out 0 0\n";
     n << ".ends zshort\n";
     n << "* Uz " << d.zenerVoltage << " V at Izref " << j.ibv << " A, Rd " << d.dynamicResistance << " ohm\n";
-    n << ".model dzener d(bv=" << j.bv << " ibv=" << j.ibv << " rs=" << j.rs << " n=" << j.nbv << " nbv=" << j.nbv << ")\n";
+    n << ".model dzener d(bv=" << j.bv << " ibv=" << j.ibv << " rs=" << j.rs << " n=" << j.nbv << " nbv=" << j.nbv
+      << ")\n";
     if (c.outputSpec) n << "* the output kept within " << c.outputSpec->min << " .. " << c.outputSpec->max << " V\n";
     if (!c.loadMayBeUnplugged) n << "* the load is never unplugged: no open-load instances\n";
     n << "v1 in 0 dc " << c.inputVoltageNominal << "\n";

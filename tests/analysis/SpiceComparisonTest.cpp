@@ -162,10 +162,9 @@ TEST(SpiceComparison, OperatingPointsEqualTheSheetsCorners) {
             const double spiceVoltage = printed(spice, row.input, std::string("vout_") + row.instance);
             const std::string where = design.name + " " + row.instance + " at the " + row.input + " input";
             ASSERT_TRUE(std::isfinite(spiceCurrent) && std::isfinite(spiceVoltage)) << where << "\n" << spice.log;
-            std::printf("%-24s %-4s %-7s %12.6g %12.6g %9.2e %10.6g %10.6g %9.2e\n", design.name.c_str(),
-                        row.instance, row.input, row.point.zenerCurrent, spiceCurrent,
-                        spiceCurrent - row.point.zenerCurrent, row.point.outputVoltage, spiceVoltage,
-                        spiceVoltage - row.point.outputVoltage);
+            std::printf("%-24s %-4s %-7s %12.6g %12.6g %9.2e %10.6g %10.6g %9.2e\n", design.name.c_str(), row.instance,
+                        row.input, row.point.zenerCurrent, spiceCurrent, spiceCurrent - row.point.zenerCurrent,
+                        row.point.outputVoltage, spiceVoltage, spiceVoltage - row.point.outputVoltage);
             double currentTolerance = 1e-3 * std::fabs(row.point.zenerCurrent) + 1e-6;
             double voltageTolerance = 1e-3 * std::fabs(row.point.outputVoltage);
             if (isJunction) {
@@ -185,8 +184,8 @@ TEST(SpiceComparison, OperatingPointsEqualTheSheetsCorners) {
             const double lowest = printed(spice, "low", "vout_lv");
             const double highest = printed(spice, "high", "vout_hv");
             const BoxedPoint& top = c.loadMayBeUnplugged ? a.openLoad : a.highInputSmallestLoad;
-            std::printf("%-24s %-4s %-7s %12s %12s %9s %10.6g %10.6g %9.2e\n", design.name.c_str(), "lv", "low", "",
-                        "", "", a.lowInputLargestLoad.outputVoltageLowest, lowest,
+            std::printf("%-24s %-4s %-7s %12s %12s %9s %10.6g %10.6g %9.2e\n", design.name.c_str(), "lv", "low", "", "",
+                        "", a.lowInputLargestLoad.outputVoltageLowest, lowest,
                         lowest - a.lowInputLargestLoad.outputVoltageLowest);
             std::printf("%-24s %-4s %-7s %12s %12s %9s %10.6g %10.6g %9.2e\n", design.name.c_str(), "hv", "high", "",
                         "", "", top.outputVoltageHighest, highest, highest - top.outputVoltageHighest);
@@ -250,7 +249,9 @@ std::optional<SpiceFigure> spiceFigure(const VerdictItem& item, const RegulatorC
             (item.corner == Corner::HighInputLargestLoad && c.loadLargest == c.loadSmallest)) {
             return SpiceFigure{current("high", box ? "ms" : "bs"), true, "the smallest load, high input"};
         }
-        if (item.corner == Corner::OpenLoad) return SpiceFigure{current("high", box ? "mo" : "bo"), true, "no load, high input"};
+        if (item.corner == Corner::OpenLoad) {
+            return SpiceFigure{current("high", box ? "mo" : "bo"), true, "no load, high input"};
+        }
         return std::nullopt;
     case Failure::OutputBelowSpec:
         if (item.corner != Corner::LowInputLargestLoad) return std::nullopt;
@@ -271,7 +272,8 @@ std::optional<SpiceFigure> spiceFigure(const VerdictItem& item, const RegulatorC
         return SpiceFigure{c.inputVoltageMax - output("high", instance), true,
                            std::string("Vin - vout_") + instance + ", high input"};
     }
-    case Failure::ShortedR1PowerAboveRating: return SpiceFigure{printed(run, "high", "pr1_sh"), true, "pr1_sh, high input"};
+    case Failure::ShortedR1PowerAboveRating:
+        return SpiceFigure{printed(run, "high", "pr1_sh"), true, "pr1_sh, high input"};
     case Failure::ZenerPowerNoClass:
     case Failure::R1PowerNoRating: return std::nullopt;
     }
@@ -331,10 +333,12 @@ std::vector<VerdictCase> verdictCases() {
         // The window's own example breaks its diode's maximum with the load
         // unplugged as well as the range of 8.95 .. 9.05 V.
         {windowDesign("window-narrow-range", {9, 20, 5, 10, 10, 40, 5, 10}, narrowRange),
-         {Failure::DiodeAboveMaximum, Failure::OutputBelowSpec, Failure::OutputAboveSpec}, shorted},
+         {Failure::DiodeAboveMaximum, Failure::OutputBelowSpec, Failure::OutputAboveSpec},
+         shorted},
         {supplyDesign("output-tolerance-kept", fromRanges(tolerance)), {}, shorted},
         {supplyDesign("output-tolerance-broken", fromRanges(toleranceBroken)),
-         {Failure::OutputBelowSpec, Failure::OutputAboveSpec}, shorted},
+         {Failure::OutputBelowSpec, Failure::OutputAboveSpec},
+         shorted},
         // Shorted, R1 takes (420 / 408)^2 of what it does in use: the same part.
         {supplyDesign("mains-r1-voltage", fromRanges(mains)), {Failure::R1VoltageAboveLimit}, {}},
     };
@@ -380,8 +384,8 @@ TEST(SpiceComparison, VerdictsHoldInNgspicesOperatingPoints) {
             const double least = 1000 * printed(run, "low", box ? "iz_ll" : "iz_bl");
             double most = 1000 * printed(run, "high", box ? "iz_ms" : "iz_bs");
             if (c.loadMayBeUnplugged) most = std::max(most, 1000 * printed(run, "high", box ? "iz_mo" : "iz_bo"));
-            std::printf("%-26s %-26s %-34s %12.6g %12.6g %10s\n", design.name.c_str(), "works", "least, most mA",
-                        least, most, "");
+            std::printf("%-26s %-26s %-34s %12.6g %12.6g %10s\n", design.name.c_str(), "works", "least, most mA", least,
+                        most, "");
             EXPECT_GE(least, c.zenerCurrentMin * (1 - 1e-3)) << design.name << ": ngspice's least diode current";
             EXPECT_LE(most, c.zenerCurrentMax * (1 + 1e-3)) << design.name << ": ngspice's most diode current";
             if (c.outputSpec) {

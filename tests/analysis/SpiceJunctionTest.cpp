@@ -1,10 +1,10 @@
 // The netlist's junction diode against ngspice itself, for every diode the
 // model describes and for those it does not: each netlist voltira-calc
-// writes runs, and the junction has the slope Rd at Izref and lies below the
-// piecewise-linear line by the deviation Netlist.h states,
-//   (Rd - RS) (Iz - Izref) - NBV Vt ln(Iz / Izref)
+// writes runs and is a solution, and the junction has the slope Rd at Izref
+// and lies off the piecewise-linear line by the deviation Netlist.h states,
+//   line(Iz) - (BV + RS Iz + NBV Vt ln(Iz / IBV))
 // which is NBV Vt (x - 1 - ln x), x = Iz / Izref, wherever RS and NBV take
-// Rd between them (all but the ideal diode's least NBV).
+// Rd between them and BV is not held at its least.
 //
 // The junction is probed alone, fed from voltage sources through resistors
 // at shares of Izref, with ngspice's tolerances tightened so that what is
@@ -21,8 +21,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <sstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -57,7 +57,7 @@ std::string modelCard(const ZenerDiode& diode) {
 
 // The shares of Izref the junction is probed at; 0.99 and 1.01 give its slope.
 constexpr double kShares[] = {0.05, 0.1, 0.25, 0.5, 0.99, 1, 1.01, 1.5, 2};
-constexpr std::size_t kBelowIzref = 4, kAboveIzref = 6;
+constexpr std::size_t kAboveIzref = 6;
 
 // The shares where the model's line is above 0 V: all of them for a diode
 // the model describes; from near Izref up for one whose line reaches 0 V,
@@ -130,7 +130,8 @@ TEST(SpiceJunction, ParametersHoldRdAndKeepBreakdownAbove0V) {
         EXPECT_GE(j.nbv, spiceLeastNbv(d.zenerVoltage) * (1 - 1e-12)) << describe(d);
         EXPECT_DOUBLE_EQ(j.ibv, izref) << describe(d);
         const double slope = j.rs + j.nbv * vt / izref;
-        EXPECT_NEAR(slope, std::max(d.dynamicResistance, spiceLeastNbv(d.zenerVoltage) * vt / izref), 1e-12 * slope) << describe(d);
+        EXPECT_NEAR(slope, std::max(d.dynamicResistance, spiceLeastNbv(d.zenerVoltage) * vt / izref), 1e-12 * slope)
+            << describe(d);
         // At Izref the junction stands at Uz, but where BV is held at its least.
         const double least = std::min(kSpiceLeastBv * vt, d.zenerVoltage);
         const double atIzref = j.bv + j.rs * izref;
@@ -177,9 +178,8 @@ TEST(SpiceJunction, SlopeIsRdAtIzrefAndDeviationAsStated) {
             const double line = d.zenerVoltage + d.dynamicResistance * (current[k] - d.referenceCurrent) / 1000;
             const double measured = line - voltage[k];
             const double stated = statedDeviation(d, j, current[k]);
-            EXPECT_NEAR(measured, stated, kJunctionAgreement)
-                << describe(d) << " at " << current[k] << " mA: the line " << line << " V, ngspice " << voltage[k]
-                << " V";
+            EXPECT_NEAR(measured, stated, kJunctionAgreement) << describe(d) << " at " << current[k] << " mA: the line "
+                                                              << line << " V, ngspice " << voltage[k] << " V";
             worstHere = std::max(worstHere, std::fabs(measured - stated));
         }
         if (worstHere > worst) {
@@ -264,7 +264,8 @@ TEST(SpiceNetlist, EveryNetlistOfTheSweepRunsAndBalances) {
         for (const auto& [input, voltage] : inputs) {
             for (const std::string& vector : printedVectors(netlist)) {
                 EXPECT_TRUE(std::isfinite(printed(run, input, vector)))
-                    << describe(c.diode) << ": " << vector << " at the " << input << " input\n" << run.log;
+                    << describe(c.diode) << ": " << vector << " at the " << input << " input\n"
+                    << run.log;
             }
             for (const auto& [name, part] : parts) {
                 const double iz = printed(run, input, "iz_" + name);
