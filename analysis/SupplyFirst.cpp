@@ -79,12 +79,11 @@ CornerBounds cornerBounds(const RegulatorCircuit& c) {
         // currentToReach(max); with the knee above the maximum only the diode
         // off with enough load drop will do.
         if (c.inputVoltageMax > c.outputSpec->max) {
-            const double allowed = currentToReach(c.outputSpec->max, top);
             const bool kneeAbove = kneeVoltage(top) > c.outputSpec->max;
-            const double current = kneeAbove ? 0 : allowed;
+            const double allowed = kneeAbove ? 0 : currentToReach(c.outputSpec->max, top);
             const double drop = 1000 * (c.inputVoltageMax - c.outputSpec->max);
-            b.outputMaximum = std::isinf(current) ? 0 : leastLoad(c) + current > 0 ? drop / (leastLoad(c) + current)
-                                                                                 : HUGE_VAL;
+            // Rd = 0 with the knee within the spec: any R1 keeps the output there.
+            b.outputMaximum = std::isinf(allowed) ? 0 : ratio(drop, leastLoad(c) + allowed);
         }
     }
     return b;
@@ -331,6 +330,10 @@ BallastWindow ballastWindow(const RegulatorCircuit& c) {
         window.lowSetBy = WindowBound::None;
     }
     window.feasible = window.high > 0 && window.low <= window.high;
+    // A corner that no R1 keeps: the end it sets at the edge of the search
+    // rather than an infinity, the window not feasible.
+    if (window.high == -HUGE_VAL) window.high = 0;
+    if (window.low == HUGE_VAL) window.low = kLargestSearched;
     return window;
 }
 
