@@ -231,12 +231,14 @@ std::optional<SpiceFigure> spiceFigure(const VerdictItem& item, const RegulatorC
     };
     switch (item.what) {
     case Failure::DiodeBelowMinimum: {
-        // The verdict counts a diode that is off by what it lacks to conduct:
-        // its line's current at ngspice's output, (Vout - Uk) / (R1 + Rd).
+        // The verdict counts from the current at that corner, 0 mA when the
+        // diode is off; with a minimum of 0 mA, from what an off diode lacks
+        // to conduct: its line's current at ngspice's output,
+        // (Vout - Uk) / (R1 + Rd), R1 and Uz at the top.
         if (item.corner != Corner::LowInputLargestLoad) return std::nullopt;
         const char* instance = box ? "ll" : "bl";
         const double iz = current("low", instance);
-        if (iz > 0) return SpiceFigure{iz, false, std::string("iz_") + instance + ", low input"};
+        if (iz < c.zenerCurrentMin) return SpiceFigure{iz, false, std::string("iz_") + instance + ", low input"};
         ZenerDiode top = c.diode;
         top.zenerVoltage *= 1 + c.tolerances.zener;
         const double rTop = c.ballastResistance * (1 + c.tolerances.resistor);
@@ -306,6 +308,10 @@ std::vector<VerdictCase> verdictCases() {
     battery.zenerPower = 0.5;
     SupplyRanges tooLarge = battery;
     tooLarge.givenResistance = 100;
+    // A minimum of 0 mA: the diode off at the lowest supply fails by what it
+    // lacks to conduct.
+    SupplyRanges offNoMinimum = tooLarge;
+    offNoMinimum.zenerCurrentMin = 0;
     SupplyRanges tooSmall = battery;
     tooSmall.givenResistance = 33;
     tooSmall.loadMayBeUnplugged = false;
@@ -327,6 +333,7 @@ std::vector<VerdictCase> verdictCases() {
         {supplyDesign("works-short-covered", fromRanges(shortCovered)), {}, {}},
         {supplyDesign("works-battery-shorted", fromRanges(battery)), {}, shorted},
         {supplyDesign("given-r1-too-large", fromRanges(tooLarge)), {Failure::DiodeBelowMinimum}, shorted},
+        {supplyDesign("given-r1-off-no-minimum", fromRanges(offNoMinimum)), {Failure::DiodeBelowMinimum}, shorted},
         {supplyDesign("given-r1-too-small", fromRanges(tooSmall)), {Failure::DiodeAboveMaximum}, shorted},
         {supplyDesign("given-r1-open-load", fromRanges(openLoad)), {Failure::DiodeAboveMaximum}, shorted},
         {windowDesign("window-open-load", {10, 40, 20, 10, 10, 60, 5, 5}), {Failure::DiodeAboveMaximum}, shorted},
