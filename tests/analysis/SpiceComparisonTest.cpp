@@ -121,94 +121,105 @@ double junctionDeviation(const ZenerDiode& d, double current) {
     return line - (j.bv + j.rs * i + j.nbv * spiceThermalVoltage() * std::log(i / j.ibv));
 }
 
-TEST(SpiceComparison, OperatingPointsEqualTheSheetsCorners) {
-    if (!ngspiceInstalled()) GTEST_SKIP() << "ngspice is not installed";
+void printCornerHeading() {
     std::printf("%-24s %-4s %-7s %12s %12s %9s %10s %10s %9s\n", "design", "inst", "input", "sheet mA", "spice mA",
                 "diff", "sheet V", "spice V", "diff");
+}
+
+// Every corner of `design` as ngspice's run of its netlist shows it: the
+// behavioural instances within 0.1 %, the junction within its deviation,
+// the lowest and highest output with an output range, the shorted output,
+// and no open-load instance when the load is never unplugged.
+void expectCornersAsTheSheets(const SpiceDesign& design, const SpiceRun& spice) {
+    ASSERT_EQ(spice.vectors.size(), 3u) << design.name << "\n" << spice.log;
+    const RegulatorCircuit& c = design.circuit;
+    const CircuitAnalysis& a = design.analysis;
+
+    const double r = c.ballastResistance;
+    const double rTop = r * (1 + c.tolerances.resistor);
+    const double rBottom = r * (1 - c.tolerances.resistor);
+    std::vector<Expected> rows = {
+        {"bl", "low", a.lowInputLargestLoad.nominal, r},
+        {"bs", "low", a.lowInputSmallestLoad.nominal, r},
+        {"bl", "high", a.highInputLargestLoad.nominal, r},
+        {"bs", "high", a.highInputSmallestLoad.nominal, r},
+    };
+    if (c.loadMayBeUnplugged) rows.push_back({"bo", "high", a.openLoad.nominal, r});
+    if (boxed(c)) {
+        rows.push_back({"ll", "low", a.lowInputLargestLoad.leastCurrent, rTop});
+        rows.push_back({"ms", "high", a.highInputSmallestLoad.mostCurrent, rBottom});
+        if (c.loadMayBeUnplugged) rows.push_back({"mo", "high", a.openLoad.mostCurrent, rBottom});
+    }
+    // The junction diode beside the behavioural one, nominal parts.
+    std::vector<Expected> junction = {
+        {"jl", "low", a.lowInputLargestLoad.nominal, r},
+        {"js", "low", a.lowInputSmallestLoad.nominal, r},
+        {"jl", "high", a.highInputLargestLoad.nominal, r},
+        {"js", "high", a.highInputSmallestLoad.nominal, r},
+    };
+    if (c.loadMayBeUnplugged) junction.push_back({"jo", "high", a.openLoad.nominal, r});
+    const double izref = c.diode.referenceCurrent;
+
+    const auto compare = [&](const Expected& row, bool isJunction) {
+        const double spiceCurrent = 1000 * printed(spice, row.input, std::string("iz_") + row.instance);
+        const double spiceVoltage = printed(spice, row.input, std::string("vout_") + row.instance);
+        const std::string where = design.name + " " + row.instance + " at the " + row.input + " input";
+        ASSERT_TRUE(std::isfinite(spiceCurrent) && std::isfinite(spiceVoltage)) << where << "\n" << spice.log;
+        std::printf("%-24s %-4s %-7s %12.6g %12.6g %9.2e %10.6g %10.6g %9.2e\n", design.name.c_str(), row.instance,
+                    row.input, row.point.zenerCurrent, spiceCurrent, spiceCurrent - row.point.zenerCurrent,
+                    row.point.outputVoltage, spiceVoltage, spiceVoltage - row.point.outputVoltage);
+        double currentTolerance = 1e-3 * std::fabs(row.point.zenerCurrent) + 1e-6;
+        double voltageTolerance = 1e-3 * std::fabs(row.point.outputVoltage);
+        if (isJunction) {
+            voltageTolerance = 1.5 * std::fabs(junctionDeviation(c.diode, row.point.zenerCurrent)) + 2e-4;
+            currentTolerance = 1000 * voltageTolerance / row.resistance;
+        }
+        EXPECT_NEAR(spiceCurrent, row.point.zenerCurrent, currentTolerance) << where;
+        EXPECT_NEAR(spiceVoltage, row.point.outputVoltage, voltageTolerance) << where;
+    };
+    for (const Expected& row : rows) compare(row, false);
+    for (const Expected& row : junction) {
+        if (row.point.state == NodeState::Regulating && row.point.zenerCurrent >= 0.05 * izref) compare(row, true);
+    }
+
+    // With an output range, the lowest and the highest output over the box.
+    if (c.outputSpec) {
+        const double lowest = printed(spice, "low", "vout_lv");
+        const double highest = printed(spice, "high", "vout_hv");
+        const BoxedPoint& top = c.loadMayBeUnplugged ? a.openLoad : a.highInputSmallestLoad;
+        std::printf("%-24s %-4s %-7s %12s %12s %9s %10.6g %10.6g %9.2e\n", design.name.c_str(), "lv", "low", "", "", "",
+                    a.lowInputLargestLoad.outputVoltageLowest, lowest,
+                    lowest - a.lowInputLargestLoad.outputVoltageLowest);
+        std::printf("%-24s %-4s %-7s %12s %12s %9s %10.6g %10.6g %9.2e\n", design.name.c_str(), "hv", "high", "", "",
+                    "", top.outputVoltageHighest, highest, highest - top.outputVoltageHighest);
+        EXPECT_NEAR(lowest, a.lowInputLargestLoad.outputVoltageLowest, 1e-3 * a.lowInputLargestLoad.outputVoltageLowest)
+            << design.name << ": the lowest output";
+        EXPECT_NEAR(highest, top.outputVoltageHighest, 1e-3 * top.outputVoltageHighest)
+            << design.name << ": the highest output";
+    }
+
+    // The output shorted at the highest input: R1 at the bottom of its
+    // tolerance across the whole supply.
+    const double shortCurrent = printed(spice, "high", "ir1_sh");
+    const double shortPower = printed(spice, "high", "pr1_sh");
+    std::printf("%-24s %-4s %-7s %12.6g %12.6g %9.2e %10.6g %10.6g %9.2e  (A, W)\n", design.name.c_str(), "sh", "high",
+                c.inputVoltageMax / rBottom, shortCurrent, shortCurrent - c.inputVoltageMax / rBottom, a.shortedR1Power,
+                shortPower, shortPower - a.shortedR1Power);
+    EXPECT_NEAR(shortCurrent, c.inputVoltageMax / rBottom, 1e-3 * c.inputVoltageMax / rBottom) << design.name;
+    EXPECT_NEAR(shortPower, a.shortedR1Power, 1e-3 * a.shortedR1Power) << design.name;
+
+    // The load never unplugged: no open-load instance to read.
+    EXPECT_EQ(std::isnan(printed(spice, "high", "iz_bo")), !c.loadMayBeUnplugged) << design.name;
+    EXPECT_EQ(std::isnan(printed(spice, "high", "iz_jo")), !c.loadMayBeUnplugged) << design.name;
+}
+
+TEST(SpiceComparison, OperatingPointsEqualTheSheetsCorners) {
+    if (!ngspiceInstalled()) GTEST_SKIP() << "ngspice is not installed";
+    printCornerHeading();
     for (const SpiceDesign& design : designs()) {
-        const RegulatorCircuit& c = design.circuit;
-        const CircuitAnalysis& a = design.analysis;
-        const SpiceRun spice = runSpice(spiceNetlist(c, design.name));
+        const SpiceRun spice = runSpice(spiceNetlist(design.circuit, design.name));
         ASSERT_TRUE(spice.clean) << design.name << "\n" << spice.log;
-        ASSERT_EQ(spice.vectors.size(), 3u) << design.name << "\n" << spice.log;
-
-        const double r = c.ballastResistance;
-        const double rTop = r * (1 + c.tolerances.resistor);
-        const double rBottom = r * (1 - c.tolerances.resistor);
-        std::vector<Expected> rows = {
-            {"bl", "low", a.lowInputLargestLoad.nominal, r},
-            {"bs", "low", a.lowInputSmallestLoad.nominal, r},
-            {"bl", "high", a.highInputLargestLoad.nominal, r},
-            {"bs", "high", a.highInputSmallestLoad.nominal, r},
-        };
-        if (c.loadMayBeUnplugged) rows.push_back({"bo", "high", a.openLoad.nominal, r});
-        if (boxed(c)) {
-            rows.push_back({"ll", "low", a.lowInputLargestLoad.leastCurrent, rTop});
-            rows.push_back({"ms", "high", a.highInputSmallestLoad.mostCurrent, rBottom});
-            if (c.loadMayBeUnplugged) rows.push_back({"mo", "high", a.openLoad.mostCurrent, rBottom});
-        }
-        // The junction diode beside the behavioural one, nominal parts.
-        std::vector<Expected> junction = {
-            {"jl", "low", a.lowInputLargestLoad.nominal, r},
-            {"js", "low", a.lowInputSmallestLoad.nominal, r},
-            {"jl", "high", a.highInputLargestLoad.nominal, r},
-            {"js", "high", a.highInputSmallestLoad.nominal, r},
-        };
-        if (c.loadMayBeUnplugged) junction.push_back({"jo", "high", a.openLoad.nominal, r});
-        const double izref = c.diode.referenceCurrent;
-
-        const auto compare = [&](const Expected& row, bool isJunction) {
-            const double spiceCurrent = 1000 * printed(spice, row.input, std::string("iz_") + row.instance);
-            const double spiceVoltage = printed(spice, row.input, std::string("vout_") + row.instance);
-            const std::string where = design.name + " " + row.instance + " at the " + row.input + " input";
-            ASSERT_TRUE(std::isfinite(spiceCurrent) && std::isfinite(spiceVoltage)) << where << "\n" << spice.log;
-            std::printf("%-24s %-4s %-7s %12.6g %12.6g %9.2e %10.6g %10.6g %9.2e\n", design.name.c_str(), row.instance,
-                        row.input, row.point.zenerCurrent, spiceCurrent, spiceCurrent - row.point.zenerCurrent,
-                        row.point.outputVoltage, spiceVoltage, spiceVoltage - row.point.outputVoltage);
-            double currentTolerance = 1e-3 * std::fabs(row.point.zenerCurrent) + 1e-6;
-            double voltageTolerance = 1e-3 * std::fabs(row.point.outputVoltage);
-            if (isJunction) {
-                voltageTolerance = 1.5 * std::fabs(junctionDeviation(c.diode, row.point.zenerCurrent)) + 2e-4;
-                currentTolerance = 1000 * voltageTolerance / row.resistance;
-            }
-            EXPECT_NEAR(spiceCurrent, row.point.zenerCurrent, currentTolerance) << where;
-            EXPECT_NEAR(spiceVoltage, row.point.outputVoltage, voltageTolerance) << where;
-        };
-        for (const Expected& row : rows) compare(row, false);
-        for (const Expected& row : junction) {
-            if (row.point.state == NodeState::Regulating && row.point.zenerCurrent >= 0.05 * izref) compare(row, true);
-        }
-
-        // With an output range, the lowest and the highest output over the box.
-        if (c.outputSpec) {
-            const double lowest = printed(spice, "low", "vout_lv");
-            const double highest = printed(spice, "high", "vout_hv");
-            const BoxedPoint& top = c.loadMayBeUnplugged ? a.openLoad : a.highInputSmallestLoad;
-            std::printf("%-24s %-4s %-7s %12s %12s %9s %10.6g %10.6g %9.2e\n", design.name.c_str(), "lv", "low", "", "",
-                        "", a.lowInputLargestLoad.outputVoltageLowest, lowest,
-                        lowest - a.lowInputLargestLoad.outputVoltageLowest);
-            std::printf("%-24s %-4s %-7s %12s %12s %9s %10.6g %10.6g %9.2e\n", design.name.c_str(), "hv", "high", "",
-                        "", "", top.outputVoltageHighest, highest, highest - top.outputVoltageHighest);
-            EXPECT_NEAR(lowest, a.lowInputLargestLoad.outputVoltageLowest,
-                        1e-3 * a.lowInputLargestLoad.outputVoltageLowest)
-                << design.name << ": the lowest output";
-            EXPECT_NEAR(highest, top.outputVoltageHighest, 1e-3 * top.outputVoltageHighest)
-                << design.name << ": the highest output";
-        }
-
-        // The output shorted at the highest input: R1 at the bottom of its
-        // tolerance across the whole supply.
-        const double shortCurrent = printed(spice, "high", "ir1_sh");
-        const double shortPower = printed(spice, "high", "pr1_sh");
-        std::printf("%-24s %-4s %-7s %12.6g %12.6g %9.2e %10.6g %10.6g %9.2e  (A, W)\n", design.name.c_str(), "sh",
-                    "high", c.inputVoltageMax / rBottom, shortCurrent, shortCurrent - c.inputVoltageMax / rBottom,
-                    a.shortedR1Power, shortPower, shortPower - a.shortedR1Power);
-        EXPECT_NEAR(shortCurrent, c.inputVoltageMax / rBottom, 1e-3 * c.inputVoltageMax / rBottom) << design.name;
-        EXPECT_NEAR(shortPower, a.shortedR1Power, 1e-3 * a.shortedR1Power) << design.name;
-
-        // The load never unplugged: no open-load instance to read.
-        EXPECT_EQ(std::isnan(printed(spice, "high", "iz_bo")), !c.loadMayBeUnplugged) << design.name;
-        EXPECT_EQ(std::isnan(printed(spice, "high", "iz_jo")), !c.loadMayBeUnplugged) << design.name;
+        expectCornersAsTheSheets(design, spice);
     }
 }
 
@@ -260,8 +271,11 @@ std::optional<SpiceFigure> spiceFigure(const VerdictItem& item, const RegulatorC
         return SpiceFigure{output("low", "lv"), false, "vout_lv, low input"};
     case Failure::OutputAboveSpec: return SpiceFigure{output("high", "hv"), true, "vout_hv, high input"};
     case Failure::ZenerPowerAboveRating: {
-        if (box) return std::nullopt;
-        const char* instance = item.corner == Corner::OpenLoad ? "bo" : "bs";
+        // Vout Iz where the diode takes the most current: R1 at the bottom,
+        // and Uz too, which is the hottest corner only when Uz has no tolerance.
+        if (c.tolerances.zener > 0) return std::nullopt;
+        const bool open = item.corner == Corner::OpenLoad;
+        const char* instance = box ? (open ? "mo" : "ms") : (open ? "bo" : "bs");
         return SpiceFigure{printed(run, "high", std::string("iz_") + instance) * output("high", instance), true,
                            std::string("Vout Iz of x") + instance + ", high input"};
     }
@@ -315,6 +329,10 @@ std::vector<VerdictCase> verdictCases() {
     SupplyRanges tooSmall = battery;
     tooSmall.givenResistance = 33;
     tooSmall.loadMayBeUnplugged = false;
+    // A 0.5 W diode allowed 200 mA: at 33 ohm it takes over 0.6 W unloaded.
+    SupplyRanges hot = tooSmall;
+    hot.zenerCurrentMax = 200;
+    hot.loadMayBeUnplugged = true;
     SupplyRanges openLoad = battery;
     openLoad.givenResistance = 47;
     // 1.6 kilohm at 5 %: R1 dissipates 1.56 W at most and 1.78 W shorted,
@@ -336,6 +354,7 @@ std::vector<VerdictCase> verdictCases() {
         {supplyDesign("given-r1-off-no-minimum", fromRanges(offNoMinimum)), {Failure::DiodeBelowMinimum}, shorted},
         {supplyDesign("given-r1-too-small", fromRanges(tooSmall)), {Failure::DiodeAboveMaximum}, shorted},
         {supplyDesign("given-r1-open-load", fromRanges(openLoad)), {Failure::DiodeAboveMaximum}, shorted},
+        {supplyDesign("zener-above-its-rating", fromRanges(hot)), {Failure::ZenerPowerAboveRating}, shorted},
         {windowDesign("window-open-load", {10, 40, 20, 10, 10, 60, 5, 5}), {Failure::DiodeAboveMaximum}, shorted},
         // The window's own example breaks its diode's maximum with the load
         // unplugged as well as the range of 8.95 .. 9.05 V.
@@ -369,6 +388,7 @@ TEST(SpiceComparison, VerdictsHoldInNgspicesOperatingPoints) {
 
         const SpiceRun run = runSpice(spiceNetlist(c, design.name));
         ASSERT_TRUE(run.clean) << design.name << "\n" << run.log;
+        expectCornersAsTheSheets(design, run);
         std::vector<VerdictItem> items = v.failures;
         items.insert(items.end(), v.warnings.begin(), v.warnings.end());
         for (const VerdictItem& item : items) {
