@@ -97,7 +97,8 @@ double spiceLeastNbv(double zenerVoltage);
 // The least BV the netlist writes, in Vt: 0.207 V.
 inline constexpr double kSpiceLeastBv = 8;
 
-// The parameters of the netlist's junction for `diode`, by the rules above.
+// The parameters of the netlist's junction for `diode`, by the rules above,
+// for Uz > 0 and Izref > 0 (every diode a request that passes its checks has).
 //   {9 V, 10 ohm, 22.5 mA}    -> BV 8.8009, IBV 0.0225, RS 8.8504, NBV 1
 //   {9 V, 0.5 ohm, 22.5 mA}   -> BV 9, RS 0, NBV 0.43495 (slope 0.5 ohm)
 //   {9 V, 0 ohm, 22.5 mA}     -> BV 9, RS 0, NBV 0.00034796 (slope 0.4 milliohm)
