@@ -208,8 +208,8 @@ double currentMargin(const RegulatorCircuit& circuit, double resistance);
 
 // One standard value of the window, as the candidates table shows it.
 struct ResistorCandidate {
-    double resistance;  // ohm
-    double margin;      // currentMargin, mA
+    double resistance;         // ohm
+    double margin;             // currentMargin, mA
     CircuitAnalysis analysis;  // at this value, with the design's tolerances
 };
 

@@ -38,9 +38,7 @@ std::string describe(const SupplyFirstRequest& r) {
 struct CornerChecks {
     const RegulatorCircuit& c;
 
-    BoxedPoint at(double vin, double r, double load) const {
-        return solveBoxed(vin, r, load, c.diode, c.tolerances);
-    }
+    BoxedPoint at(double vin, double r, double load) const { return solveBoxed(vin, r, load, c.diode, c.tolerances); }
     // Those that a larger R1 breaks: the least current and the lowest output.
     bool leastCurrentKept(double r) const {
         const OperatingPoint p = at(c.inputVoltageMin, r, c.loadLargest).leastCurrent;
@@ -160,8 +158,7 @@ TEST(SupplyWindow, EndsAreTheBoxedModelsBoundariesOverAGrid) {
                 for (const auto& spec : specs) {
                     for (const bool unplugged : {true, false}) {
                         for (const double tz : {0.0, 0.02}) {
-                            SupplyFirstRequest r =
-                                request(s.vmin, s.vmax, s.un, 20 * load[0], 20 * load[1], 2, 90, rd);
+                            SupplyFirstRequest r = request(s.vmin, s.vmax, s.un, 20 * load[0], 20 * load[1], 2, 90, rd);
                             r.zenerTolerance = tz;
                             r.loadMayBeUnplugged = unplugged;
                             if (spec[1] > 0) r.outputSpec = OutputSpec{s.un * (1 - spec[0]), s.un * (1 + spec[1])};
@@ -313,7 +310,8 @@ double pickByHand(RegulatorCircuit c, const std::vector<double>& values, Resisto
         for (auto v = values.rbegin(); v != values.rend(); ++v) {
             c.ballastResistance = *v;
             const CircuitAnalysis a = analyseCircuit(c);
-            if (a.lowInputLargestLoad.leastCurrent.zenerCurrent >= c.zenerCurrentMin * (1 + kLeastPowerMargin)) return *v;
+            if (a.lowInputLargestLoad.leastCurrent.zenerCurrent >= c.zenerCurrentMin * (1 + kLeastPowerMargin))
+                return *v;
         }
         marginKept = false;
     }
@@ -322,8 +320,8 @@ double pickByHand(RegulatorCircuit c, const std::vector<double>& values, Resisto
     for (const double v : values) {
         c.ballastResistance = v;
         const CircuitAnalysis a = analyseCircuit(c);
-        const double most = std::max(a.zenerCurrentHighest,
-                                     c.loadMayBeUnplugged ? a.openLoad.mostCurrent.zenerCurrent : -HUGE_VAL);
+        const double most =
+            std::max(a.zenerCurrentHighest, c.loadMayBeUnplugged ? a.openLoad.mostCurrent.zenerCurrent : -HUGE_VAL);
         const double margin = std::min(a.zenerCurrentLowest - c.zenerCurrentMin, c.zenerCurrentMax - most);
         if (margin > bestMargin * (1 + 1e-12) + 1e-12) {
             best = v;
@@ -462,8 +460,8 @@ TEST(SupplyChoice, LeastPowerFallsBackToTheMostMarginAndSaysSo) {
         {2.4, false, 5, 56, true},
     };
     for (const Row& row : rows) {
-        SupplyRanges given = ranges(SupplyVoltage::between(7, 9), 5.1, 30, 30, row.zenerCurrentMin,
-                                    zenerCurrentFromPower(0.5, 5.1), 7);
+        SupplyRanges given =
+            ranges(SupplyVoltage::between(7, 9), 5.1, 30, 30, row.zenerCurrentMin, zenerCurrentFromPower(0.5, 5.1), 7);
         given.zenerTestCurrent = (1 + zenerCurrentFromPower(0.5, 5.1)) / 2;
         given.loadMayBeUnplugged = row.unplugged;
         const SupplyFirstDesign d = designFromSupply(fromRanges(given));
