@@ -36,20 +36,33 @@ void judge(const RegulatorCircuit& c, CircuitAnalysis& a, const NamedPoint* poin
     Verdict& v = a.verdict;
     const double slack = currentSlack(c);
 
-    // The least diode current is at the lowest input and the largest load
-    // for any circuit; the search names the corner whichever it is.
+    // The least diode current, on the diode's line, so that a diode off by
+    // more than the slack counts what it lacks to conduct (and fails with a
+    // minimum of 0 mA too): R1 and Uz at the top of their tolerances.
+    ZenerDiode top = c.diode;
+    top.zenerVoltage = c.diode.zenerVoltage * (1 + c.tolerances.zener);
+    const double rTop = c.ballastResistance * (1 + c.tolerances.resistor);
+    const auto lineCurrent = [&](const BoxedPoint& p) {
+        return linearZenerCurrent(p.inputVoltage, rTop, p.loadCurrent, top);
+    };
+    // The least current is at the lowest input and the largest load for any
+    // circuit; the search names the corner whichever it is.
     NamedPoint least = points[0];
+    double leastCurrent = lineCurrent(*points[0].point);
     NamedPoint most = points[0];
     NamedPoint lowest = points[0];
     NamedPoint highest = points[0];
     for (int i = 1; i < pointCount; ++i) {
         const BoxedPoint& p = *points[i].point;
-        if (p.leastCurrent.zenerCurrent < least.point->leastCurrent.zenerCurrent) least = points[i];
+        const double current = lineCurrent(p);
+        if (current < leastCurrent) {
+            least = points[i];
+            leastCurrent = current;
+        }
         if (p.mostCurrent.zenerCurrent > most.point->mostCurrent.zenerCurrent) most = points[i];
         if (p.outputVoltageLowest < lowest.point->outputVoltageLowest) lowest = points[i];
         if (p.outputVoltageHighest > highest.point->outputVoltageHighest) highest = points[i];
     }
-    const double leastCurrent = least.point->leastCurrent.zenerCurrent;
     if (c.zenerCurrentMin - leastCurrent > slack) {
         v.failures.push_back({Failure::DiodeBelowMinimum, least.corner, c.zenerCurrentMin - leastCurrent,
                               c.zenerCurrentMin});

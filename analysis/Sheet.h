@@ -121,7 +121,13 @@ struct CircuitAnalysis {
 //   the window's example (9 V, load 20/5 mA, input 12.46 .. 15.23 V, diode
 //   5 .. 40 mA, Rd 10 ohm at 22.5 mA, R1 138.46 ohm, exact parts)
 //     -> corners 6.179, 20.17, 24.83, 38.82 mA; open load 43.48 mA at 9.21 V,
-//        its 0.4005 W the diode's worst case; R1 at most 0.2783 W
+//        its 0.4005 W the diode's worst case (class 1 W); R1 at most 0.2783 W
+//        (a 1 W part, 350 V, across it at most 6.207 V); shorted 1.675 W;
+//        verdict: does not work, the diode 3.484 mA above 40 mA with the load
+//        unplugged; warning: the shorted output needs a 5 W part; load
+//        regulation 0.1399 V, line 0.1865 V, efficiency 0.3633
+//   the same with the load never unplugged -> works (the diode's worst case
+//        0.3557 W at the highest input and the smallest load)
 CircuitAnalysis analyseCircuit(const RegulatorCircuit& circuit);
 
 // The nominal input voltages V for which a resistor `resistance` with

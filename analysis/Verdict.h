@@ -31,7 +31,9 @@ const char* cornerWords(Corner corner);
 // condition: mA for the diode's currents, V for the output and R1's voltage,
 // W for a dissipation.
 enum class Failure {
-    DiodeBelowMinimum,      // the least diode current over the box is below Izmin (or the diode is off)
+    DiodeBelowMinimum,      // the least diode current over the box is below Izmin (or the diode is off);
+                            // `by` is Izmin - Iz on the diode's line, so a diode that is off
+                            // counts the current it lacks to conduct as well
     DiodeAboveMaximum,      // the most diode current over the box is above Izmax (open load included)
     OutputBelowSpec,        // the lowest output over the box is below the spec's minimum
     OutputAboveSpec,        // the highest output over the box is above the spec's maximum
@@ -46,6 +48,17 @@ enum class Failure {
 //   DiodeBelowMinimum -> "diodeBelowMinimum";  ShortedR1PowerAboveRating -> "shortedR1PowerAboveRating"
 const char* failureName(Failure failure);
 
+// For the power failures the limit is what the parts hold with their margin:
+// the largest Zener class / kZenerPowerMargin (10 / 1.5 W) for
+// ZenerPowerNoClass, the largest resistor rating / kResistorPowerMargin (5 W)
+// for R1PowerNoRating, R1's rating for normal use / kResistorPowerMargin for
+// ShortedR1PowerAboveRating; the rating itself for ZenerPowerAboveRating.
+// R1's dissipation and voltage are named at the highest input and the
+// largest load, where the output is lowest.
+//   Izmin 5 mA, 3 mA at the lowest input and largest load
+//     -> {DiodeBelowMinimum, LowInputLargestLoad, 2, 5}
+//   R1 0.5 W in normal use (a 1 W part), 2 W shorted
+//     -> warning {ShortedR1PowerAboveRating, ShortedOutput, 1.5, 0.5}
 struct VerdictItem {
     Failure what;
     Corner corner;
@@ -62,6 +75,11 @@ struct Verdict {
     // No failure: every loaded corner keeps the diode within its limits, the
     // open load too unless the load is never unplugged, the output within the
     // spec when there is one, and every dissipation within a part that exists.
+    // A corner within a part in 10^9 of a limit (the design's largest current
+    // or voltage) is on it, not beyond it: a design on a limit by design works.
+    // The failures come in the order of Failure, each at most once, at the
+    // corner where it is broken most; of two corners equally bad, the loaded
+    // one (a smallest load of 0 mA is the open load too).
     bool works = true;
     std::vector<VerdictItem> failures;
     // Conditions that do not stop the design from working but must be known:
