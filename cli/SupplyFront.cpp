@@ -55,7 +55,7 @@ std::string supplyRequest(const CommandLine& line, SupplyFirstRequest& request) 
     ranges.rd = *line.rd;
     ranges.givenResistance = line.givenResistance;
     request = fromRanges(ranges);
-    return supplyLineProblem(request);
+    return supplyRequestProblem(request);
 }
 
 }  // namespace

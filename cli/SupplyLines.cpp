@@ -52,14 +52,6 @@ std::string readColumns(std::string_view line, char mark, double (&numbers)[kCol
 
 }  // namespace
 
-std::string supplyLineProblem(const SupplyFirstRequest& request) {
-    std::string problem = supplyRequestProblem(request);
-    if (problem.empty() && request.givenResistance && !(*request.givenResistance > 0)) {
-        problem = "R1 must be above 0 ohm";
-    }
-    return problem;
-}
-
 SupplyLines::SupplyLines(const SupplyRanges& parts, bool json, bool sheet, char mark)
     : parts_(parts), json_(json), sheet_(sheet), mark_(mark) {}
 
@@ -87,7 +79,7 @@ void SupplyLines::answerLine(std::string_view line, std::uint64_t, std::string& 
         ranges.rd = n[7];
         if (count == 9) ranges.givenResistance = n[8];
         request = fromRanges(ranges);
-        problem = supplyLineProblem(request);
+        problem = supplyRequestProblem(request);
     }
     if (!problem.empty()) {
         const DesignAnswer answer = errorOnlyAnswer(problem);

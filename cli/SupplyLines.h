@@ -45,8 +45,3 @@ private:
     char mark_;
 };
 
-// What is wrong with a supply-first request of the options or of a batch
-// line: supplyRequestProblem's text, or an R1 given at or below 0 ohm;
-// empty when nothing is.
-//   givenResistance 0 -> "R1 must be above 0 ohm"
-std::string supplyLineProblem(const SupplyFirstRequest& request);

@@ -319,6 +319,25 @@ TEST(SupplyOptions, R1IsCheckedAndPickChooses) {
         << "least power takes the largest value that keeps the margin";
 }
 
+// The open load and the output spec reach the window. The battery's diode:
+// Izmax 1000 x 0.5 / (1.5 x 5.1) mA, Izref the middle of 1 .. Izmax, knee
+// Uk = 5.1 - 7 Izref / 1000; R1 at 5 %.
+TEST(SupplyOptions, OpenLoadAndOutputSpecReachTheWindow) {
+    const double izMax = 1000 * 0.5 / (1.5 * 5.1);
+    const double knee = 5.1 - 7 * (1 + izMax) / 2 / 1000;
+    // The most current at 9 V, R1 at its bottom: with the load unplugged, or 30 mA.
+    const double unplugged = (1000 * (9 - knee) - 7 * izMax) / izMax / 0.95;
+    const double loaded = (1000 * (9 - knee) - 7 * izMax) / (30 + izMax) / 0.95;
+    EXPECT_NEAR(jsonOf(kBattery)["r1Min"].get<double>(), unplugged, 1e-9);
+    EXPECT_NEAR(jsonOf(with(kBattery, {"--load-never-unplugged"}))["r1Min"].get<double>(), loaded, 1e-9);
+    // The lowest output, 7 V, 30 mA and R1 at its top, at least 4.9 V: the
+    // diode's current at least (4.9 - Uk) / 7 ohm.
+    const double least = (4.9 - knee) * 1000 / 7;
+    const nlohmann::json spec = jsonOf(with(kBattery, {"--output-range", "4.9:5.3"}));
+    EXPECT_NEAR(spec["r1Max"].get<double>(), (1000 * (7 - knee) - 7 * least) / (30 + least) / 1.05, 1e-9);
+    EXPECT_EQ(spec["feasible"], false) << spec.dump();
+}
+
 // --zener-power goes with --zener-current MIN:MAX as well: the maximum is the
 // one given, and the rating given is the sheet's.
 TEST(SupplyOptions, ZenerPowerBesideAGivenMaximum) {
