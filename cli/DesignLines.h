@@ -22,9 +22,9 @@
 #include <string_view>
 
 struct DesignLineOptions {
-    bool json = false;       // one JSON object per line instead of tab-separated values
-    bool sheet = false;      // the design sheet's numbers with every answer
-    char decimalMark = '.';  // in the entries and the result texts
+    bool json = false;         // one JSON object per line instead of tab-separated values
+    bool sheet = false;        // the design sheet's numbers with every answer
+    char decimalMark = '.';    // in the entries and the result texts
     AnalysisOptions analysis;  // the parts' tolerances, test current, spec and open load for every sheet
     // The output spec as a tolerance about each line's Un (E1), a fraction;
     // none: analysis.outputSpec, if any, for every line.

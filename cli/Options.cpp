@@ -561,6 +561,6 @@ std::string decimalMarkHint(std::string_view text, char mark) {
         if (c == other) c = mark;
     }
     if (!optionNumber(rewritten, mark)) return {};
-    return std::string("The decimal mark is '") + mark + "'; write " + rewritten + ", or use --decimal-mark '" +
-           other + "'";
+    return std::string("The decimal mark is '") + mark + "'; write " + rewritten + ", or use --decimal-mark '" + other +
+           "'";
 }

@@ -60,9 +60,9 @@ struct CommandLine {
     std::optional<double> zenerPower;                          // W
     std::optional<double> rd;                                  // ohm
     ResistorSeries series = ResistorSeries::E24;
-    std::optional<double> givenResistance;                     // --r1, ohm
-    std::optional<double> outputTolerance;                     // %, about Un
-    std::optional<std::pair<double, double>> outputRange;      // V
+    std::optional<double> givenResistance;                 // --r1, ohm
+    std::optional<double> outputTolerance;                 // %, about Un
+    std::optional<std::pair<double, double>> outputRange;  // V
     std::optional<ResistorPick> pick;
     bool loadNeverUnplugged = false;
 
@@ -98,11 +98,11 @@ enum class NumberRule {
 
 // The ways the program runs, as bits of OptionSpec::modes.
 enum Mode : unsigned {
-    kWindowMode = 1,         // the eight entries on the command line
-    kWindowBatch = 2,        // --batch
-    kSupplyMode = 4,         // --supply ...
-    kSupplyBatch = 8,        // --batch --supply-first
-    kSheetInWindowMode = 16, // in the window's two modes, only with the sheet (--sheet, --plot, --spice)
+    kWindowMode = 1,          // the eight entries on the command line
+    kWindowBatch = 2,         // --batch
+    kSupplyMode = 4,          // --supply ...
+    kSupplyBatch = 8,         // --batch --supply-first
+    kSheetInWindowMode = 16,  // in the window's two modes, only with the sheet (--sheet, --plot, --spice)
 };
 inline constexpr unsigned kEveryMode = kWindowMode | kWindowBatch | kSupplyMode | kSupplyBatch;
 

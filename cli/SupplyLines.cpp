@@ -8,9 +8,8 @@
 namespace {
 
 constexpr std::size_t kColumns = 9;  // the last, R1, optional
-constexpr const char* kColumnNames[kColumns] = {"SUPPLY_MIN", "SUPPLY_MAX", "OUTPUT",
-                                                "LOAD_MIN",   "LOAD_MAX",   "ZENER_MIN",
-                                                "ZENER_MAX",  "RD",         "R1"};
+constexpr const char* kColumnNames[kColumns] = {"SUPPLY_MIN", "SUPPLY_MAX", "OUTPUT", "LOAD_MIN", "LOAD_MAX",
+                                                "ZENER_MIN",  "ZENER_MAX",  "RD",     "R1"};
 
 // The line's eight or nine numbers into `numbers` and their count into
 // `count`: an empty text, or what is wrong with the line.
@@ -38,8 +37,7 @@ std::string readColumns(std::string_view line, char mark, double (&numbers)[kCol
     for (std::size_t i = 0; i < found; ++i) {
         const std::optional<double> value = optionNumber(fields[i], mark);
         if (!value) {
-            std::string problem =
-                "column " + std::to_string(i + 1) + " (" + kColumnNames[i] + ") is not a number";
+            std::string problem = "column " + std::to_string(i + 1) + " (" + kColumnNames[i] + ") is not a number";
             const std::string hint = decimalMarkHint(fields[i], mark);
             if (!hint.empty()) problem += ". " + hint;
             return problem;

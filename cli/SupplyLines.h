@@ -11,8 +11,9 @@
 // given value) or under --json supplyJson's object; or "error" and what is
 // wrong with the line. The notes and the bound on a line are the batch's
 // (Batch.h).
-//   "7\t9\t5.1\t30\t30\t1\t65\t7"      -> "Feasible\t...\t47" (a value chosen)
-//   "7\t9\t5.1\t30\t30\t1\t65\t7\t51"  -> "...\t51" (51 ohm checked)
+//   "7\t9\t5.1\t30\t30\t1\t65\t7"      -> "Feasible\t59.530364372469634\t65.25345622119815\t62"
+//   "7\t9\t5.1\t30\t30\t1\t65\t7\t51"  -> "Feasible\t59.530364372469634\t65.25345622119815\t51"
+//                                          (51 ohm checked, though below the window)
 //   "x"                                 -> "error\texpected 8 or 9 numbers separated by tabs, found 1"
 //   "7\t9\t5,1\t..." with '.'           -> "error\tcolumn 3 (OUTPUT) is not a number. The decimal mark is '.'; ..."
 //   "7\t9\t5.1\t30\t30\t65\t1\t7"      -> "error\tthe diode's maximum current must be above its minimum"
@@ -44,4 +45,3 @@ private:
     bool sheet_;
     char mark_;
 };
-

@@ -269,8 +269,8 @@ TEST_P(SameAnswer, ByteForByte) {
 
 // 8 V +- 12.5 % is 7 .. 9 V, both exact in binary.
 const Arguments kEight = {"8", "20", "5", "10", "10", "40", "5", "10"};
-const Arguments kRail = {"--supply", "24",   "--output",        "12",   "--load", "0:30",
-                         "--rd",     "10",   "--zener-current", "5:60", "--json"};
+const Arguments kRail = {"--supply", "24", "--output",        "12",   "--load", "0:30",
+                         "--rd",     "10", "--zener-current", "5:60", "--json"};
 
 // clang-format off
 const SameCase kSameCases[] = {

@@ -133,8 +133,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, SupplyBatchLine, testing::ValuesIn(kSupplyBatchCa
 // The columns are read with the decimal mark in force: --decimal-mark ','
 // reads the comma, and the answer is the point's.
 TEST(SupplyBatchMark, CommaColumnsUnderDecimalMarkComma) {
-    const ProgramRun run = runSupplyBatch("7\t9\t5,1\t30\t30\t1\t65\t7\n7\t9\t5.1\t30\t30\t1\t65\t7\n",
-                                          {"--decimal-mark", ","});
+    const ProgramRun run =
+        runSupplyBatch("7\t9\t5,1\t30\t30\t1\t65\t7\n7\t9\t5.1\t30\t30\t1\t65\t7\n", {"--decimal-mark", ","});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, kBatteryAnswer + "\n" +
                            "error\tcolumn 3 (OUTPUT) is not a number. The decimal mark is ','; write 5,1, or use "

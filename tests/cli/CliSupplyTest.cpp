@@ -151,9 +151,9 @@ INSTANTIATE_TEST_SUITE_P(Rows, SupplyUsage, testing::ValuesIn(kUsageCases),
 // The batch layout: eight tab-separated numbers in, or nine with the R1 to
 // check, the outcome, r1Min, r1Max and r1Chosen out, one line for each.
 TEST(SupplyFirst, BatchColumns) {
-    const ProgramRun run =
-        runProgram(kProgram, {"--batch", "--supply-first"},
-                   "7\t9\t5.1\t30\t30\t1\t65\t7\n21.6\t26.4\t12\t0\t30\t5\t20\t10\nx\n7\t9\t5.1\t30\t30\t1\t65\t7\t51\n");
+    const ProgramRun run = runProgram(
+        kProgram, {"--batch", "--supply-first"},
+        "7\t9\t5.1\t30\t30\t1\t65\t7\n21.6\t26.4\t12\t0\t30\t5\t20\t10\nx\n7\t9\t5.1\t30\t30\t1\t65\t7\t51\n");
     EXPECT_EQ(run.exitCode, 0) << run.err;
     std::istringstream lines(run.out);
     std::vector<std::string> answers;

@@ -332,9 +332,9 @@ INSTANTIATE_TEST_SUITE_P(Rows, OptionNumbers, testing::ValuesIn(kNumberCases),
 // The values as read: one deviation is both; the comma reads as the point.
 TEST(OptionNumbers, ValuesAsRead) {
     CommandLine line;
-    ASSERT_EQ(readInto({"--supply-deviation", "7,5", "--decimal-mark", ",", "--r1", "4,7e1", "--pick", "most-margin"},
-                       line),
-              "");
+    ASSERT_EQ(
+        readInto({"--supply-deviation", "7,5", "--decimal-mark", ",", "--r1", "4,7e1", "--pick", "most-margin"}, line),
+        "");
     ASSERT_TRUE(line.supplyDeviation.has_value());
     EXPECT_EQ(*line.supplyDeviation, std::make_pair(7.5, 7.5));
     EXPECT_EQ(line.givenResistance, 47.0);
@@ -345,10 +345,8 @@ TEST(OptionNumbers, ValuesAsRead) {
 // A problem is answered as JSON when --json stands anywhere among the
 // options, also after the problem, but not after "--".
 TEST(OptionNumbers, JsonSeenWhateverElseIsWrong) {
-    for (const auto& [arguments, json] :
-         std::vector<std::pair<std::vector<std::string>, bool>>{{{"--rd", "x", "--json"}, true},
-                                                                {{"--bogus", "--json"}, true},
-                                                                {{"--rd", "x", "--", "--json"}, false}}) {
+    for (const auto& [arguments, json] : std::vector<std::pair<std::vector<std::string>, bool>>{
+             {{"--rd", "x", "--json"}, true}, {{"--bogus", "--json"}, true}, {{"--rd", "x", "--", "--json"}, false}}) {
         CommandLine line;
         EXPECT_NE(readInto(arguments, line), "");
         EXPECT_EQ(line.json, json) << arguments[0] << " " << arguments[1] << " " << arguments[2];
