@@ -197,7 +197,10 @@ const std::vector<OptionSpec> kOptions = {
 const char* const kSectionTexts[] = {
     "Options may stand anywhere among the entries. An argument beginning with \"--\"\n"
     "is an option, and so is -h; every other argument (such as -3) is an entry.\n"
-    "\"--\" ends the options: every argument after it is an entry.\n",
+    "\"--\" ends the options: every argument after it is an entry. An option's number\n"
+    "is written with the decimal mark in force (--decimal-mark, wherever it stands,\n"
+    "or the locale's) and must be finite; a percentage is from 0 to below 100, and\n"
+    "MIN is at most MAX. An option is refused where it does not apply.\n",
 
     "\n"
     "The sheet solves the circuit exactly: the diode conducts Uz + Rd x (Iz - Izref)\n"

@@ -32,7 +32,7 @@ public:
     // ranges are the line's. `sheet`: the supply-first and circuit members
     // as name=value fields after the TSV. `mark`: the decimal mark of the
     // columns.
-    SupplyLines(const SupplyRanges& parts, bool json, bool sheet, char mark);
+    SupplyLines(const SupplyRanges& parts, bool json, bool sheet, char mark = '.');
 
     void answerLine(std::string_view line, std::uint64_t lineNumber, std::string& out) const override;
 
