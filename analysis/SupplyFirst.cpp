@@ -79,12 +79,11 @@ CornerBounds cornerBounds(const RegulatorCircuit& c) {
         // currentToReach(max); with the knee above the maximum only the diode
         // off with enough load drop will do.
         if (c.inputVoltageMax > c.outputSpec->max) {
-            const double allowed = currentToReach(c.outputSpec->max, top);
             const bool kneeAbove = kneeVoltage(top) > c.outputSpec->max;
-            const double current = kneeAbove ? 0 : allowed;
+            const double allowed = kneeAbove ? 0 : currentToReach(c.outputSpec->max, top);
             const double drop = 1000 * (c.inputVoltageMax - c.outputSpec->max);
-            b.outputMaximum = std::isinf(current) ? 0 : leastLoad(c) + current > 0 ? drop / (leastLoad(c) + current)
-                                                                                 : HUGE_VAL;
+            // Rd = 0 with the knee within the spec: any R1 keeps the output there.
+            b.outputMaximum = std::isinf(allowed) ? 0 : ratio(drop, leastLoad(c) + allowed);
         }
     }
     return b;
@@ -132,11 +131,11 @@ std::vector<double> valuesIn(const BallastWindow& window, ResistorSeries series)
 // The largest diode maximum current the remedies look at, mA (a kiloampere).
 constexpr double kLargestCurrent = 1e6;
 
-// A value in a message: six significant digits, a point as the decimal mark
-// whatever the C locale says.
+// A value in a message: four significant digits as the sheet shows them, a
+// point as the decimal mark whatever the C locale says.
 std::string number(double value) {
     char text[32];
-    std::snprintf(text, sizeof text, "%.6g", value);
+    std::snprintf(text, sizeof text, "%.4g", value);
     std::string out = text;
     for (char& ch : out) {
         if (!(ch >= '0' && ch <= '9') && ch != '-' && ch != '+' && ch != 'e') ch = '.';
@@ -206,6 +205,7 @@ SupplyFirstRequest fromRanges(const SupplyRanges& ranges) {
     if (ranges.outputTolerance) {
         const double p = *ranges.outputTolerance / 100;
         request.outputSpec = OutputSpec{ranges.output * (1 - p), ranges.output * (1 + p)};
+        request.outputTolerance = p;
     } else if (ranges.outputRange) {
         request.outputSpec = ranges.outputRange;
     }
@@ -231,6 +231,7 @@ std::string supplyRequestProblem(const SupplyFirstRequest& r) {
         return finiteProblem("Zener test current", "milliamperes");
     }
     if (r.givenResistance && !std::isfinite(*r.givenResistance)) return "R1 must be a finite number of ohms";
+    if (r.outputTolerance && !std::isfinite(*r.outputTolerance)) return "the output tolerance must be a finite percentage";
     if (r.outputSpec && (!std::isfinite(r.outputSpec->min) || !std::isfinite(r.outputSpec->max))) {
         return finiteProblem("output's range", "volts");
     }
@@ -258,6 +259,9 @@ std::string supplyRequestProblem(const SupplyFirstRequest& r) {
         }
     }
     if (r.givenResistance && !(*r.givenResistance > 0)) return "R1 must be above 0 ohm";
+    if (r.outputTolerance && !(*r.outputTolerance > 0 && *r.outputTolerance < 1)) {
+        return "the output tolerance must be above 0 % and below 100 %";
+    }
     if (r.outputSpec) {
         if (!(r.outputSpec->min < r.outputVoltage)) {
             return "the output's minimum " + number(r.outputSpec->min) + " V must be below the output voltage " +

@@ -11,15 +11,20 @@
 // (then the smallest load given stands in for it).
 // With Iz = 1000 (Vin - Uk - R IL / 1000) / (R + Rd) (linearZenerCurrent)
 // each is linear in R, so the window of nominal R1 is, with Uk at the Uz
-// of that corner:
+// of that corner and IL0 = 0 (or ILmin when the load is never unplugged):
 //   r1Max = (1000 (Vmin - Uk) - Rd Izmin) / (ILmax + Izmin) / (1 + t)
-//   r1Min = (1000 (Vmax - Uk) - Rd Izmax) / (ILmin + Izmax) / (1 - t)
+//   r1Min = (1000 (Vmax - Uk) - Rd Izmax) / (IL0 + Izmax) / (1 - t)
 // With an output spec the window also keeps the output within it: the
 // lowest output (Vmin, largest load, R1 top, Uz bottom) falls as R1 grows and
-// bounds it from above; the highest (Vmax, no load or the smallest, R1
-// bottom, Uz top) falls as R1 grows and bounds it from below. Each is solved
-// in closed form on the diode's line where the diode conducts, and on
-// Vout = Vin - R IL where it is off.
+// bounds it from above; the highest (Vmax, IL0, R1 bottom, Uz top) falls as
+// R1 grows and bounds it from below. On the diode's line Vout = Uk + Rd Iz
+// reaches a spec end V at Iz = 1000 (V - Uk) / Rd, so the bound is the one
+// above with that current for the limit:
+//   R1 (1 + t) <= 1000 (Vmin - min) / (ILmax + max(0, 1000 (min - Uk) / Rd))
+//   R1 (1 - t) >= 1000 (Vmax - max) / (IL0 + 1000 (max - Uk) / Rd)
+// and with the diode off, Vout = Vin - R IL / 1000, the same with no diode
+// current (a maximum below the knee needs the diode off and a load to drop
+// the rest; Rd = 0 holds Uk, which is within the spec or not at all).
 // A window that nothing bounds from above ends at kLargestSearched.
 
 #include "analysis/Sheet.h"
@@ -63,7 +68,7 @@ struct SupplyFirstRequest {
     double loadMax;
     double zenerCurrentMin;            // mA
     double zenerCurrentMax;            // mA
-    std::optional<double> zenerPower;  // W, when zenerCurrentMax came from it
+    std::optional<double> zenerPower;  // W, the diode's rating when given, what the sheet measures it against
     double dynamicResistance;          // Rd, ohm
     ResistorSeries series = ResistorSeries::E24;
     std::optional<double> resistorTolerance;  // fraction; none: the series' own
@@ -73,6 +78,8 @@ struct SupplyFirstRequest {
     // kGivenResistorTolerance; the series plays no part then.
     std::optional<double> givenResistance;
     std::optional<OutputSpec> outputSpec;  // none: the window and the verdict check no output
+    // The fraction about Un that outputSpec came from, when it came from one.
+    std::optional<double> outputTolerance;
     ResistorPick pick = ResistorPick::LeastPower;
     bool loadMayBeUnplugged = true;  // false: the open load is no corner of the window
 };
@@ -100,11 +107,11 @@ struct SupplyVoltage {
 struct SupplyRanges {
     SupplyVoltage supply{};
     double output = 0;                      // Un, V
-    double loadEnd = 0;                     // mA, the two ends in either order
-    double loadOtherEnd = 0;                // mA
+    double loadEnd = 0;                     // mA, MIN
+    double loadOtherEnd = 0;                // mA, MAX
     double zenerCurrentMin = 0;             // mA
     std::optional<double> zenerCurrentMax;  // mA
-    std::optional<double> zenerPower;       // W, when zenerCurrentMax is not given
+    std::optional<double> zenerPower;       // W; the maximum comes from it when zenerCurrentMax is not given
     double rd = 0;                          // ohm
     ResistorSeries series = ResistorSeries::E24;
     std::optional<double> resistorTolerance;  // %; none: the series' own
@@ -121,20 +128,33 @@ struct SupplyRanges {
 // The request of `ranges`, not yet checked (supplyRequestProblem).
 //   supply between(7, 9), output 5.1, load 30..30, diode 1 .. zenerPower 0.5 W, Rd 7
 //     -> supplyMin 7, supplyNominal 8, supplyMax 9, zenerCurrentMax 65.36, zenerPower 0.5
+//   the same with zenerCurrentMax 40 -> zenerCurrentMax 40, zenerPower 0.5
+//   supply between(9, 7), load 30..10 -> supplyMin 9, supplyMax 7, loadMin 30, loadMax 10
 //   resistorTolerance 5 (%) -> 0.05;   zenerTolerance 2 (%) -> 0.02
 //   outputTolerance 5 (%) with output 12 -> outputSpec 11.4 .. 12.6 V
 SupplyFirstRequest fromRanges(const SupplyRanges& ranges);
 
 // What is wrong with a supply-first request's values, in the words
 // voltira-calc and the page's panel give; empty when it can be designed.
-// Every value must be finite; the ends of a range in order; tolerances from
-// 0 % to below 100 %; a test current within the diode's current range; the
-// output spec about Un (min < Un < max); the diode's line above 0 V over
-// its range (lineReachesZero), else the message says to give the
-// datasheet's test current.
+// Every value must be finite (checked first, for all of them); the ends of a
+// range in order; tolerances from 0 % to below 100 % (the output's above
+// 0 %: no diode keeps an output exactly at Un); a test current within
+// the diode's current range, its ends included; R1, when given, above 0 ohm;
+// the output spec about Un (min < Un < max); the diode's line above 0 V over
+// its range (lineReachesZero at the bottom of Uz's tolerance), else the
+// message says to give the datasheet's test current. Numbers in a message
+// have four significant digits, as the sheet shows them, and a point.
+//   supplyMin NaN                          -> "the supply must be a finite number of volts"
 //   supplyMin 0                            -> "the supply must be above 0 V"
 //   supplyMin 9, supplyMax 7               -> "the supply's minimum 9 V is above its maximum 7 V"
+//   loadMin 30, loadMax 10                 -> "the load's minimum 30 mA is above its maximum 10 mA"
 //   zenerCurrentMax <= zenerCurrentMin     -> "the diode's maximum current must be above its minimum"
+//   diode 1 .. 60 mA, test current 0.5 mA  -> "the Zener test current 0.5 mA is outside the diode's range 1 .. 60 mA"
+//   output tolerance 0 %                   -> "the output tolerance must be above 0 % and below 100 %"
+//   Un 5.1 V, spec 4.9 .. 5 V              -> "the output's maximum 5 V must be above the output voltage 5.1 V"
+//   Un 5.1 V, Rd 200 ohm, Izref 30.5 mA    -> "the diode's line reaches 0 V: Rd x Izref = 200 ohm x 30.5 mA =
+//                                              6.1 V is not below Uz 5.1 V; give the datasheet's test current,
+//                                              an Izref below 25.5 mA"
 //   a valid request                        -> ""
 std::string supplyRequestProblem(const SupplyFirstRequest& request);
 
@@ -154,9 +174,17 @@ enum class WindowBound {
     OutputMaximum,  // the highest output reaches the spec's maximum
 };
 
-// The window of nominal R1 (ohm), from the formulas above. Not feasible when
-// r1Min > r1Max or r1Max <= 0; unboundedAbove (and r1Max kLargestSearched)
-// when neither the load, the diode's minimum nor the spec asks for current.
+// The window of nominal R1 (ohm), from the formulas above: the smallest of
+// the bounds from above, the largest of those from below (0 ohm when none is
+// above 0), and which set them. Not feasible when r1Min > r1Max or r1Max <= 0;
+// unboundedAbove (and r1Max kLargestSearched) when neither the load, the
+// diode's minimum nor the spec asks for current.
+//   7 .. 9 V, 5.1 V, load 30 mA, diode 1 .. 65.36 mA, Rd 7 ohm, Izref 33.18 mA, 5 %
+//     -> 59.18 .. 65.29 ohm, low end OpenLoad, high end DiodeMinimum
+//   the same, the load never unplugged -> 40.56 .. 65.29 ohm, low end DiodeMaximum
+//   24 V +-10 %, 12 V, load 0 .. 30 mA, diode 5 .. 200 mA, Rd 10 ohm, 5 %, spec 11.5 .. 12.5 V
+//     -> 95.94 .. 116.59 ohm, OutputMaximum and OutputMinimum
+//   14 .. 16 V, 12 V, load 0 mA, diode 0 .. 50 mA -> 0 .. kLargestSearched, unboundedAbove
 struct BallastWindow {
     double low;
     double high;
@@ -218,15 +246,28 @@ struct SupplyFirstDesign {
     std::optional<double> zenerClassNeeded;       // W, its power class at that design
     std::optional<double> supplyRangeLow;         // V, the widest range about the same middle that works
     std::optional<double> supplyRangeHigh;
-    // The Rd at which the window opens: larger Rd widens it (the diode's own
-    // slope takes part of the swing), so it is a least Rd when rdMustRise.
+    // The Rd at which the diode's limits open the window: larger Rd widens
+    // them (the diode's own slope takes part of the swing), so it is a least
+    // Rd when rdMustRise. Given only when it is above the diode's own Rd and
+    // opens the whole window there, the output spec included (a larger Rd
+    // also spreads the output, so a spec may close what the limits open).
     std::optional<double> rdNeeded;
     bool rdMustRise = true;
 };
 
-// Solves the request.
+// Solves the request: the window, the series' values in it (from
+// kSmallestSearched when it starts at 0 ohm, to kLargestSearched), the pick's
+// choice, the candidates around it and the analysis at it; or, R1 given, the
+// analysis at that value; and, when the window is empty, the remedies.
 //   24 V +-10 %, 12 V, load 0 .. 30 mA, diode 5 .. 60 mA, Rd 10 ohm, E24 at 5 %
-//     -> window 247.8 .. 268.7 ohm, no E24 value; E96 has one
+//     -> window 247.8 .. 268.7 ohm, no E24 value; E96 has 274 ohm
 //   7 .. 9 V, 5.1 V, load 30 mA, diode 1 .. 65.36 mA, Rd 7 ohm, E24 at 5 %
-//     -> (examples to be recomputed with the open load as a corner)
+//     -> window 59.18 .. 65.29 ohm (the open load sets its low end): 62 ohm,
+//        least diode current 2.486 mA, the open load 62.71 mA
+//   5.5 .. 5.7 V, 5.1 V, load 0 .. 10 mA, diode 1 .. 196.1 mA, Rd 7 ohm, E24
+//     -> window 0 .. 93.75 ohm, 120 values from 1 milliohm: 91 ohm
+//   24 V +-10 %, 12 V, load 0 .. 30 mA, diode 5 .. 200 mA, Rd 10 ohm, spec 11.5 .. 12.5 V
+//     -> window 95.94 .. 116.6 ohm, 100 and 110 ohm: 110 ohm (least current 57.05 mA)
+//   the same with a 2 % spec about 12 V and diode 5 .. 60 mA -> no window;
+//     the supply within 22.07 .. 25.93 V opens it
 SupplyFirstDesign designFromSupply(const SupplyFirstRequest& request);

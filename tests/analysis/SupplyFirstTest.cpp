@@ -240,6 +240,59 @@ TEST(SupplyFirst, RemediesOpenTheWindowAndNoLessDoes) {
     EXPECT_GT(tried, 100);
 }
 
+// 24 V +-10 %, 12 V, load 0 .. 30 mA, diode 5 .. 20 mA, Rd 10 ohm, E24 at 5 %:
+// Izref 12.5 mA, Uk 11.875 V, r1Max = (1000 (21.6 - 11.875) - 50) / 35 / 1.05
+// = 263.27 ohm. With Izref held, the maximum I that opens the window meets
+//   (1000 (26.4 - 11.875) - 10 I) / I / 0.95 = r1Max  ->  I = 14525 / (0.95 r1Max + 10)
+// = 55.84 mA. Moving Izref to the middle of 5 .. I would change the diode.
+TEST(SupplyFirst, DiodeMaximumRemedyHoldsTheTestCurrent) {
+    const SupplyFirstRequest r = fromRanges(ranges(SupplyVoltage::between(21.6, 26.4), 12, 0, 30, 5, 20, 10));
+    const SupplyFirstDesign d = designFromSupply(r);
+    ASSERT_FALSE(d.window.feasible);
+    const double r1Max = 9675 / 35.0 / 1.05;
+    ASSERT_TRUE(d.zenerCurrentMaxNeeded);
+    EXPECT_NEAR(*d.zenerCurrentMaxNeeded, 14525 / (0.95 * r1Max + 10), 1e-9);
+    SupplyFirstRequest changed = r;
+    changed.zenerCurrentMax = *d.zenerCurrentMaxNeeded;
+    changed.zenerTestCurrent = 12.5;
+    const SupplyFirstDesign opened = designFromSupply(changed);
+    EXPECT_TRUE(opened.window.feasible);
+    EXPECT_EQ(opened.circuit.diode.referenceCurrent, d.circuit.diode.referenceCurrent);
+    EXPECT_NEAR(opened.window.high, r1Max, 1e-9);
+    EXPECT_NEAR(opened.window.low, r1Max, 1e-6);
+}
+
+// The lowest supply below what feeds the diode's minimum (or reaches the
+// spec's minimum) at the lowest input: the high end of the window comes
+// above 0 ohm just past the supply named, not before it.
+TEST(SupplyFirst, SupplyMinimumNeededLiftsTheHighEnd) {
+    struct Row {
+        const char* name;
+        double vmin;
+        std::optional<OutputSpec> spec;
+        double needed;  // V
+    };
+    // Uk = 12 - 10 x 0.0325 = 11.675 V; Uk + Rd Izmin = 11.725 V.
+    const Row rows[] = {
+        {"DiodeMinimum", 11.6, std::nullopt, 11.725},
+        {"SpecMinimum", 11.6, OutputSpec{11.8, 12.5}, 11.8},
+    };
+    for (const Row& row : rows) {
+        SupplyFirstRequest r = fromRanges(ranges(SupplyVoltage::between(row.vmin, 26.4), 12, 0, 30, 5, 60, 10));
+        r.outputSpec = row.spec;
+        const SupplyFirstDesign d = designFromSupply(r);
+        ASSERT_TRUE(d.supplyMinTooLow) << row.name;
+        ASSERT_TRUE(d.supplyMinNeeded) << row.name;
+        EXPECT_NEAR(*d.supplyMinNeeded, row.needed, 1e-12) << row.name;
+        for (const auto& [factor, positive] : {std::pair{1 + 1e-9, true}, std::pair{1 - 1e-9, false}}) {
+            SupplyFirstRequest changed = r;
+            changed.supplyMin = *d.supplyMinNeeded * factor;
+            changed.zenerTestCurrent = d.circuit.diode.referenceCurrent;
+            EXPECT_EQ(designFromSupply(changed).window.high > 0, positive) << row.name << " at " << changed.supplyMin;
+        }
+    }
+}
+
 SupplyRanges withPower(SupplyRanges r, double watts) {
     r.zenerPower = watts;
     return r;
@@ -308,11 +361,13 @@ TEST(SupplyRanges, TheSpecAndTheChoiceCarriedOver) {
     EXPECT_TRUE(fromRanges(given).loadMayBeUnplugged);
     given.outputTolerance = 5;
     ASSERT_TRUE(fromRanges(given).outputSpec);
+    EXPECT_EQ(fromRanges(given).outputTolerance, 0.05);
     EXPECT_EQ(fromRanges(given).outputSpec->min, 12 * (1 - 0.05));
     EXPECT_EQ(fromRanges(given).outputSpec->max, 12 * (1 + 0.05));
     given.outputTolerance.reset();
     given.outputRange = OutputSpec{11.5, 12.25};
     ASSERT_TRUE(fromRanges(given).outputSpec);
+    EXPECT_FALSE(fromRanges(given).outputTolerance);
     EXPECT_EQ(fromRanges(given).outputSpec->min, 11.5);
     EXPECT_EQ(fromRanges(given).outputSpec->max, 12.25);
     given.givenResistance = 220;
@@ -390,6 +445,8 @@ const ProblemCase kProblemCases[] = {
      "the Zener test current must be a finite number of milliamperes"},
     {"GivenR1Infinite", [](SupplyFirstRequest& r) { r.givenResistance = HUGE_VAL; },
      "R1 must be a finite number of ohms"},
+    {"OutputToleranceNotANumber", [](SupplyFirstRequest& r) { r.outputTolerance = std::nan(""); },
+     "the output tolerance must be a finite percentage"},
     {"SpecMaximumInfinite", [](SupplyFirstRequest& r) { r.outputSpec = OutputSpec{5, HUGE_VAL}; },
      "the output's range must be a finite number of volts"},
     // Each value within its range.
@@ -435,6 +492,18 @@ const ProblemCase kProblemCases[] = {
     {"SpecMaximumBelowUn", [](SupplyFirstRequest& r) { r.outputSpec = OutputSpec{4.9, 5}; },
      "the output's maximum 5 V must be above the output voltage 5.1 V"},
     {"SpecAboutUn", [](SupplyFirstRequest& r) { r.outputSpec = OutputSpec{4.9, 5.3}; }, ""},
+    {"OutputToleranceOfZero",
+     [](SupplyFirstRequest& r) {
+         r.outputTolerance = 0;
+         r.outputSpec = OutputSpec{5.1, 5.1};
+     },
+     "the output tolerance must be above 0 % and below 100 %"},
+    {"OutputToleranceOfAHundredPercent",
+     [](SupplyFirstRequest& r) {
+         r.outputTolerance = 1;
+         r.outputSpec = OutputSpec{0, 10.2};
+     },
+     "the output tolerance must be above 0 % and below 100 %"},
     // The model's limit: Rd x Izref at or above Uz at the bottom of its
     // tolerance puts the diode's line at 0 V inside its range.
     {"LineReachesZero", [](SupplyFirstRequest& r) { r.dynamicResistance = 200; },
@@ -446,7 +515,7 @@ const ProblemCase kProblemCases[] = {
          r.zenerTolerance = 0.1;
      },
      "the diode's line reaches 0 V: Rd x Izref = 160 ohm x 30.5 mA = 4.88 V is not below Uz 4.59 V; give the "
-     "datasheet's test current, an Izref below 28.6875 mA"},
+     "datasheet's test current, an Izref below 28.69 mA"},
     {"LineAboveZeroWithASmallerTestCurrent",
      [](SupplyFirstRequest& r) {
          r.dynamicResistance = 200;
