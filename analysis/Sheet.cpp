@@ -6,14 +6,17 @@
 
 namespace {
 
-// Currents within a part in 10^9 of the design's largest current are the
-// same: the window's singles carry rounding of a few parts in 10^8 of the
-// input, and a corner that sits on a limit by design must not be reported
-// beyond it by that rounding alone.
+// Currents within a part in 10^6 of the design's largest current are the
+// same: the window's singles (R1, the input, the deviations) each carry up to
+// 6e-8 of rounding, which moves a corner by up to a few parts in 10^7 of R1's
+// current (1.2e-7 over random window designs with a near-ideal diode, whose
+// corners sit on the diode's limits), and a corner that sits on a limit by
+// design must not be reported beyond it by that rounding alone. A part in
+// 10^6 is far below the sheet's four digits.
 double currentSlack(const RegulatorCircuit& c) {
     const double scale = std::max({1000 * std::fabs(c.inputVoltageMax) / c.ballastResistance,
                                    std::fabs(c.zenerCurrentMax), std::fabs(c.zenerCurrentMin), c.loadLargest});
-    return 1e-9 * scale;
+    return 1e-6 * scale;
 }
 
 // Voltages within a part in 10^9 of the highest voltage of the design are
@@ -37,8 +40,8 @@ void judge(const RegulatorCircuit& c, CircuitAnalysis& a, const NamedPoint* poin
     const double slack = currentSlack(c);
 
     // The least diode current, on the diode's line, so that a diode off by
-    // more than the slack counts what it lacks to conduct (and fails with a
-    // minimum of 0 mA too): R1 and Uz at the top of their tolerances.
+    // more than the slack fails with a minimum of 0 mA too, while one on its
+    // knee by design does not: R1 and Uz at the top of their tolerances.
     ZenerDiode top = c.diode;
     top.zenerVoltage = c.diode.zenerVoltage * (1 + c.tolerances.zener);
     const double rTop = c.ballastResistance * (1 + c.tolerances.resistor);
@@ -64,13 +67,16 @@ void judge(const RegulatorCircuit& c, CircuitAnalysis& a, const NamedPoint* poin
         if (p.outputVoltageHighest > highest.point->outputVoltageHighest) highest = points[i];
     }
     if (c.zenerCurrentMin - leastCurrent > slack) {
-        v.failures.push_back({Failure::DiodeBelowMinimum, least.corner, c.zenerCurrentMin - leastCurrent,
-                              c.zenerCurrentMin});
+        // By the current shown at that corner (0 mA when off) below the
+        // minimum; with a minimum of 0 mA, by what the diode lacks to conduct.
+        const double shown = least.point->leastCurrent.zenerCurrent;
+        const double by = c.zenerCurrentMin - shown > 0 ? c.zenerCurrentMin - shown : -leastCurrent;
+        v.failures.push_back({Failure::DiodeBelowMinimum, least.corner, by, c.zenerCurrentMin});
     }
     const double mostCurrent = most.point->mostCurrent.zenerCurrent;
     if (mostCurrent - c.zenerCurrentMax > slack) {
-        v.failures.push_back({Failure::DiodeAboveMaximum, most.corner, mostCurrent - c.zenerCurrentMax,
-                              c.zenerCurrentMax});
+        v.failures.push_back(
+            {Failure::DiodeAboveMaximum, most.corner, mostCurrent - c.zenerCurrentMax, c.zenerCurrentMax});
     }
     if (c.outputSpec) {
         const double outputSlack = voltageSlack(c);
@@ -80,7 +86,8 @@ void judge(const RegulatorCircuit& c, CircuitAnalysis& a, const NamedPoint* poin
             v.failures.push_back({Failure::OutputBelowSpec, lowest.corner, c.outputSpec->min - low, c.outputSpec->min});
         }
         if (high - c.outputSpec->max > outputSlack) {
-            v.failures.push_back({Failure::OutputAboveSpec, highest.corner, high - c.outputSpec->max, c.outputSpec->max});
+            v.failures.push_back(
+                {Failure::OutputAboveSpec, highest.corner, high - c.outputSpec->max, c.outputSpec->max});
         }
     }
 
@@ -113,7 +120,8 @@ void judge(const RegulatorCircuit& c, CircuitAnalysis& a, const NamedPoint* poin
     // holds with its margin.
     if (a.r1PowerRating && !a.shortedCoveredByRating) {
         const double held = *a.r1PowerRating / kResistorPowerMargin;
-        v.warnings.push_back({Failure::ShortedR1PowerAboveRating, Corner::ShortedOutput, a.shortedR1Power - held, held});
+        v.warnings.push_back(
+            {Failure::ShortedR1PowerAboveRating, Corner::ShortedOutput, a.shortedR1Power - held, held});
     }
     v.works = v.failures.empty();
 
@@ -175,7 +183,9 @@ CircuitAnalysis analyseCircuit(const RegulatorCircuit& c) {
     // The diode dissipates most at the highest input; the open load adds the
     // smallest load's current to it.
     a.zenerPowerMax = 0;
-    for (int i = 0; i < cornerCount; ++i) a.zenerPowerMax = std::max(a.zenerPowerMax, corners[i].point->zenerPowerHighest);
+    for (int i = 0; i < cornerCount; ++i) {
+        a.zenerPowerMax = std::max(a.zenerPowerMax, corners[i].point->zenerPowerHighest);
+    }
     if (c.zenerPowerRating) {
         a.zenerPowerShare = a.zenerPowerMax / *c.zenerPowerRating;
     } else {
@@ -192,8 +202,8 @@ CircuitAnalysis analyseCircuit(const RegulatorCircuit& c) {
     // The voltage across R1 is largest where the output is lowest at the
     // highest input: the largest load. An output the load would pull below
     // 0 V is at 0 V, R1 across the whole supply.
-    const double lowestOutput = std::min(a.highInputLargestLoad.outputVoltageLowest,
-                                         a.highInputSmallestLoad.outputVoltageLowest);
+    const double lowestOutput =
+        std::min(a.highInputLargestLoad.outputVoltageLowest, a.highInputSmallestLoad.outputVoltageLowest);
     a.r1VoltageMax = c.inputVoltageMax - std::max(0.0, lowestOutput);
     if (a.r1PowerRating) a.r1VoltageLimit = resistorVoltageLimit(*a.r1PowerRating);
     a.r1VoltageTooHigh = a.r1VoltageLimit && a.r1VoltageMax > *a.r1VoltageLimit * (1 + 1e-9);
@@ -202,8 +212,7 @@ CircuitAnalysis analyseCircuit(const RegulatorCircuit& c) {
     // highest input.
     a.shortedR1Power = c.inputVoltageMax * c.inputVoltageMax / (c.ballastResistance * (1 - c.tolerances.resistor));
     a.shortedR1PowerRating = resistorPowerRating(a.shortedR1Power);
-    a.shortedCoveredByRating =
-        a.r1PowerRating && a.shortedR1PowerRating && *a.shortedR1PowerRating <= *a.r1PowerRating;
+    a.shortedCoveredByRating = a.r1PowerRating && a.shortedR1PowerRating && *a.shortedR1PowerRating <= *a.r1PowerRating;
 
     const OperatingPoint nominal = solveNode(c.inputVoltageNominal, c.ballastResistance, c.loadLargest, c.diode);
     if (nominal.state != NodeState::LoadNotDriven) {
@@ -369,8 +378,9 @@ DesignSheet computeSheet(const RegulatorInputs& inputs, const RegulatorDesign& d
     case CalculationOutcome::Computed: {
         // The diode as computedSheet builds it: Uz = Un, Rd from E8, Izref
         // the test current given or the middle of E6 .. E7.
-        ZenerDiode diode{inputs.outputVoltage, inputs.zenerDynamicResistance,
-                         options.zenerTestCurrent.value_or((double{inputs.zenerCurrentMin} + inputs.zenerCurrentMax) / 2)};
+        ZenerDiode diode{
+            inputs.outputVoltage, inputs.zenerDynamicResistance,
+            options.zenerTestCurrent.value_or((double{inputs.zenerCurrentMin} + inputs.zenerCurrentMax) / 2)};
         if (lineReachesZero(diode, options.zenerTolerance)) {
             const double lowest = diode.zenerVoltage * (1 - options.zenerTolerance);
             return ModelLimitSheet{lowest, diode.dynamicResistance, diode.referenceCurrent,

@@ -32,16 +32,19 @@ const char* cornerWords(Corner corner);
 // W for a dissipation.
 enum class Failure {
     DiodeBelowMinimum,      // the least diode current over the box is below Izmin (or the diode is off);
-                            // `by` is Izmin - Iz on the diode's line, so a diode that is off
-                            // counts the current it lacks to conduct as well
-    DiodeAboveMaximum,      // the most diode current over the box is above Izmax (open load included)
+                            // `by` is Izmin less the current at that corner, 0 mA when off; with
+                            // Izmin 0 mA, what the diode lacks to conduct (-Iz on its line)
+    DiodeAboveMaximum,      // the most diode current over the box is above Izmax (the open load
+                            // included unless the load is never unplugged)
     OutputBelowSpec,        // the lowest output over the box is below the spec's minimum
-    OutputAboveSpec,        // the highest output over the box is above the spec's maximum
+    OutputAboveSpec,        // the highest output over the box is above the spec's maximum (the open
+                            // load included unless the load is never unplugged)
     ZenerPowerAboveRating,  // the diode dissipates more than the rating given for it
     ZenerPowerNoClass,      // no Zener power class holds the diode's dissipation with its margin
     R1PowerNoRating,        // no resistor rating holds R1's dissipation with its margin
     R1VoltageAboveLimit,    // the voltage across R1 is above its rating's voltage limit
     ShortedR1PowerAboveRating,  // with the output shorted R1 takes more than its rating for normal use
+                                // holds with its margin: a warning, never a failure
 };
 
 // The failure's name for programs.
@@ -75,8 +78,10 @@ struct Verdict {
     // No failure: every loaded corner keeps the diode within its limits, the
     // open load too unless the load is never unplugged, the output within the
     // spec when there is one, and every dissipation within a part that exists.
-    // A corner within a part in 10^9 of a limit (the design's largest current
-    // or voltage) is on it, not beyond it: a design on a limit by design works.
+    // A corner is on a limit, not beyond it, within a part in 10^6 of the
+    // design's largest current of the diode's limits (the window's singles
+    // round that much) and within a part in 10^9 of its highest voltage of
+    // the output spec's ends: a design on a limit by design works.
     // The failures come in the order of Failure, each at most once, at the
     // corner where it is broken most; of two corners equally bad, the loaded
     // one (a smallest load of 0 mA is the open load too).

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <optional>
 #include <ostream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <variant>
@@ -98,8 +99,8 @@ std::string describe(const std::vector<VerdictItem>& items) {
     std::ostringstream text;
     text.precision(10);
     for (const VerdictItem& item : items) {
-        text << "\n  " << failureName(item.what) << " at " << cornerName(item.corner) << " by " << item.by
-             << " limit " << item.limit;
+        text << "\n  " << failureName(item.what) << " at " << cornerName(item.corner) << " by " << item.by << " limit "
+             << item.limit;
     }
     return items.empty() ? "\n  none" : text.str();
 }
@@ -150,57 +151,84 @@ const VerdictCase kVerdictCases[] = {
     // Corners 10, 20, 35, 45 mA and 50 mA open: all within 5 .. 60 mA.
     {"Works", Design().c, {}, {kBaseShort}},
     // 25 - 22 = 3 mA at the lowest input and the largest load, 2 below 5.
-    {"DiodeBelowMinimumAtLowInputLargestLoad", Design().loads(5, 22).c,
-     {{F::DiodeBelowMinimum, C::LowInputLargestLoad, 2, 5}}, {kBaseShort}},
-    // 25 - 30 = -5 mA on the diode's line: it is off there, and lacks 5 mA
-    // to conduct and 5 more to reach its minimum.
-    {"DiodeOffAtLowInputLargestLoad", Design().loads(5, 30).c,
-     {{F::DiodeBelowMinimum, C::LowInputLargestLoad, 10, 5}}, {kBaseShort}},
-    // With a minimum of 0 mA the diode off is still a failure: 5 mA short.
-    {"DiodeOffWithNoMinimum", Design().loads(5, 30).limits(0, 60).c,
-     {{F::DiodeBelowMinimum, C::LowInputLargestLoad, 5, 0}}, {kBaseShort}},
+    {"DiodeBelowMinimumAtLowInputLargestLoad",
+     Design().loads(5, 22).c,
+     {{F::DiodeBelowMinimum, C::LowInputLargestLoad, 2, 5}},
+     {kBaseShort}},
+    // 25 - 30 < 0: the diode is off there, its 0 mA a whole 5 mA below.
+    {"DiodeOffAtLowInputLargestLoad",
+     Design().loads(5, 30).c,
+     {{F::DiodeBelowMinimum, C::LowInputLargestLoad, 5, 5}},
+     {kBaseShort}},
+    // With a minimum of 0 mA the diode off is still a failure: 25 - 30 =
+    // -5 mA on its line, 5 mA short of conducting.
+    {"DiodeOffWithNoMinimum",
+     Design().loads(5, 30).limits(0, 60).c,
+     {{F::DiodeBelowMinimum, C::LowInputLargestLoad, 5, 0}},
+     {kBaseShort}},
     // On the knee with a minimum of 0 mA: 25 - 25 = 0 mA, on the limit.
     {"DiodeOnTheKneeWithNoMinimum", Design().loads(5, 25).limits(0, 60).c, {}, {kBaseShort}},
     // Exactly 25 - 20 = 5 mA: on the limit, not beyond it.
     {"DiodeOnItsMinimum", Design().loads(5, 20).c, {}, {kBaseShort}},
     // 50 - 5 = 45 mA above 40 at the highest input; the open load's 50 mA
     // counts in nothing when the load is never unplugged.
-    {"DiodeAboveMaximumAtHighInput", Design().limits(5, 40).neverUnplugged().c,
-     {{F::DiodeAboveMaximum, C::HighInputSmallestLoad, 5, 40}}, {kBaseShort}},
+    {"DiodeAboveMaximumAtHighInput",
+     Design().limits(5, 40).neverUnplugged().c,
+     {{F::DiodeAboveMaximum, C::HighInputSmallestLoad, 5, 40}},
+     {kBaseShort}},
     // A smallest load of 0 mA: the open load is that corner, which is named.
-    {"DiodeAboveMaximumWithNoSmallestLoad", Design().loads(0, 15).limits(5, 40).c,
-     {{F::DiodeAboveMaximum, C::HighInputSmallestLoad, 10, 40}}, {kBaseShort}},
+    {"DiodeAboveMaximumWithNoSmallestLoad",
+     Design().loads(0, 15).limits(5, 40).c,
+     {{F::DiodeAboveMaximum, C::HighInputSmallestLoad, 10, 40}},
+     {kBaseShort}},
     // Loaded at most 45 mA, within 48; unplugged 50 mA, 2 above.
     {"OpenLoadAboveMaximum", Design().limits(5, 48).c, {{F::DiodeAboveMaximum, C::OpenLoad, 2, 48}}, {kBaseShort}},
     {"OpenLoadAboveMaximumButNeverUnplugged", Design().limits(5, 48).neverUnplugged().c, {}, {kBaseShort}},
     // The sloped diode's output 9.80952 .. 10.19048 V against 9.9 .. 10.1 V:
     // 0.0905 V below at the lowest input and largest load, 0.0905 V above
     // with the load unplugged.
-    {"OutputBelowAndAboveSpec", sloped().spec(9.9, 10.1).c,
+    {"OutputBelowAndAboveSpec",
+     sloped().spec(9.9, 10.1).c,
      {{F::OutputBelowSpec, C::LowInputLargestLoad, 9.9 - (9.7 + 23.0 / 210), 9.9},
       {F::OutputAboveSpec, C::OpenLoad, 9.7 + 103.0 / 210 - 10.1, 10.1}},
      {kBaseShort}},
     // Never unplugged: the highest output is 10.14286 V, 0.0429 V above.
-    {"OutputAboveSpecLoaded", sloped().spec(9.8, 10.1).neverUnplugged().c,
-     {{F::OutputAboveSpec, C::HighInputSmallestLoad, 9.7 + 93.0 / 210 - 10.1, 10.1}}, {kBaseShort}},
+    {"OutputAboveSpecLoaded",
+     sloped().spec(9.8, 10.1).neverUnplugged().c,
+     {{F::OutputAboveSpec, C::HighInputSmallestLoad, 9.7 + 93.0 / 210 - 10.1, 10.1}},
+     {kBaseShort}},
     {"OutputWithinSpec", sloped().spec(9.8, 10.2).c, {}, {kBaseShort}},
+    // The ideal diode holds exactly 10 V at every corner: on a spec that
+    // starts there, and a microvolt below one that starts just above (each
+    // corner as low; the first named).
+    {"OutputOnSpec", Design().spec(10, 11).c, {}, {kBaseShort}},
+    {"OutputAMicrovoltBelowSpec",
+     Design().spec(10.000001, 11).c,
+     {{F::OutputBelowSpec, C::LowInputLargestLoad, 10.000001 - 10, 10.000001}},
+     {kBaseShort}},
     // The open load's 10 V x 50 mA = 0.5 W in a 0.4 W diode, 0.1 W beyond.
-    {"ZenerAboveRatingGiven", Design().rating(0.4).c, {{F::ZenerPowerAboveRating, C::OpenLoad, 0.1, 0.4}},
+    {"ZenerAboveRatingGiven",
+     Design().rating(0.4).c,
+     {{F::ZenerPowerAboveRating, C::OpenLoad, 0.1, 0.4}},
      {kBaseShort}},
     {"ZenerOnRatingGiven", Design().rating(0.5).c, {}, {kBaseShort}},
     // Never unplugged: 10 V x 45 mA = 0.45 W at the highest input and the
     // smallest load, 0.05 W above 0.4 W.
-    {"ZenerAboveRatingLoaded", Design().rating(0.4).neverUnplugged().c,
-     {{F::ZenerPowerAboveRating, C::HighInputSmallestLoad, 0.05, 0.4}}, {kBaseShort}},
+    {"ZenerAboveRatingLoaded",
+     Design().rating(0.4).neverUnplugged().c,
+     {{F::ZenerPowerAboveRating, C::HighInputSmallestLoad, 0.05, 0.4}},
+     {kBaseShort}},
     // Uz 50 V from 55 .. 60 V through 20 ohm: 250 (Vin - 50) / 5 mA, open load
     // 500 mA, 25 W, where the largest class, 10 W, holds 10 / 1.5 W. R1:
     // (60 - 50)^2 / 20 = 5 W, a 10 W part; shorted 3600 / 20 = 180 W.
-    {"NoZenerClass", Design().input(55, 57.5, 60).r1(20).diode(50, 0, 30).limits(5, 600).c,
+    {"NoZenerClass",
+     Design().input(55, 57.5, 60).r1(20).diode(50, 0, 30).limits(5, 600).c,
      {{F::ZenerPowerNoClass, C::OpenLoad, 25 - 10 / 1.5, 10 / 1.5}},
      {{F::ShortedR1PowerAboveRating, C::ShortedOutput, 180 - 5, 5}}},
     // 10 ohm from 20 V to 10 V: R1 takes 10 W, twice that beyond the largest
     // 10 W part; the diode 10 V x 1 A = 10 W, beyond a class too.
-    {"NoR1Rating", Design().r1(10).limits(5, 1100).c,
+    {"NoR1Rating",
+     Design().r1(10).limits(5, 1100).c,
      {{F::ZenerPowerNoClass, C::OpenLoad, 10 - 10 / 1.5, 10 / 1.5},
       {F::R1PowerNoRating, C::HighInputLargestLoad, 10 - 5, 5}},
      {}},
@@ -210,12 +238,12 @@ const VerdictCase kVerdictCases[] = {
     // Currents 0.46 - 0.2 mA at the lowest input, 0.527 mA open.
     {"R1VoltageAboveLimit",
      Design().input(700, 750, 800).r1(1.5e6).loads(0.1, 0.2).limits(0.1, 1).c,
-     {{F::R1VoltageAboveLimit, C::HighInputLargestLoad, 440, 350}}, {}},
+     {{F::R1VoltageAboveLimit, C::HighInputLargestLoad, 440, 350}},
+     {}},
     // 90 .. 100 V down to 5 V through 10 kohm: (100 - 5)^2 / 1e4 = 0.9025 W
     // in normal use and 1 W shorted, both a 2 W part; currents 8.5 - 3 =
     // 5.5 mA at least, 9.5 mA open.
-    {"ShortedOutputCovered", Design().input(90, 95, 100).r1(1e4).diode(5, 0, 10).loads(1, 3).limits(1, 20).c, {},
-     {}},
+    {"ShortedOutputCovered", Design().input(90, 95, 100).r1(1e4).diode(5, 0, 10).loads(1, 3).limits(1, 20).c, {}, {}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, VerdictOfDesign, testing::ValuesIn(kVerdictCases),
@@ -431,6 +459,45 @@ TEST_F(SheetOfDesign, ModelLimitWhereTheDiodesLineReachesZero) {
     }
 }
 
+// With a near-ideal diode (Rd of a micro- or milliohm) the window's R1 puts
+// the lowest input and the largest load on Izmin and the highest input and
+// the smallest load on Izmax, to the rounding of the window's singles: such a
+// design works, its corners on the limits and not beyond them. The open load
+// is that corner when the smallest load is 0 mA, and is left out otherwise.
+TEST_F(SheetOfDesign, WindowDesignsOnTheirLimitsWork) {
+    std::mt19937 random(60063);
+    std::uniform_real_distribution<float> voltage(1, 50), percent(1, 30), current(0.5f, 100), unit(0, 1);
+    int computed = 0;
+    for (int round = 0; round < 4000; ++round) {
+        const float loadMax = current(random);
+        const float loadMin = round % 3 == 0 ? 0 : loadMax * unit(random);
+        const RegulatorInputs in{voltage(random),
+                                 loadMax,
+                                 loadMin,
+                                 percent(random),
+                                 percent(random),
+                                 current(random) * 4,
+                                 current(random) / 10,
+                                 round % 2 == 0 ? 1e-6f : 1e-3f};
+        const RegulatorDesign design = calculateRegulator(in);
+        if (design.outcome != CalculationOutcome::Computed) continue;
+        ++computed;
+        AnalysisOptions options;
+        options.loadMayBeUnplugged = loadMin == 0;
+        const DesignSheet sheet = computeSheet(in, design, options);
+        ASSERT_TRUE(std::holds_alternative<ComputedSheet>(sheet));
+        const Verdict& v = std::get<ComputedSheet>(sheet).analysis.verdict;
+        const bool beyondALimit = std::any_of(v.failures.begin(), v.failures.end(), [](const VerdictItem& item) {
+            return item.what == Failure::DiodeBelowMinimum || item.what == Failure::DiodeAboveMaximum;
+        });
+        EXPECT_FALSE(beyondALimit) << "entries " << in.outputVoltage << " " << loadMax << " " << loadMin << " "
+                                   << in.inputDeviationLower << " " << in.inputDeviationUpper << " "
+                                   << in.zenerCurrentMax << " " << in.zenerCurrentMin << " "
+                                   << in.zenerDynamicResistance << ":" << describe(v.failures);
+    }
+    EXPECT_GT(computed, 1000);
+}
+
 // The options reach the circuit of the sheet and of its standard parts: the
 // window's example lets the diode take 43.48 mA, 3.48 above 40, only with
 // the load unplugged; never unplugged it works, and an output spec of
@@ -458,7 +525,8 @@ TEST_F(SheetOfDesign, OptionsReachTheVerdict) {
         return std::any_of(v.failures.begin(), v.failures.end(),
                            [](const VerdictItem& item) { return item.corner == Corner::OpenLoad; });
     };
-    EXPECT_TRUE(atOpenLoad(unplugged.e24Below.analysis.verdict)) << describe(unplugged.e24Below.analysis.verdict.failures);
+    EXPECT_TRUE(atOpenLoad(unplugged.e24Below.analysis.verdict))
+        << describe(unplugged.e24Below.analysis.verdict.failures);
     EXPECT_FALSE(atOpenLoad(plugged.e24Below.analysis.verdict)) << describe(plugged.e24Below.analysis.verdict.failures);
 
     never.outputSpec = OutputSpec{8.9, 9.1};
