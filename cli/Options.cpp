@@ -107,7 +107,7 @@ const std::vector<OptionSpec> kOptions = {
      [](CommandLine& l, const OptionValue& v) { l.zenerTestCurrent = v.number; }, NumberRule::Any, kSheetModes},
     {"--output-tolerance", nullptr, ValueKind::Number, "PCT", HelpSection::Sheet, 28,
      "the output spec: Un +- PCT % at every corner",
-     [](CommandLine& l, const OptionValue& v) { l.outputTolerance = v.number; }, NumberRule::Percent, kSheetModes},
+     [](CommandLine& l, const OptionValue& v) { l.outputTolerance = v.number; }, NumberRule::Spread, kSheetModes},
     {"--output-range", nullptr, ValueKind::Range, "MIN:MAX", HelpSection::Sheet, 28,
      "the output spec in V (not with --output-tolerance)",
      [](CommandLine& l, const OptionValue& v) { l.outputRange = v.range; }, NumberRule::Ordered, kSheetModes},
@@ -199,8 +199,9 @@ const char* const kSectionTexts[] = {
     "is an option, and so is -h; every other argument (such as -3) is an entry.\n"
     "\"--\" ends the options: every argument after it is an entry. An option's number\n"
     "is written with the decimal mark in force (--decimal-mark, wherever it stands,\n"
-    "or the locale's) and must be finite; a percentage is from 0 to below 100, and\n"
-    "MIN is at most MAX. An option is refused where it does not apply.\n",
+    "or the locale's) and must be finite; a tolerance is from 0 to below 100 %\n"
+    "(an output tolerance above 0), and MIN is at most MAX. An option is refused\n"
+    "where it does not apply.\n",
 
     "\n"
     "The sheet solves the circuit exactly: the diode conducts Uz + Rd x (Iz - Izref)\n"
@@ -364,6 +365,9 @@ std::string readNumbers(const OptionSpec& option, char mark, OptionValue& value)
         break;
     case NumberRule::Percent:
         if (!(first >= 0 && first < 100)) return name + " takes a percentage from 0 to below 100, not '" + text + "'";
+        break;
+    case NumberRule::Spread:
+        if (!(first > 0 && first < 100)) return name + " takes a percentage above 0 and below 100, not '" + text + "'";
         break;
     case NumberRule::Deviations:
         if (!(first >= 0 && first < 100 && second >= 0)) {

@@ -14,7 +14,8 @@
 // decimal mark in force (--decimal-mark wherever it stands, else the
 // locale's): a number written with the other mark is refused with the hint
 // the entries give. Every number must be finite; a tolerance is a percentage
-// from 0 to below 100; a MIN:MAX has MIN at most MAX.
+// from 0 to below 100 (an output spec's above 0); a MIN:MAX has MIN at most
+// MAX.
 //
 // Each option applies to some of the four ways the program runs (Mode); one
 // given where it does not apply is refused (modeProblem).
@@ -93,6 +94,7 @@ enum class NumberRule {
     Any,         // "--rd 7", "--output 5.1": the design says what is wrong with it
     Ordered,     // a range's MIN at most its MAX: "--load 30:10" is refused
     Percent,     // a tolerance: from 0 to below 100
+    Spread,      // a spec's tolerance: above 0 and below 100, a spec of 0 % being no range
     Deviations,  // each at least 0, the lower below 100: "--supply-deviation 5:150"
 };
 
