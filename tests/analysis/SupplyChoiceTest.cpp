@@ -406,31 +406,58 @@ TEST(SupplyChoice, WindowFromZeroOhm) {
 }
 
 // With the pick of least power the margin is kept when some value keeps it;
-// when none does the value with the most margin is taken and said so.
+// when none does the value with the most margin is taken and said so. The
+// battery with Izref held at 33.18 mA: at 62 ohm the least diode current is
+// 2.486 mA whatever the diode's minimum, so a minimum of 2.4 mA keeps 62 ohm
+// in the window but not 10 % above the minimum (2.64 mA); 2 mA keeps both.
+// With the load never unplugged the window also holds 43 .. 56 ohm, and the
+// largest that keeps the margin is 56 ohm.
 TEST(SupplyChoice, LeastPowerFallsBackToTheMostMarginAndSaysSo) {
-    // 24 V +-10 %, 12 V, load 0 .. 30 mA, diode 5 .. 60 mA, Rd 10 ohm in E96
-    // at 1 %: window 237.79 .. 279.35 ohm; at its top the least current is
-    // 5 mA, so the largest values miss the 5.5 mA the margin asks for.
-    SupplyFirstRequest r = request(21.6, 26.4, 12, 0, 30, 5, 60, 10);
-    r.series = ResistorSeries::E96;
-    const SupplyFirstDesign d = designFromSupply(r);
-    ASSERT_TRUE(d.chosen);
-    EXPECT_TRUE(d.marginKept);
-    EXPECT_GE(d.analysis->zenerCurrentLowest, 5.5);
-    EXPECT_LT(*d.chosen, 279.35);
-    // The minimum raised to where no value keeps 10 % above it.
-    r.zenerCurrentMin = 5.4;
-    r.zenerTestCurrent = 32.5;
-    const SupplyFirstDesign tight = designFromSupply(r);
-    ASSERT_TRUE(tight.chosen) << describe(r);
-    r.pick = ResistorPick::MostMargin;
-    const SupplyFirstDesign most = designFromSupply(r);
-    ASSERT_TRUE(most.chosen);
-    if (!tight.marginKept) {
-        EXPECT_EQ(*tight.chosen, *most.chosen) << describe(r);
-    } else {
-        EXPECT_GE(tight.analysis->zenerCurrentLowest, 5.4 * 1.1) << describe(r);
+    struct Row {
+        double zenerCurrentMin;  // mA
+        bool unplugged;
+        std::size_t inWindow;
+        double chosen;
+        bool marginKept;
+    };
+    const Row rows[] = {
+        {1, true, 1, 62, true},
+        {2, true, 1, 62, true},
+        {2.4, true, 1, 62, false},
+        {2.4, false, 5, 56, true},
+    };
+    for (const Row& row : rows) {
+        SupplyRanges given = ranges(SupplyVoltage::between(7, 9), 5.1, 30, 30, row.zenerCurrentMin,
+                                    zenerCurrentFromPower(0.5, 5.1), 7);
+        given.zenerTestCurrent = (1 + zenerCurrentFromPower(0.5, 5.1)) / 2;
+        given.loadMayBeUnplugged = row.unplugged;
+        const SupplyFirstDesign d = designFromSupply(fromRanges(given));
+        ASSERT_TRUE(d.chosen) << row.zenerCurrentMin;
+        EXPECT_EQ(*d.chosen, row.chosen) << row.zenerCurrentMin;
+        EXPECT_EQ(d.marginKept, row.marginKept) << row.zenerCurrentMin;
+        EXPECT_EQ(d.valuesInWindow, row.inWindow) << row.zenerCurrentMin;
+        ASSERT_TRUE(d.analysis);
+        const double least = d.analysis->lowInputLargestLoad.leastCurrent.zenerCurrent;
+        EXPECT_EQ(least >= 1.1 * row.zenerCurrentMin, row.marginKept) << row.zenerCurrentMin << ": " << least;
+        if (row.chosen == 62) {
+            EXPECT_NEAR(least, 2.48624, 1e-5) << row.zenerCurrentMin;
+        }
     }
+
+    // A wide window: 24 V +-10 %, 12 V, load 0 .. 30 mA, diode 5 .. 200 mA,
+    // Rd 10 ohm, E24 in 70.66 .. 287.76 ohm. Its largest value, 270 ohm,
+    // keeps a least current of 1000 (21.6 - 10.975 - 0.2835 x 30) / (283.5 +
+    // 10) = 7.222 mA, above 5.5 mA; the most margin lies nearer the middle.
+    const SupplyFirstDesign wide = designFromSupply(request(21.6, 26.4, 12, 0, 30, 5, 200, 10));
+    ASSERT_TRUE(wide.chosen);
+    EXPECT_EQ(*wide.chosen, 270);
+    EXPECT_TRUE(wide.marginKept);
+    EXPECT_NEAR(wide.analysis->zenerCurrentLowest, 1000 * (21.6 - 10.975 - 0.2835 * 30) / 293.5, 1e-9);
+    SupplyFirstRequest most = request(21.6, 26.4, 12, 0, 30, 5, 200, 10);
+    most.pick = ResistorPick::MostMargin;
+    const SupplyFirstDesign centred = designFromSupply(most);
+    ASSERT_TRUE(centred.chosen);
+    EXPECT_LT(*centred.chosen, 270) << "the most margin sits nearer the middle of the window";
 }
 
 // A given R1 is checked where it is, with the tolerance given or a 5 % part;

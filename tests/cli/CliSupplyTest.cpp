@@ -85,7 +85,9 @@ TEST(SupplyFirst, BatteryWithTheMaximumFromThePower) {
     EXPECT_EQ(answer["outcome"], "Feasible");
     EXPECT_NEAR(answer["zenerCurrentMax"].get<double>(), 0.5 / (1.5 * 5.1), 1e-12);
     const ProgramRun run = runProgram(kProgram, kBattery);
-    EXPECT_NE(run.out.find("(the maximum from 0.5 W / (1.5 x Un), the sheet's 1.5 x\n      margin)"), std::string::npos)
+    EXPECT_NE(run.out.find("(the maximum from 0.5 W / (1.5 x 5.1 V), its rating at\n      the diode's highest voltage "
+                           "with 1.5 x margin)"),
+              std::string::npos)
         << run.out;
     EXPECT_NE(run.out.find("Design sheet at R1 = "), std::string::npos) << run.out;
 }
@@ -97,7 +99,7 @@ TEST(SupplyFirst, ImpossibleDesignSaysWhatWouldWork) {
     EXPECT_TRUE(answer["r1Chosen"].is_null());
     EXPECT_GT(answer["zenerCurrentMaxNeeded"].get<double>(), 0.020);
     EXPECT_TRUE(answer["rdNeeded"].is_number());
-    EXPECT_EQ(answer["rdNeededIsLeast"].get<double>(), 1) << "a larger Rd widens the window";
+    EXPECT_EQ(answer["rdNeededIsLeast"], true) << "a larger Rd widens the window";
     const ProgramRun run = runProgram(kProgram, kImpossible);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_NE(run.out.find("No R1 works"), std::string::npos) << run.out;
