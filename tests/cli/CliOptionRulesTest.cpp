@@ -364,6 +364,29 @@ TEST(SupplyOptions, R1InTheBatchAsOnTheCommandLine) {
     EXPECT_EQ(line.out, one.out);
 }
 
+// The output spec and the open load reach the window's sheet: a tolerance
+// about each design's own E1, alone and in a batch.
+TEST(WindowSheet, SpecAboutE1AndOpenLoadReachTheSheet) {
+    const nlohmann::json alone = jsonOf(with({"--sheet", "--output-tolerance", "12.5"}, kEight));
+    EXPECT_EQ(alone["sheet"]["outputSpecMin"], 7) << alone.dump();
+    EXPECT_EQ(alone["sheet"]["outputSpecMax"], 9) << alone.dump();
+    EXPECT_EQ(alone["sheet"]["loadMayBeUnplugged"], true) << alone.dump();
+    const nlohmann::json neverUnplugged = jsonOf(with({"--sheet", "--load-never-unplugged"}, kEight));
+    EXPECT_EQ(neverUnplugged["sheet"]["loadMayBeUnplugged"], false) << neverUnplugged.dump();
+    EXPECT_TRUE(neverUnplugged["sheet"]["outputSpecMin"].is_null()) << neverUnplugged.dump();
+
+    const ProgramRun batch = runProgram(kProgram, {"--batch", "--json", "--sheet", "--output-tolerance", "12.5"},
+                                        "8\t20\t5\t10\t10\t40\t5\t10\n16\t20\t5\t10\t10\t40\t5\t10\n");
+    ASSERT_EQ(batch.exitCode, 0) << batch.err;
+    const std::size_t end = batch.out.find('\n');
+    ASSERT_NE(end, std::string::npos) << batch.out;
+    const nlohmann::json first = nlohmann::json::parse(batch.out.substr(0, end));
+    const nlohmann::json second = nlohmann::json::parse(batch.out.substr(end + 1));
+    EXPECT_EQ(first["sheet"]["outputSpecMin"], 7) << first.dump();
+    EXPECT_EQ(second["sheet"]["outputSpecMin"], 14) << second.dump();
+    EXPECT_EQ(second["sheet"]["outputSpecMax"], 18) << second.dump();
+}
+
 // The window's batch with the test current: each line checked against its
 // own E7 .. E6, the other lines answered.
 TEST(WindowBatch, TestCurrentCheckedPerLine) {
