@@ -6,6 +6,7 @@
 #include "cli/SupplyLines.h"
 #include "report/Answer.h"
 #include "report/SheetText.h"
+#include "report/TextColumns.h"
 
 #include <unistd.h>
 #include <cstdio>
@@ -65,6 +66,14 @@ int answerSupplyFirst(const CommandLine& line, char mark) {
     const std::string problem = supplyRequest(line, request);
     if (!problem.empty()) return usageError(problem, line.json);
     const SupplyFirstDesign design = designFromSupply(request);
+    if (const std::string overflow = supplyOverflowProblem(design); !overflow.empty()) {
+        if (line.json) {
+            const int written = writeResults(designJson(errorOnlyAnswer(overflow)) + "\n");
+            return written != kExitAnswered ? written : kExitDesignError;
+        }
+        writeText(stderr, fitToColumns("voltira-calc: " + overflow + "\n"));
+        return kExitDesignError;
+    }
     const std::string text = line.json ? supplyJson(design) + "\n" : formatSupplyText(design, mark);
     const int written = writeResults(text);
     if (written != kExitAnswered) return written;

@@ -10,6 +10,8 @@
 //   --supply 24 without --supply-deviation -> "--supply NOMINAL needs --supply-deviation LOWER:UPPER"
 //   --zener-current 40:40                  -> "the diode's maximum current must be above its minimum"
 //   --r1 0                                 -> "R1 must be above 0 ohm"
+// A design whose figures left the floating-point range is an error, exit
+// code 1, as an entry beyond it is (supplyOverflowProblem).
 int answerSupplyFirst(const CommandLine& line, char mark);
 
 // The supply-first batch on standard input and output, with the series, the

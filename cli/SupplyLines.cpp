@@ -3,6 +3,8 @@
 #include "cli/Options.h"
 #include "report/Answer.h"
 
+#include <cmath>
+#include <initializer_list>
 #include <optional>
 
 namespace {
@@ -50,6 +52,24 @@ std::string readColumns(std::string_view line, char mark, double (&numbers)[kCol
 
 }  // namespace
 
+std::string supplyOverflowProblem(const SupplyFirstDesign& d) {
+    bool finite = std::isfinite(d.window.low) && std::isfinite(d.window.high);
+    for (const std::optional<double>& figure :
+         {d.chosen, d.finerSeriesValue, d.supplyMinNeeded, d.zenerCurrentMaxNeeded, d.zenerClassNeeded,
+          d.supplyRangeLow, d.supplyRangeHigh, d.rdNeeded}) {
+        finite = finite && (!figure || std::isfinite(*figure));
+    }
+    if (d.analysis) {
+        const CircuitAnalysis& a = *d.analysis;
+        for (const double figure : {a.zenerCurrentLowest, a.zenerCurrentHighest, a.outputVoltageMin, a.outputVoltageMax,
+                                    a.zenerPowerMax, a.r1PowerMax, a.r1VoltageMax, a.shortedR1Power}) {
+            finite = finite && std::isfinite(figure);
+        }
+    }
+    if (finite) return {};
+    return "the design left the floating-point range: its values are too large for the circuit model";
+}
+
 SupplyLines::SupplyLines(const SupplyRanges& parts, bool json, bool sheet, char mark)
     : parts_(parts), json_(json), sheet_(sheet), mark_(mark) {}
 
@@ -84,7 +104,13 @@ void SupplyLines::answerLine(std::string_view line, std::uint64_t, std::string& 
         out += json_ ? designJson(answer) : designTsv(answer);
     } else {
         const SupplyFirstDesign design = designFromSupply(request);
-        out += json_ ? supplyJson(design) : supplyTsv(design, sheet_);
+        const std::string overflow = supplyOverflowProblem(design);
+        if (!overflow.empty()) {
+            const DesignAnswer answer = errorOnlyAnswer(overflow);
+            out += json_ ? designJson(answer) : designTsv(answer);
+        } else {
+            out += json_ ? supplyJson(design) : supplyTsv(design, sheet_);
+        }
     }
     out += '\n';
 }

@@ -45,3 +45,12 @@ private:
     bool sheet_;
     char mark_;
 };
+
+// The error of a supply-first design whose figures left the floating-point
+// range: values near the top of it (an output of 1e308 V, whose 1000 x V in
+// millivolts overflows) take the model's arithmetic beyond it, so that a
+// window end, a remedy or a corner is not a finite number. Empty when every
+// figure the answer writes is finite.
+//   output 1e308 V -> "the design left the floating-point range: its values are too large for the circuit model"
+//   the battery    -> ""
+std::string supplyOverflowProblem(const SupplyFirstDesign& design);

@@ -387,6 +387,26 @@ TEST(WindowSheet, SpecAboutE1AndOpenLoadReachTheSheet) {
     EXPECT_EQ(second["sheet"]["outputSpecMax"], 18) << second.dump();
 }
 
+// Values near the top of the floating-point range take the model's
+// arithmetic beyond it (1000 x 1e308 V in millivolts): an error, exit code 1,
+// as an entry beyond the range is, never "inf" in an answer.
+TEST(SupplyOptions, DesignBeyondTheFloatingPointRangeIsAnError) {
+    const std::string problem =
+        "the design left the floating-point range: its values are too large for the circuit model";
+    const Arguments huge = {"--output", "1e308",           "--supply", "7:9",  "--load",
+                            "30:30",    "--zener-current", "1:40",     "--rd", "7"};
+    const ProgramRun text = runProgram(kProgram, huge);
+    EXPECT_EQ(text.exitCode, 1) << text.out;
+    EXPECT_EQ(text.out, "");
+    EXPECT_EQ(problemOf(text.err), problem + "\n") << "no usage lines: the request was read";
+    const ProgramRun json = runProgram(kProgram, with({"--json"}, huge));
+    EXPECT_EQ(json.exitCode, 1) << json.err;
+    EXPECT_EQ(json.out, nlohmann::ordered_json({{"outcome", "error"}, {"error", problem}}).dump() + "\n");
+    const ProgramRun batch = runProgram(kProgram, {"--batch", "--supply-first"}, "7\t9\t1e308\t30\t30\t1\t40\t7\n");
+    EXPECT_EQ(batch.exitCode, 0) << batch.err;
+    EXPECT_EQ(batch.out, "error\t" + problem + "\n");
+}
+
 // The window's batch with the test current: each line checked against its
 // own E7 .. E6, the other lines answered.
 TEST(WindowBatch, TestCurrentCheckedPerLine) {
