@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <utility>
 
 namespace {
 
@@ -60,9 +59,9 @@ CornerBounds cornerBounds(const RegulatorCircuit& c) {
                            c.loadLargest + c.zenerCurrentMin);
     b.diodeMaximum = ratio(1000 * (c.inputVoltageMax - kneeVoltage(bottom)) - rd * c.zenerCurrentMax,
                            c.loadSmallest + c.zenerCurrentMax);
-    b.openLoad = c.loadMayBeUnplugged
-                     ? ratio(1000 * (c.inputVoltageMax - kneeVoltage(bottom)) - rd * c.zenerCurrentMax, c.zenerCurrentMax)
-                     : -HUGE_VAL;
+    b.openLoad = c.loadMayBeUnplugged ? ratio(1000 * (c.inputVoltageMax - kneeVoltage(bottom)) - rd * c.zenerCurrentMax,
+                                              c.zenerCurrentMax)
+                                      : -HUGE_VAL;
     b.outputMinimum = HUGE_VAL;
     b.outputMaximum = -HUGE_VAL;
     if (c.outputSpec) {
@@ -72,8 +71,9 @@ CornerBounds cornerBounds(const RegulatorCircuit& c) {
         // is R' (IL + I) <= 1000 (Vmin - min); with the diode off Vout =
         // Vin - R' IL / 1000, the same with I = 0.
         const double reach = currentToReach(c.outputSpec->min, bottom);
-        b.outputMinimum = std::isinf(reach) ? -HUGE_VAL
-                                            : ratio(1000 * (c.inputVoltageMin - c.outputSpec->min), c.loadLargest + reach);
+        b.outputMinimum = std::isinf(reach)
+                              ? -HUGE_VAL
+                              : ratio(1000 * (c.inputVoltageMin - c.outputSpec->min), c.loadLargest + reach);
         // The highest output (Vmax, the load unplugged or the smallest, R1
         // bottom, Uz top) at most the maximum: the diode may pass at most
         // currentToReach(max); with the knee above the maximum only the diode
@@ -225,13 +225,15 @@ std::string supplyRequestProblem(const SupplyFirstRequest& r) {
     if (!std::isfinite(r.zenerCurrentMax)) return finiteProblem("diode's maximum current", "milliamperes");
     if (r.zenerPower && !std::isfinite(*r.zenerPower)) return finiteProblem("diode's power rating", "watts");
     if (!std::isfinite(r.dynamicResistance)) return "Rd must be a finite number of ohms";
-    if (r.resistorTolerance && !std::isfinite(*r.resistorTolerance)) return "the resistor tolerance must be a finite percentage";
+    if (r.resistorTolerance && !std::isfinite(*r.resistorTolerance))
+        return "the resistor tolerance must be a finite percentage";
     if (!std::isfinite(r.zenerTolerance)) return "the Zener tolerance must be a finite percentage";
     if (r.zenerTestCurrent && !std::isfinite(*r.zenerTestCurrent)) {
         return finiteProblem("Zener test current", "milliamperes");
     }
     if (r.givenResistance && !std::isfinite(*r.givenResistance)) return "R1 must be a finite number of ohms";
-    if (r.outputTolerance && !std::isfinite(*r.outputTolerance)) return "the output tolerance must be a finite percentage";
+    if (r.outputTolerance && !std::isfinite(*r.outputTolerance))
+        return "the output tolerance must be a finite percentage";
     if (r.outputSpec && (!std::isfinite(r.outputSpec->min) || !std::isfinite(r.outputSpec->max))) {
         return finiteProblem("output's range", "volts");
     }
@@ -330,6 +332,10 @@ BallastWindow ballastWindow(const RegulatorCircuit& c) {
         window.lowSetBy = WindowBound::None;
     }
     window.feasible = window.high > 0 && window.low <= window.high;
+    // A corner that no R1 keeps: the end it sets at the edge of the search
+    // rather than an infinity, the window not feasible.
+    if (window.high == -HUGE_VAL) window.high = 0;
+    if (window.low == HUGE_VAL) window.low = kLargestSearched;
     return window;
 }
 
@@ -348,8 +354,7 @@ RegulatorCircuit circuitOf(const SupplyFirstRequest& request) {
     c.inputVoltageMin = request.supplyMin;
     c.inputVoltageNominal = request.supplyNominal;
     c.inputVoltageMax = request.supplyMax;
-    const double ownTolerance =
-        request.givenResistance ? kGivenResistorTolerance : seriesTolerance(request.series);
+    const double ownTolerance = request.givenResistance ? kGivenResistorTolerance : seriesTolerance(request.series);
     c.tolerances.resistor = request.resistorTolerance.value_or(ownTolerance);
     c.tolerances.zener = request.zenerTolerance;
     c.diode.zenerVoltage = request.outputVoltage;
@@ -470,8 +475,7 @@ void findRemedies(SupplyFirstDesign& design) {
         const double t = c.tolerances.resistor;
         const double izref = c.diode.referenceCurrent;
         const double lowNumerator = 1000 * (c.inputVoltageMin - kneeVoltage(topDiode(c))) - rd * c.zenerCurrentMin;
-        const double highNumerator =
-            1000 * (c.inputVoltageMax - kneeVoltage(bottomDiode(c))) - rd * c.zenerCurrentMax;
+        const double highNumerator = 1000 * (c.inputVoltageMax - kneeVoltage(bottomDiode(c))) - rd * c.zenerCurrentMax;
         const double a = (c.loadLargest + c.zenerCurrentMin) * (1 + t);
         const double b = (leastLoad(c) + c.zenerCurrentMax) * (1 - t);
         const double low0 = lowNumerator - rd * (izref - c.zenerCurrentMin);
@@ -480,8 +484,7 @@ void findRemedies(SupplyFirstDesign& design) {
         if (a > 0 && slope > 0) {
             // A part in 10^9 beyond the boundary, on the side that opens the window.
             const double needed = (a * high0 - b * low0) / slope * (1 + 1e-9);
-            const bool opensThere =
-                opens([needed](SupplyFirstRequest& r) { r.dynamicResistance = needed; });
+            const bool opensThere = opens([needed](SupplyFirstRequest& r) { r.dynamicResistance = needed; });
             if (needed > rd && low0 + needed * (izref - c.zenerCurrentMin) > 0 && opensThere) {
                 design.rdNeeded = needed;
                 design.rdMustRise = true;
@@ -490,15 +493,18 @@ void findRemedies(SupplyFirstDesign& design) {
     }
 }
 
-// The candidates table: up to kCandidateRows values around `chosen`.
+// The candidates table: up to kCandidateRows values around `chosen`, and
+// the design's analysis, the chosen's row.
 void fillCandidates(SupplyFirstDesign& design, const std::vector<double>& inside, std::size_t chosen) {
     const std::size_t rows = std::min<std::size_t>(inside.size(), kCandidateRows);
     const std::size_t before = (rows - 1) / 2;
     const std::size_t first = std::min(chosen > before ? chosen - before : 0, inside.size() - rows);
     RegulatorCircuit circuit = design.circuit;
+    design.candidates.reserve(rows);
     for (std::size_t i = first; i < first + rows; ++i) {
         circuit.ballastResistance = inside[i];
         design.candidates.push_back({inside[i], currentMargin(circuit, inside[i]), analyseCircuit(circuit)});
+        if (i == chosen) design.analysis = design.candidates.back().analysis;
     }
 }
 
@@ -539,9 +545,8 @@ SupplyFirstDesign designFromSupply(const SupplyFirstRequest& request) {
             for (std::size_t i = 0; i < inside.size(); ++i) {
                 if (i != picked.index) design.others.push_back(inside[i]);
             }
-            fillCandidates(design, inside, picked.index);
             c.ballastResistance = *design.chosen;
-            design.analysis = analyseCircuit(c);
+            fillCandidates(design, inside, picked.index);
             return design;
         }
         // Step 3: no value of the series fits; a finer series may, and the

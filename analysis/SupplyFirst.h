@@ -184,7 +184,12 @@ enum class WindowBound {
 //   the same, the load never unplugged -> 40.56 .. 65.29 ohm, low end DiodeMaximum
 //   24 V +-10 %, 12 V, load 0 .. 30 mA, diode 5 .. 200 mA, Rd 10 ohm, 5 %, spec 11.5 .. 12.5 V
 //     -> 95.94 .. 116.59 ohm, OutputMaximum and OutputMinimum
+// An end that no R1 can keep (an output spec narrower than Uz's tolerance
+// with Rd = 0, say) is 0 ohm for the high end and kLargestSearched for the
+// low end, never an infinity; the window is then not feasible.
 //   14 .. 16 V, 12 V, load 0 mA, diode 0 .. 50 mA -> 0 .. kLargestSearched, unboundedAbove
+//   7 .. 9 V, 5.1 V +-5 % (Uz), Rd 0, spec 5.1 V +-2 %, the load unplugged
+//     -> not feasible, the low end kLargestSearched set by OutputMaximum
 struct BallastWindow {
     double low;
     double high;
@@ -203,8 +208,8 @@ double currentMargin(const RegulatorCircuit& circuit, double resistance);
 
 // One standard value of the window, as the candidates table shows it.
 struct ResistorCandidate {
-    double resistance;  // ohm
-    double margin;      // currentMargin, mA
+    double resistance;         // ohm
+    double margin;             // currentMargin, mA
     CircuitAnalysis analysis;  // at this value, with the design's tolerances
 };
 

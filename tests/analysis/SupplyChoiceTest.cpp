@@ -38,9 +38,7 @@ std::string describe(const SupplyFirstRequest& r) {
 struct CornerChecks {
     const RegulatorCircuit& c;
 
-    BoxedPoint at(double vin, double r, double load) const {
-        return solveBoxed(vin, r, load, c.diode, c.tolerances);
-    }
+    BoxedPoint at(double vin, double r, double load) const { return solveBoxed(vin, r, load, c.diode, c.tolerances); }
     // Those that a larger R1 breaks: the least current and the lowest output.
     bool leastCurrentKept(double r) const {
         const OperatingPoint p = at(c.inputVoltageMin, r, c.loadLargest).leastCurrent;
@@ -160,8 +158,7 @@ TEST(SupplyWindow, EndsAreTheBoxedModelsBoundariesOverAGrid) {
                 for (const auto& spec : specs) {
                     for (const bool unplugged : {true, false}) {
                         for (const double tz : {0.0, 0.02}) {
-                            SupplyFirstRequest r =
-                                request(s.vmin, s.vmax, s.un, 20 * load[0], 20 * load[1], 2, 90, rd);
+                            SupplyFirstRequest r = request(s.vmin, s.vmax, s.un, 20 * load[0], 20 * load[1], 2, 90, rd);
                             r.zenerTolerance = tz;
                             r.loadMayBeUnplugged = unplugged;
                             if (spec[1] > 0) r.outputSpec = OutputSpec{s.un * (1 - spec[0]), s.un * (1 + spec[1])};
@@ -239,6 +236,41 @@ TEST(SupplyWindow, UnboundedAboveEndsAtTheLargestSearched) {
     EXPECT_TRUE(std::isfinite(d.circuit.ballastResistance));
 }
 
+// A spec narrower than Uz's tolerance with an ideal diode: the diode at the
+// top of Uz holds the output above the spec's maximum whatever R1 is, and
+// the unplugged load leaves nothing to drop it; at the bottom it holds the
+// output below the spec's minimum. The ends say so without an infinity.
+TEST(SupplyWindow, EndsNoResistanceKeepsAreFiniteAndNotFeasible) {
+    struct Row {
+        const char* name;
+        double specMin, specMax;
+        bool unplugged;
+        WindowBound lowSetBy, highSetBy;
+        double low, high;
+    };
+    const Row rows[] = {
+        {"OutputAboveTheMaximum", 5.1 * 0.9, 5.1 * 1.02, true, WindowBound::OutputMaximum, WindowBound::DiodeMinimum,
+         kLargestSearched, (1000 * (7 - 5.1 * 1.05) - 0) / (30 + 1) / 1.05},
+        {"OutputBelowTheMinimum", 5.1 * 0.98, 5.1 * 1.1, true, WindowBound::OpenLoad, WindowBound::OutputMinimum,
+         1000 * (9 - 5.1 * 0.95) / 60 / 0.95, 0},
+    };
+    for (const Row& row : rows) {
+        SupplyFirstRequest r = request(7, 9, 5.1, 30, 30, 1, 60, 0);
+        r.zenerTolerance = 0.05;
+        r.outputSpec = OutputSpec{row.specMin, row.specMax};
+        r.loadMayBeUnplugged = row.unplugged;
+        ASSERT_EQ(supplyRequestProblem(r), "") << row.name;
+        const SupplyFirstDesign d = designFromSupply(r);
+        EXPECT_FALSE(d.window.feasible) << row.name;
+        EXPECT_EQ(d.window.lowSetBy, row.lowSetBy) << row.name;
+        EXPECT_EQ(d.window.highSetBy, row.highSetBy) << row.name;
+        EXPECT_NEAR(d.window.low, row.low, 1e-9 * row.low) << row.name;
+        EXPECT_NEAR(d.window.high, row.high, 1e-9) << row.name;
+        EXPECT_TRUE(std::isfinite(d.circuit.ballastResistance)) << row.name;
+        EXPECT_FALSE(d.chosen) << row.name;
+    }
+}
+
 // What a search of the whole series finds: each value from 1 milliohm to
 // 10 gigaohm analysed (analyseCircuit), kept when every limit and the spec
 // hold at every corner, the open load included when it may be unplugged.
@@ -278,7 +310,8 @@ double pickByHand(RegulatorCircuit c, const std::vector<double>& values, Resisto
         for (auto v = values.rbegin(); v != values.rend(); ++v) {
             c.ballastResistance = *v;
             const CircuitAnalysis a = analyseCircuit(c);
-            if (a.lowInputLargestLoad.leastCurrent.zenerCurrent >= c.zenerCurrentMin * (1 + kLeastPowerMargin)) return *v;
+            if (a.lowInputLargestLoad.leastCurrent.zenerCurrent >= c.zenerCurrentMin * (1 + kLeastPowerMargin))
+                return *v;
         }
         marginKept = false;
     }
@@ -287,8 +320,8 @@ double pickByHand(RegulatorCircuit c, const std::vector<double>& values, Resisto
     for (const double v : values) {
         c.ballastResistance = v;
         const CircuitAnalysis a = analyseCircuit(c);
-        const double most = std::max(a.zenerCurrentHighest,
-                                     c.loadMayBeUnplugged ? a.openLoad.mostCurrent.zenerCurrent : -HUGE_VAL);
+        const double most =
+            std::max(a.zenerCurrentHighest, c.loadMayBeUnplugged ? a.openLoad.mostCurrent.zenerCurrent : -HUGE_VAL);
         const double margin = std::min(a.zenerCurrentLowest - c.zenerCurrentMin, c.zenerCurrentMax - most);
         if (margin > bestMargin * (1 + 1e-12) + 1e-12) {
             best = v;
@@ -427,8 +460,8 @@ TEST(SupplyChoice, LeastPowerFallsBackToTheMostMarginAndSaysSo) {
         {2.4, false, 5, 56, true},
     };
     for (const Row& row : rows) {
-        SupplyRanges given = ranges(SupplyVoltage::between(7, 9), 5.1, 30, 30, row.zenerCurrentMin,
-                                    zenerCurrentFromPower(0.5, 5.1), 7);
+        SupplyRanges given =
+            ranges(SupplyVoltage::between(7, 9), 5.1, 30, 30, row.zenerCurrentMin, zenerCurrentFromPower(0.5, 5.1), 7);
         given.zenerTestCurrent = (1 + zenerCurrentFromPower(0.5, 5.1)) / 2;
         given.loadMayBeUnplugged = row.unplugged;
         const SupplyFirstDesign d = designFromSupply(fromRanges(given));

@@ -447,7 +447,10 @@ const ProblemCase kProblemCases[] = {
      "R1 must be a finite number of ohms"},
     {"OutputToleranceNotANumber", [](SupplyFirstRequest& r) { r.outputTolerance = std::nan(""); },
      "the output tolerance must be a finite percentage"},
-    {"SpecMaximumInfinite", [](SupplyFirstRequest& r) { r.outputSpec = OutputSpec{5, HUGE_VAL}; },
+    {"SpecMaximumInfinite",
+     [](SupplyFirstRequest& r) {
+         r.outputSpec = OutputSpec{5, HUGE_VAL};
+     },
      "the output's range must be a finite number of volts"},
     // Each value within its range.
     {"SupplyAtZero", [](SupplyFirstRequest& r) { r.supplyMin = 0; }, "the supply must be above 0 V"},
@@ -487,11 +490,21 @@ const ProblemCase kProblemCases[] = {
     {"TestCurrentAtTheMinimum", [](SupplyFirstRequest& r) { r.zenerTestCurrent = 1; }, ""},
     {"TestCurrentAtTheMaximum", [](SupplyFirstRequest& r) { r.zenerTestCurrent = 60; }, ""},
     // The output spec about Un.
-    {"SpecMinimumAtUn", [](SupplyFirstRequest& r) { r.outputSpec = OutputSpec{5.1, 5.3}; },
+    {"SpecMinimumAtUn",
+     [](SupplyFirstRequest& r) {
+         r.outputSpec = OutputSpec{5.1, 5.3};
+     },
      "the output's minimum 5.1 V must be below the output voltage 5.1 V"},
-    {"SpecMaximumBelowUn", [](SupplyFirstRequest& r) { r.outputSpec = OutputSpec{4.9, 5}; },
+    {"SpecMaximumBelowUn",
+     [](SupplyFirstRequest& r) {
+         r.outputSpec = OutputSpec{4.9, 5};
+     },
      "the output's maximum 5 V must be above the output voltage 5.1 V"},
-    {"SpecAboutUn", [](SupplyFirstRequest& r) { r.outputSpec = OutputSpec{4.9, 5.3}; }, ""},
+    {"SpecAboutUn",
+     [](SupplyFirstRequest& r) {
+         r.outputSpec = OutputSpec{4.9, 5.3};
+     },
+     ""},
     {"OutputToleranceOfZero",
      [](SupplyFirstRequest& r) {
          r.outputTolerance = 0;
