@@ -67,7 +67,7 @@ std::string supplyOverflowProblem(const SupplyFirstDesign& d) {
         }
     }
     if (finite) return {};
-    return "the design left the floating-point range: its values are too large for the circuit model";
+    return "the design left the floating-point range: the circuit model cannot compute it";
 }
 
 SupplyLines::SupplyLines(const SupplyRanges& parts, bool json, bool sheet, char mark)

@@ -47,10 +47,12 @@ private:
 };
 
 // The error of a supply-first design whose figures left the floating-point
-// range: values near the top of it (an output of 1e308 V, whose 1000 x V in
-// millivolts overflows) take the model's arithmetic beyond it, so that a
-// window end, a remedy or a corner is not a finite number. Empty when every
-// figure the answer writes is finite.
-//   output 1e308 V -> "the design left the floating-point range: its values are too large for the circuit model"
-//   the battery    -> ""
+// range: values near its ends take the model's arithmetic beyond it (an R1
+// of 1e-308 ohm dissipates 81 V^2 / 1e-308 ohm with the output shorted, an
+// R1 of 1e308 ohm drops 1e308 x 30 mA), so that a window end, a remedy or a
+// corner is not a finite number. Empty when every figure the answer writes
+// is finite.
+//   the battery with R1 given as 1e-308 ohm -> "the design left the floating-point range: the circuit
+//                                              model cannot compute it"
+//   the battery                             -> ""
 std::string supplyOverflowProblem(const SupplyFirstDesign& design);

@@ -387,14 +387,14 @@ TEST(WindowSheet, SpecAboutE1AndOpenLoadReachTheSheet) {
     EXPECT_EQ(second["sheet"]["outputSpecMax"], 18) << second.dump();
 }
 
-// Values near the top of the floating-point range take the model's
-// arithmetic beyond it (1000 x 1e308 V in millivolts): an error, exit code 1,
-// as an entry beyond the range is, never "inf" in an answer.
+// Values near the ends of the floating-point range take the model's
+// arithmetic beyond it: R1 given as 1e-308 ohm dissipates 81 V^2 / 1e-308 ohm
+// with the output shorted. An error, exit code 1, as an entry beyond the
+// range is, never "inf" in an answer.
 TEST(SupplyOptions, DesignBeyondTheFloatingPointRangeIsAnError) {
-    const std::string problem =
-        "the design left the floating-point range: its values are too large for the circuit model";
-    const Arguments huge = {"--output", "1e308",           "--supply", "7:9",  "--load",
-                            "30:30",    "--zener-current", "1:40",     "--rd", "7"};
+    const std::string problem = "the design left the floating-point range: the circuit model cannot compute it";
+    const Arguments huge = {"--output",        "5.1",  "--supply", "7:9", "--load", "30:30",
+                            "--zener-current", "1:40", "--rd",     "7",   "--r1",   "1e-308"};
     const ProgramRun text = runProgram(kProgram, huge);
     EXPECT_EQ(text.exitCode, 1) << text.out;
     EXPECT_EQ(text.out, "");
@@ -402,7 +402,8 @@ TEST(SupplyOptions, DesignBeyondTheFloatingPointRangeIsAnError) {
     const ProgramRun json = runProgram(kProgram, with({"--json"}, huge));
     EXPECT_EQ(json.exitCode, 1) << json.err;
     EXPECT_EQ(json.out, nlohmann::ordered_json({{"outcome", "error"}, {"error", problem}}).dump() + "\n");
-    const ProgramRun batch = runProgram(kProgram, {"--batch", "--supply-first"}, "7\t9\t1e308\t30\t30\t1\t40\t7\n");
+    const ProgramRun batch =
+        runProgram(kProgram, {"--batch", "--supply-first"}, "7\t9\t5.1\t30\t30\t1\t40\t7\t1e-308\n");
     EXPECT_EQ(batch.exitCode, 0) << batch.err;
     EXPECT_EQ(batch.out, "error\t" + problem + "\n");
 }
