@@ -22,8 +22,11 @@ std::string entriesAnalysis(const EntryTexts& texts, const DesignLineOptions& op
     float least = 0;
     if (analysis.zenerTestCurrent && tryReadEntry(texts[5], mark, most) == EntryProblem::None &&
         tryReadEntry(texts[6], mark, least) == EntryProblem::None && least <= most) {
+        // Compared as the entries hold their values, in singles: a test current
+        // written as E6 is written is E6's.
         const double current = *analysis.zenerTestCurrent;
-        if (!(current >= least && current <= most && current > 0)) {
+        const float single = static_cast<float>(current);
+        if (!(single >= least && single <= most && current > 0)) {
             return "--zener-test-current " + shortestText(current, mark) +
                    " mA is outside the diode's current range, E7 " + shortestText(least, mark) + " mA to E6 " +
                    shortestText(most, mark) + " mA";

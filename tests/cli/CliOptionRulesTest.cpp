@@ -408,6 +408,16 @@ TEST(SupplyOptions, DesignBeyondTheFloatingPointRangeIsAnError) {
     EXPECT_EQ(batch.out, "error\t" + problem + "\n");
 }
 
+// A test current written as E6 or E7 is written is within the range, though
+// the entries hold singles: 40.1 as a single is below 40.1.
+TEST(WindowSheet, TestCurrentAtTheEntriesOwnEnds) {
+    for (const char* current : {"40.1", "5.3"}) {
+        const ProgramRun run = runProgram(
+            kProgram, {"--sheet", "--zener-test-current", current, "9", "20", "5", "10", "10", "40.1", "5.3", "10"});
+        EXPECT_EQ(run.exitCode, 0) << current << ": " << run.err;
+    }
+}
+
 // The window's batch with the test current: each line checked against its
 // own E7 .. E6, the other lines answered.
 TEST(WindowBatch, TestCurrentCheckedPerLine) {
