@@ -112,8 +112,8 @@ const std::vector<OptionSpec> kOptions = {
      "the output spec in V (not with --output-tolerance)",
      [](CommandLine& l, const OptionValue& v) { l.outputRange = v.range; }, NumberRule::Ordered, kSheetModes},
     {"--load-never-unplugged", nullptr, ValueKind::None, nullptr, HelpSection::Sheet, 0,
-     "the open load is shown, but it is\n"
-     "no corner the design must survive",
+     "the load is always there: the open load\n"
+     "is shown, but it is no corner the design must survive",
      [](CommandLine& l, const OptionValue&) { l.loadNeverUnplugged = true; }, NumberRule::Any, kSheetModes},
 
     {"--supply", nullptr, ValueKind::RangeOrNumber, "MIN:MAX | NOMINAL", HelpSection::SupplyFirst, 32,
