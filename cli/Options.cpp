@@ -125,7 +125,7 @@ const std::vector<OptionSpec> kOptions = {
              l.supplyNominal = v.number;
          }
      },
-     NumberRule::Ordered, kSupplyMode},
+     NumberRule::Any, kSupplyMode},
     {"--supply-deviation", nullptr, ValueKind::RangeOrNumber, "LOWER:UPPER | PCT", HelpSection::SupplyFirst, 0,
      "with --supply NOMINAL, in %;\n"
      "one PCT is PCT:PCT",
@@ -138,7 +138,7 @@ const std::vector<OptionSpec> kOptions = {
      [](CommandLine& l, const OptionValue& v) { l.output = v.number; }, NumberRule::Any, kSupplyMode},
     {"--load", nullptr, ValueKind::Range, "MIN:MAX", HelpSection::SupplyFirst, 0,
      "the load current, mA",
-     [](CommandLine& l, const OptionValue& v) { l.load = v.range; }, NumberRule::Ordered, kSupplyMode},
+     [](CommandLine& l, const OptionValue& v) { l.load = v.range; }, NumberRule::Any, kSupplyMode},
     {"--zener-current", nullptr, ValueKind::RangeOrNumber, "MIN:MAX | MIN", HelpSection::SupplyFirst, 0,
      "the diode's current limits, mA",
      [](CommandLine& l, const OptionValue& v) {
@@ -150,7 +150,7 @@ const std::vector<OptionSpec> kOptions = {
              l.zenerCurrentMax.reset();
          }
      },
-     NumberRule::Ordered, kSupplyMode},
+     NumberRule::Any, kSupplyMode},
     {"--zener-power", nullptr, ValueKind::Number, "W", HelpSection::SupplyFirst, 0,
      "the diode's power rating, which the sheet measures its\n"
      "dissipation against; with --zener-current MIN the maximum\n"

@@ -14,8 +14,10 @@
 // decimal mark in force (--decimal-mark wherever it stands, else the
 // locale's): a number written with the other mark is refused with the hint
 // the entries give. Every number must be finite; a tolerance is a percentage
-// from 0 to below 100 (an output spec's above 0); a MIN:MAX has MIN at most
-// MAX.
+// from 0 to below 100 (an output spec's above 0). A MIN:MAX of the supply-first
+// design (--supply, --load, --zener-current) the wrong way round is refused by
+// its request's check, in the words every front end gives; --output-range,
+// which the window's sheet takes too, is refused here.
 //
 // Each option applies to some of the four ways the program runs (Mode); one
 // given where it does not apply is refused (modeProblem).
@@ -91,8 +93,11 @@ enum class ValueKind {
 // What a number of a Number, Range or RangeOrNumber value must be, beyond
 // finite and written with the decimal mark in force.
 enum class NumberRule {
-    Any,         // "--rd 7", "--output 5.1": the design says what is wrong with it
-    Ordered,     // a range's MIN at most its MAX: "--load 30:10" is refused
+    // "--rd 7", "--output 5.1", "--load 30:10": the supply-first request says
+    // what is wrong with it (supplyRequestProblem), in the words every front
+    // end gives
+    Any,
+    Ordered,     // a range's MIN at most its MAX: "--output-range 5.3:4.9" is refused
     Percent,     // a tolerance: from 0 to below 100
     Spread,      // a spec's tolerance: above 0 and below 100, a spec of 0 % being no range
     Deviations,  // each at least 0, the lower below 100: "--supply-deviation 5:150"
@@ -146,7 +151,8 @@ const std::vector<OptionSpec>& optionTable();
 // is wrong, so that the problem can be answered as JSON.
 //   {"--sheet", "9", ...}                 -> "", sheet set, entries "9" ...
 //   {"--load", "1:x"}                     -> "--load takes MIN:MAX, not '1:x'"
-//   {"--load", "30:10"}                   -> "--load takes MIN:MAX with MIN at most MAX, not '30:10'"
+//   {"--output-range", "5.3:4.9"}         -> "--output-range takes MIN:MAX with MIN at most MAX, not '5.3:4.9'"
+//   {"--load", "30:10"}                   -> "", load 30 .. 10 (supplyRequestProblem refuses it)
 //   {"--rd", "1,5"}                       -> "--rd takes a number, not '1,5'. The decimal mark is '.'; ..."
 //   {"--rd", "1,5", "--decimal-mark=,"}   -> "", rd 1.5
 //   {"--zener-tolerance", "100"}          -> "--zener-tolerance takes a percentage from 0 to below 100, not '100'"

@@ -180,13 +180,14 @@ const UsageCase kUsageCases[] = {
      "--zener-tolerance takes a percentage from 0 to below 100, not '1000'"},
     {"BatchWithPlot", {"--batch", "--plot", "x.svg"}, "", "--plot draws one design and cannot be used with --batch"},
 
-    // --supply: its numbers' rules.
+    // --supply: its numbers' rules; a range the wrong way round in the words
+    // the supply-first request gives every front end.
     {"SupplyEndsSwapped", with(kBattery, {"--supply", "9:7"}), "",
-     "--supply takes MIN:MAX with MIN at most MAX, not '9:7'"},
+     "the supply's minimum 9 V is above its maximum 7 V"},
     {"LoadEndsSwapped", with(kBattery, {"--load", "30:10"}), "",
-     "--load takes MIN:MAX with MIN at most MAX, not '30:10'"},
+     "the load's minimum 30 mA is above its maximum 10 mA"},
     {"ZenerCurrentEndsSwapped", with(kBattery, {"--zener-current", "60:1"}), "",
-     "--zener-current takes MIN:MAX with MIN at most MAX, not '60:1'"},
+     "the diode's maximum current must be above its minimum"},
     {"OutputRangeEndsSwapped", with(kBattery, {"--output-range", "5.3:4.9"}), "",
      "--output-range takes MIN:MAX with MIN at most MAX, not '5.3:4.9'"},
     {"OutputBeyondTheRange", with(kBattery, {"--output", "1e999"}), "", "--output takes a number, not '1e999'"},

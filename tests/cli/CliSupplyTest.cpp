@@ -139,7 +139,7 @@ const UsageCase kUsageCases[] = {
     {"BadSeries", {"--series", "E48"}, "--series takes E12, E24 or E96, not 'E48'"},
     {"MaximumBelowMinimum",
      {"--supply", "7:9", "--output", "5", "--load", "0:30", "--zener-current", "40:1", "--rd", "7"},
-     "--zener-current takes MIN:MAX with MIN at most MAX, not '40:1'"},
+     "the diode's maximum current must be above its minimum"},
     {"MaximumAtMinimum",
      {"--supply", "7:9", "--output", "5", "--load", "0:30", "--zener-current", "40:40", "--rd", "7"},
      "the diode's maximum current must be above its minimum"},
