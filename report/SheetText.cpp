@@ -5,6 +5,7 @@
 #include "report/DoubleText.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
@@ -229,11 +230,13 @@ std::string itemText(const Lines& out, const VerdictItem& item, const CircuitAna
     std::string text;
     switch (item.what) {
     case Failure::DiodeBelowMinimum: {
-        text = "the diode's current " + out.milliamperes(item.by) + " below its minimum of " +
-               out.milliamperes(item.limit);
         const BoxedPoint* point = cornerPoint(a, item.corner);
         if (point && point->leastCurrent.state != NodeState::Regulating) {
-            text += ", the diode off and the output out of regulation";
+            text = "the diode off, the output out of regulation: " + out.milliamperes(item.by) +
+                   " short of its minimum of " + out.milliamperes(item.limit);
+        } else {
+            text = "the diode's current " + out.milliamperes(item.by) + " below its minimum of " +
+                   out.milliamperes(item.limit);
         }
         break;
     }
@@ -708,29 +711,38 @@ void cell(std::string& row, const std::string& text, std::size_t width) {
 std::string formatCandidatesTable(const std::vector<ResistorCandidate>& candidates, std::optional<double> chosen,
                                   bool openLoadIsCorner, char mark) {
     if (candidates.empty()) return {};
-    Lines out(mark);
-    constexpr std::size_t kWidths[] = {9, 17, 16, 8, 8, 8};
-    const auto row = [&](const char* marker, const std::string(&cells)[7]) {
-        std::string text = marker;
-        for (std::size_t i = 0; i < 6; ++i) cell(text, cells[i], kWidths[i]);
-        text += cells[6];
-        out.add(0, text.substr(0, text.find_last_not_of(' ') + 1));
-    };
-    const auto dash = [&](double low, double high) {
-        const RangeTexts texts = formatRange(low, high, mark);
+    using Row = std::array<std::string, 8>;  // the marker, then the seven columns
+    // A range's ends with the digits that keep them apart, unless that takes
+    // more than a column has room for: then four digits each.
+    const auto range = [&](double low, double high) {
+        RangeTexts texts = formatRange(low, high, mark);
+        if (texts.low.size() > 7 || texts.high.size() > 7)
+            texts = {formatQuantity(low, mark), formatQuantity(high, mark)};
         return texts.low + " to " + texts.high;
     };
-    row("  ", {"R1 ohm", "diode mA", "output V", "diode W", "R1 W", "rating", "effic."});
+    std::vector<Row> rows = {{"  ", "R1 ohm", "diode mA", "output V", "diode W", "R1 W", "rating", "effic."}};
     for (const ResistorCandidate& candidate : candidates) {
         const CircuitAnalysis& a = candidate.analysis;
         double most = a.zenerCurrentHighest;
         if (openLoadIsCorner) most = std::max(most, a.openLoad.mostCurrent.zenerCurrent);
-        row(chosen && *chosen == candidate.resistance ? "* " : "  ",
-            {formatQuantity(candidate.resistance, mark), dash(a.zenerCurrentLowest, most),
-             dash(a.outputVoltageMin, a.outputVoltageMax), formatQuantity(a.zenerPowerMax, mark),
-             formatQuantity(a.r1PowerMax, mark),
-             a.r1PowerRating ? formatQuantity(*a.r1PowerRating, mark) + " W" : "none",
-             a.efficiency ? formatQuantity(100 * *a.efficiency, mark) + " %" : "none"});
+        rows.push_back({chosen && *chosen == candidate.resistance ? "* " : "  ",
+                        formatQuantity(candidate.resistance, mark), range(a.zenerCurrentLowest, most),
+                        range(a.outputVoltageMin, a.outputVoltageMax), formatQuantity(a.zenerPowerMax, mark),
+                        formatQuantity(a.r1PowerMax, mark),
+                        a.r1PowerRating ? formatQuantity(*a.r1PowerRating, mark) + " W" : "none",
+                        a.efficiency ? formatQuantity(100 * *a.efficiency, mark) + " %" : "none"});
+    }
+    // Each column as wide as its widest cell and a gap, at least as wide as
+    // these, which hold the usual figures.
+    std::array<std::size_t, 7> widths = {9, 17, 16, 8, 8, 8, 0};
+    for (const Row& row : rows) {
+        for (std::size_t i = 0; i + 1 < widths.size(); ++i) widths[i] = std::max(widths[i], row[i + 1].size() + 1);
+    }
+    Lines out(mark);
+    for (const Row& row : rows) {
+        std::string text = row[0];
+        for (std::size_t i = 0; i < widths.size(); ++i) cell(text, row[i + 1], widths[i]);
+        out.add(0, text.substr(0, text.find_last_not_of(' ') + 1));
     }
     return out.text();
 }
@@ -798,8 +810,9 @@ std::string formatSupplyText(const SupplyFirstDesign& d, char mark) {
 
     if (d.resistanceGiven && d.chosen) {
         out.add(2, "R1 given: " + out.ohms(*d.chosen) + ", " +
-                       (d.givenInWindow ? "inside the window" : "outside the window") +
-                       "; its worst corners clear the diode's limits by " + out.milliamperes(d.chosenMargin));
+                       (d.givenInWindow ? "inside the window" : "outside the window") + "; its worst corners " +
+                       (d.chosenMargin >= 0 ? "clear the diode's limits by " + out.milliamperes(d.chosenMargin)
+                                            : "break the diode's limits by " + out.milliamperes(-d.chosenMargin)));
     }
 
     if (!d.window.feasible) {

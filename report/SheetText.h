@@ -59,6 +59,8 @@ std::string sheetReason(const DesignSheet& sheet, char decimalMark);
 //   a failure {DiodeBelowMinimum, LowInputLargestLoad, 1.2, 5}
 //     -> "    the diode's current 1.2 mA below its minimum of 5 mA (the lowest input and\n"
 //        "        the largest load)\n"
+//     the same with the diode off at that corner
+//     -> "    the diode off, the output out of regulation: 1.2 mA short of its minimum of 5 mA ..."
 //   the window's example: regulation 0.1399 V and 0.1865 V, efficiency 0.3633
 //     -> "  Load regulation 139.9 mV over the load range, line regulation 186.5 mV over\n"
 //        "      the supply range; efficiency 36.33 % at the nominal input and the largest\n"

@@ -170,8 +170,9 @@ TEST_F(VerdictText, ADiodeOffAtItsCornerIsSaidSo) {
     for (const std::string& line : linesOf(formatSheetText(sheet, '.'))) {
         joined += " " + line.substr(line.find_first_not_of(' '));
     }
-    EXPECT_NE(joined.find("below its minimum of 5 mA, the diode off and the output out of regulation (the "
-                          "lowest input and the largest load)"),
+    EXPECT_NE(joined.find(
+                  "the diode off, the output out of regulation: " + formatQuantity(a.verdict.failures.front().by, '.') +
+                  " mA short of its minimum of 5 mA (the lowest input and the largest load)"),
               std::string::npos)
         << joined;
 }
@@ -386,6 +387,12 @@ TEST_P(GivenResistor, IsCheckedWhereverItLies) {
               std::string::npos)
         << text;
     EXPECT_NE(text.find(row.tolerance), std::string::npos) << text;
+    // A given R1 outside the window may break the limits: said so, not as a negative clearance.
+    SupplyFirstDesign breaking = d;
+    breaking.chosenMargin = -5.855;
+    EXPECT_NE(formatSupplyText(breaking, '.').find("; its worst corners break the diode's\n      limits by 5.855 mA\n"),
+              std::string::npos)
+        << formatSupplyText(breaking, '.');
     EXPECT_EQ(text.find("Chosen:"), std::string::npos) << text;
     EXPECT_NE(text.find("Design sheet at R1 = 47 ohm"), std::string::npos) << text;
 
