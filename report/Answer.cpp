@@ -8,8 +8,10 @@
 #include "report/SafeText.h"
 #include "report/SheetText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <optional>
 
@@ -76,20 +78,98 @@ private:
     bool keyed_ = false;  // a key written, its value not yet
 };
 
+void member(JsonWriter& object, const SheetMember& member) {
+    object.key(member.name);
+    if (member.kind == MemberKind::Boolean && member.value) {
+        object.boolean(*member.value != 0);
+    } else {
+        object.number(member.value);
+    }
+}
 
 std::string membersObject(const std::vector<SheetMember>& members) {
     JsonWriter object('{');
-    for (const SheetMember& member : members) object.key(member.name).number(member.value);
+    for (const SheetMember& m : members) member(object, m);
     return object.done();
 }
 
-void appendMembers(std::string& line, const std::vector<SheetMember>& members) {
+bool named(const SheetMember& member, std::initializer_list<const char*> names) {
+    return std::any_of(names.begin(), names.end(),
+                       [&](const char* name) { return std::strcmp(name, member.name) == 0; });
+}
+
+// Each member as a name=value field, but those named in `skip`.
+void appendMembers(std::string& line, const std::vector<SheetMember>& members,
+                   std::initializer_list<const char*> skip = {}) {
     for (const SheetMember& member : members) {
+        if (named(member, skip)) continue;
         line += '\t';
         line += member.name;
         line += '=';
-        if (member.value && std::isfinite(*member.value)) appendNumber(line, *member.value);
+        if (!member.value || !std::isfinite(*member.value)) continue;
+        if (member.kind == MemberKind::Boolean) {
+            line += *member.value != 0 ? "true" : "false";
+        } else {
+            appendNumber(line, *member.value);
+        }
     }
+}
+
+// [{"name":...,"corner":...,"by":...,"limit":...}], by and limit in SI units.
+std::string itemsArray(const std::vector<VerdictItem>& items) {
+    JsonWriter array('[');
+    for (const VerdictItem& item : items) {
+        JsonWriter object('{');
+        object.key("name").string(failureName(item.what));
+        object.key("corner").string(cornerName(item.corner));
+        object.key("by").number(verdictItemSi(item.what, item.by));
+        object.key("limit").number(verdictItemSi(item.what, item.limit));
+        array.json(object.done());
+    }
+    return array.done();
+}
+
+// {"works":...,"failures":[...],"warnings":[...],"loadRegulation":..., ...}
+std::string verdictJson(const Verdict& verdict) {
+    JsonWriter object('{');
+    const std::vector<SheetMember> members = verdictMembers(verdict);
+    member(object, members.front());
+    object.key("failures").json(itemsArray(verdict.failures));
+    object.key("warnings").json(itemsArray(verdict.warnings));
+    for (std::size_t i = 1; i < members.size(); ++i) member(object, members[i]);
+    return object.done();
+}
+
+// The verdict as tab-separated fields: works=..., failures= and warnings=
+// each a comma-separated list of name:corner:by:limit (SI units), then the
+// rest of verdictMembers but those the sheet's members of the same name
+// hold already (`sheetHolds`), so that no name comes twice on a line.
+void appendVerdict(std::string& line, const Verdict& verdict, std::initializer_list<const char*> sheetHolds) {
+    const std::vector<SheetMember> members = verdictMembers(verdict);
+    appendMembers(line, {members.front()});
+    const auto items = [&line](const char* name, const std::vector<VerdictItem>& list) {
+        line += '\t';
+        line += name;
+        line += '=';
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            if (i > 0) line += ',';
+            line += failureName(list[i].what);
+            line += ':';
+            line += cornerName(list[i].corner);
+            line += ':';
+            appendNumber(line, verdictItemSi(list[i].what, list[i].by));
+            line += ':';
+            appendNumber(line, verdictItemSi(list[i].what, list[i].limit));
+        }
+    };
+    items("failures", verdict.failures);
+    items("warnings", verdict.warnings);
+    appendMembers(line, std::vector<SheetMember>(members.begin() + 1, members.end()), sheetHolds);
+}
+
+const CircuitAnalysis* computedAnalysis(const DesignSheet& sheet) {
+    const auto* computed = std::get_if<ComputedSheet>(&sheet);
+    return computed ? &computed->analysis : nullptr;
 }
 
 const char* supplyOutcome(const SupplyFirstDesign& design) {
@@ -160,6 +240,7 @@ std::string designJson(const DesignAnswer& answer) {
     JsonWriter object('{');
     if (answer.error) {
         object.key("outcome").string("error");
+        if (answer.failedEntry) object.key("entry").number(double(answer.failedEntry->index + 1));
         object.key("error").string(*answer.error);
         return object.done();
     }
@@ -176,7 +257,12 @@ std::string designJson(const DesignAnswer& answer) {
         object.key("values").json(values.done());
     }
     if (answer.explained && !answer.reason.empty()) object.key("error").string(escapeText(answer.reason));
-    if (answer.sheet) object.key("sheet").json(membersObject(sheetMembers(*answer.sheet)));
+    if (answer.sheet) {
+        if (const CircuitAnalysis* analysis = computedAnalysis(*answer.sheet)) {
+            object.key("verdict").json(verdictJson(analysis->verdict));
+        }
+        object.key("sheet").json(membersObject(sheetMembers(*answer.sheet)));
+    }
     return object.done();
 }
 
@@ -194,7 +280,12 @@ std::string designTsv(const DesignAnswer& answer) {
         line += '\t';
         appendEscapedText(text, line);
     }
-    if (answer.sheet) appendMembers(line, sheetMembers(*answer.sheet));
+    if (answer.sheet) {
+        if (const CircuitAnalysis* analysis = computedAnalysis(*answer.sheet)) {
+            appendVerdict(line, analysis->verdict, {"efficiency", "rdShare"});
+        }
+        appendMembers(line, sheetMembers(*answer.sheet));
+    }
     return line;
 }
 
@@ -202,14 +293,22 @@ std::string supplyJson(const SupplyFirstDesign& design) {
     JsonWriter object('{');
     object.key("mode").string("supply-first");
     object.key("outcome").string(supplyOutcome(design));
-    for (const SheetMember& member : supplyMembers(design)) {
-        if (std::strcmp(member.name, "feasible") == 0) {
-            object.key(member.name).boolean(design.window.feasible);
-        } else {
-            object.key(member.name).number(member.value);
-        }
-        if (std::strcmp(member.name, "r1Chosen") == 0) object.key("series").string(seriesName(design.request.series));
+    for (const SheetMember& m : supplyMembers(design)) {
+        member(object, m);
+        if (std::strcmp(m.name, "r1Chosen") == 0) object.key("series").string(seriesName(design.request.series));
     }
+    object.key("pick").string(pickName(design.request.pick));
+    if (design.request.outputSpec) {
+        JsonWriter spec('{');
+        spec.key("min").number(design.request.outputSpec->min);
+        spec.key("max").number(design.request.outputSpec->max);
+        object.key("outputSpec").json(spec.done());
+    } else {
+        object.key("outputSpec").null();
+    }
+    object.key("loadMayBeUnplugged").boolean(design.request.loadMayBeUnplugged);
+    object.key("r1MinSetBy").string(windowBoundName(design.window.lowSetBy));
+    object.key("r1MaxSetBy").string(windowBoundName(design.window.highSetBy));
     JsonWriter others('[');
     for (double value : design.others) others.number(value);
     object.key("others").json(others.done());
@@ -218,11 +317,34 @@ std::string supplyJson(const SupplyFirstDesign& design) {
     } else {
         object.key("finerSeries").null();
     }
+    JsonWriter candidates('[');
+    for (const ResistorCandidate& candidate : design.candidates) {
+        const CircuitAnalysis& a = candidate.analysis;
+        double most = a.zenerCurrentHighest;
+        if (design.request.loadMayBeUnplugged) most = std::max(most, a.openLoad.mostCurrent.zenerCurrent);
+        JsonWriter row('{');
+        row.key("resistance").number(candidate.resistance);
+        row.key("chosen").boolean(design.chosen && *design.chosen == candidate.resistance);
+        row.key("margin").number(candidate.margin / 1000);
+        row.key("zenerCurrentLowest").number(a.zenerCurrentLowest / 1000);
+        row.key("zenerCurrentHighest").number(most / 1000);
+        row.key("outputVoltageMin").number(a.outputVoltageMin);
+        row.key("outputVoltageMax").number(a.outputVoltageMax);
+        row.key("zenerPowerMax").number(a.zenerPowerMax);
+        row.key("r1Power").number(a.r1PowerMax);
+        row.key("r1PowerRating").number(a.r1PowerRating);
+        row.key("efficiency").number(a.efficiency);
+        row.key("works").boolean(a.verdict.works);
+        candidates.json(row.done());
+    }
+    object.key("candidates").json(candidates.done());
     if (design.analysis) {
+        object.key("verdict").json(verdictJson(design.analysis->verdict));
         std::vector<SheetMember> members = {{"ballastResistance", design.circuit.ballastResistance}};
-        for (SheetMember& member : circuitMembers(design.circuit, *design.analysis)) members.push_back(member);
+        for (SheetMember& m : circuitMembers(design.circuit, *design.analysis)) members.push_back(m);
         object.key("sheet").json(membersObject(members));
     } else {
+        object.key("verdict").null();
         object.key("sheet").null();
     }
     return object.done();
@@ -231,11 +353,21 @@ std::string supplyJson(const SupplyFirstDesign& design) {
 std::string supplyTsv(const SupplyFirstDesign& design, bool withSheet) {
     std::string line = supplyOutcome(design);
     appendOptional(line, design.window.low, true);
-    appendOptional(line, design.window.high, true);
+    appendOptional(line, design.window.high, !design.window.unboundedAbove);
     appendOptional(line, design.chosen.value_or(0), design.chosen.has_value());
     if (withSheet) {
         appendMembers(line, supplyMembers(design));
-        if (design.analysis) appendMembers(line, circuitMembers(design.circuit, *design.analysis));
+        line += "\tpick=";
+        line += pickName(design.request.pick);
+        line += "\tr1MinSetBy=";
+        line += windowBoundName(design.window.lowSetBy);
+        line += "\tr1MaxSetBy=";
+        line += windowBoundName(design.window.highSetBy);
+        if (design.analysis) {
+            appendVerdict(line, design.analysis->verdict, {"efficiency"});
+            // R1's tolerance is a supply-first member already.
+            appendMembers(line, circuitMembers(design.circuit, *design.analysis), {"resistorTolerance"});
+        }
     }
     return line;
 }

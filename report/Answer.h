@@ -62,9 +62,13 @@ std::string designText(const DesignAnswer& answer, char decimalMark);
 
 // One JSON object on one line, without a line end:
 //   {"outcome":"Computed","results":["9","14","138","0.28"]}
-//   {"outcome":"error","error":"'abc' is not a valid floating point value."}
-// with "sheet":{...} (sheetMembers, null where there is no value) when the
-// answer has one; explained also
+//   {"outcome":"error","entry":2,"error":"'abc' is not a valid floating point value."}
+// ("entry", 1 for E1, only when the error stopped at an entry), with
+// "sheet":{...} (sheetMembers, null where there is no value, flags true or
+// false) when the answer has one, and before it, for a computed sheet,
+//   "verdict":{"works":false,"failures":[{"name":"diodeAboveMaximum","corner":"openLoad",
+//    "by":0.0034844...,"limit":0.04}],"warnings":[...],"loadRegulation":0.1399...,...}
+// (verdictMembers with the lists, by and limit in SI units); explained also
 //   {"outcome":"Computed","results":[...],"values":{"kstab":8.999999046325684,
 //    "inputVoltage":13.84615421295166,"r1":138.46153259277344,"r1Power":0.2803846597671509}}
 //   {"outcome":"InvalidInput","results":[...],"error":"E4, the lower deviation ..."}
@@ -74,21 +78,37 @@ std::string designText(const DesignAnswer& answer, char decimalMark);
 std::string designJson(const DesignAnswer& answer);
 
 // One line of tab-separated values, without a line end: the outcome and the
-// four results, then with a sheet each sheet member as name=value (the value
-// in JSON's number form, empty where there is none); or "error" and the
-// message. No field holds a tab or any other control character.
+// four results, then with a computed sheet the verdict's fields (works=...,
+// failures= and warnings= as comma-separated name:corner:by:limit items, then
+// the rest of verdictMembers but efficiency and rdShare, which the sheet's
+// members of those names hold), then each sheet member as name=value (the
+// value in JSON's number form, true or false for a flag, empty where there
+// is none); or "error" and the message. No field holds a tab or any other
+// control character.
 //   "Computed\t9\t14\t138\t0.28"
 //   "error\t'\x1b' is not a valid floating point value." (with \x1b as four characters)
 std::string designTsv(const DesignAnswer& answer);
 
 // The supply-first answer as one JSON object on one line: "mode":
-// "supply-first", r1Min, r1Max (null when unbounded), feasible, r1Chosen
-// (null when none), series, others, the remedies, and "sheet" (circuitMembers
-// at the chosen value, null when none).
+// "supply-first", "outcome", supplyMembers (r1Max null when unbounded, the
+// flags true or false) with "series" after r1Chosen, then "pick",
+// "outputSpec" ({"min":..,"max":..} or null), "loadMayBeUnplugged",
+// "r1MinSetBy" and "r1MaxSetBy" (windowBoundName), "others", "finerSeries",
+// "candidates" (each {"resistance","chosen","margin","zenerCurrentLowest",
+// "zenerCurrentHighest","outputVoltageMin","outputVoltageMax","zenerPowerMax",
+// "r1Power","r1PowerRating","efficiency","works"} in SI units), "verdict"
+// and "sheet" (ballastResistance and circuitMembers at the chosen or given
+// value), both null when there is none.
+//   {"mode":"supply-first","outcome":"Feasible","r1Min":59.18...,...,"pick":"least-power",...}
 std::string supplyJson(const SupplyFirstDesign& design);
 
 // The supply-first answer as one line of tab-separated values: "Feasible",
-// "NoStandardValue" or "Infeasible", then r1Min, r1Max, r1Chosen (empty
-// where there is none), then with `withSheet` supplyMembers and
-// circuitMembers as name=value.
+// "NoStandardValue" or "Infeasible", then r1Min, r1Max (empty when
+// unbounded), r1Chosen (empty where there is none), then with `withSheet`
+// supplyMembers, pick=, r1MinSetBy=, r1MaxSetBy=, and at a chosen or given
+// value the verdict's fields (as designTsv writes them, efficiency left to
+// the circuit's member) and circuitMembers (but resistorTolerance, a
+// supply-first member already),
+// as name=value.
+//   (7 .. 9 V, 5.1 V, 30 mA, 1 .. 65 mA, Rd 7, false) -> "Feasible\t59.53...\t65.25...\t62"
 std::string supplyTsv(const SupplyFirstDesign& design, bool withSheet);

@@ -5,6 +5,7 @@
 #include "report/DoubleText.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
@@ -80,6 +81,7 @@ public:
     std::string watts(double value) const { return quantity(value, "W"); }
     std::string ohms(double value) const { return quantity(value, "ohm"); }
     std::string percent(double fraction) const { return quantity(100 * fraction, "%"); }
+    std::string millivolts(double volts) const { return quantity(1000 * volts, "mV"); }
     std::string range(double low, double high, const char* unit) const {
         const RangeTexts texts = formatRange(low, high, mark_);
         return texts.low + kJoin + unit + " to " + texts.high + kJoin + unit;
@@ -156,8 +158,15 @@ void circuitLines(Lines& out, const RegulatorCircuit& c, const CircuitAnalysis& 
     std::string power =
         "Diode dissipation Vout x Iz, worst case with the load unplugged included: " + out.watts(a.zenerPowerMax) +
         "; ";
-    power += a.zenerPowerClass ? "Zener power class " + out.watts(*a.zenerPowerClass) + " (at least 1.5 x)"
-                               : "no common Zener power class (up to 5 W) has 1.5 x margin";
+    if (!c.loadMayBeUnplugged) {
+        power = "Diode dissipation Vout x Iz, worst case with a load: " + out.watts(a.zenerPowerMax) + "; ";
+    }
+    if (a.zenerPowerShare && c.zenerPowerRating) {
+        power += out.percent(*a.zenerPowerShare) + " of its rating of " + out.watts(*c.zenerPowerRating);
+    } else {
+        power += a.zenerPowerClass ? "Zener power class " + out.watts(*a.zenerPowerClass) + " (at least 1.5 x)"
+                                   : "no common Zener power class (up to 10 W) has 1.5 x margin";
+    }
     out.add(2, power);
     out.add(2, "Output voltage over the corners: " + out.range(a.outputVoltageMin, a.outputVoltageMax, "V") +
                    ", a swing of " + out.volts(a.outputVoltageMax - a.outputVoltageMin));
@@ -165,6 +174,26 @@ void circuitLines(Lines& out, const RegulatorCircuit& c, const CircuitAnalysis& 
     r1 += a.r1PowerRating ? "resistor rating " + out.watts(*a.r1PowerRating) + " (at least 2 x)"
                           : "no common resistor rating (up to 10 W) has 2 x margin";
     out.add(2, r1);
+    std::string voltage = "Voltage across R1, worst case: " + out.volts(a.r1VoltageMax);
+    if (a.r1VoltageLimit) {
+        if (a.r1VoltageTooHigh) {
+            voltage += ", above the " + out.volts(*a.r1VoltageLimit) +
+                       " its rating takes: " + std::to_string(resistorsInSeriesFor(a.r1VoltageMax, *a.r1VoltageLimit)) +
+                       " equal resistors in series share it";
+        } else {
+            voltage += ", within the " + out.volts(*a.r1VoltageLimit) + " its rating takes";
+        }
+    }
+    out.add(2, voltage);
+    std::string shorted = "Output shorted at the highest input: R1 dissipates " + out.watts(a.shortedR1Power) + "; ";
+    if (a.shortedCoveredByRating) {
+        shorted += "its rating holds that";
+    } else if (a.shortedR1PowerRating) {
+        shorted += "a rating of " + out.watts(*a.shortedR1PowerRating) + " holds it (at least 2 x)";
+    } else {
+        shorted += "no common rating holds it: a fuse or a current-limited supply must";
+    }
+    out.add(2, shorted);
     if (a.efficiency) {
         out.add(2, "Efficiency at the nominal input " + out.volts(c.inputVoltageNominal) +
                        " and the largest load: " + out.percent(*a.efficiency));
@@ -180,6 +209,127 @@ void circuitLines(Lines& out, const RegulatorCircuit& c, const CircuitAnalysis& 
     if (a.inputTooHigh) {
         out.add(2, "NOT FOR A BENCH: the input reaches " + out.volts(c.inputVoltageMax) + ", above 10 x Un");
     }
+}
+
+// The operating point of a loaded or open-load corner; none for the shorted output.
+const BoxedPoint* cornerPoint(const CircuitAnalysis& a, Corner corner) {
+    switch (corner) {
+    case Corner::LowInputLargestLoad: return &a.lowInputLargestLoad;
+    case Corner::LowInputSmallestLoad: return &a.lowInputSmallestLoad;
+    case Corner::HighInputLargestLoad: return &a.highInputLargestLoad;
+    case Corner::HighInputSmallestLoad: return &a.highInputSmallestLoad;
+    case Corner::OpenLoad: return &a.openLoad;
+    case Corner::ShortedOutput: return nullptr;
+    }
+    return nullptr;
+}
+
+// A verdict item for people: what is beyond which limit by how much, and
+// at which corner.
+std::string itemText(const Lines& out, const VerdictItem& item, const CircuitAnalysis& a) {
+    std::string text;
+    switch (item.what) {
+    case Failure::DiodeBelowMinimum: {
+        const BoxedPoint* point = cornerPoint(a, item.corner);
+        if (point && point->leastCurrent.state != NodeState::Regulating) {
+            text = "the diode off, the output out of regulation: " + out.milliamperes(item.by) +
+                   " short of its minimum of " + out.milliamperes(item.limit);
+        } else {
+            text = "the diode's current " + out.milliamperes(item.by) + " below its minimum of " +
+                   out.milliamperes(item.limit);
+        }
+        break;
+    }
+    case Failure::DiodeAboveMaximum:
+        text = "the diode's current " + out.milliamperes(item.by) + " above its maximum of " +
+               out.milliamperes(item.limit);
+        break;
+    case Failure::OutputBelowSpec:
+        text = "the output " + out.millivolts(item.by) + " below the spec's minimum of " + out.volts(item.limit);
+        break;
+    case Failure::OutputAboveSpec:
+        text = "the output " + out.millivolts(item.by) + " above the spec's maximum of " + out.volts(item.limit);
+        break;
+    case Failure::ZenerPowerAboveRating:
+        text = "the diode dissipating " + out.watts(item.by) + " above its rating of " + out.watts(item.limit);
+        break;
+    case Failure::ZenerPowerNoClass:
+        text = "the diode's dissipation " + out.watts(item.by) + " beyond " + out.watts(item.limit) +
+               ", the most the largest Zener power class takes with 1.5 x margin";
+        break;
+    case Failure::R1PowerNoRating:
+        text = "R1's dissipation " + out.watts(item.by) + " beyond " + out.watts(item.limit) +
+               ", the most the largest resistor rating takes with 2 x margin";
+        break;
+    case Failure::R1VoltageAboveLimit:
+        text = "the voltage across R1 " + out.volts(item.by) + " above the " + out.volts(item.limit) +
+               " its rating takes: " + std::to_string(resistorsInSeriesFor(item.by + item.limit, item.limit)) +
+               " equal resistors in series share it";
+        break;
+    case Failure::ShortedR1PowerAboveRating:
+        text = "R1 dissipating " + out.watts(a.shortedR1Power) + ", " + out.watts(item.by) + " beyond the " +
+               out.watts(item.limit) + " its rating" +
+               (a.r1PowerRating ? " of " + out.watts(*a.r1PowerRating) : std::string()) + " holds with 2 x margin; " +
+               (a.shortedR1PowerRating ? "a rating of " + out.watts(*a.shortedR1PowerRating) + " holds it"
+                                       : std::string("no common rating holds it")) +
+               ", or a fuse or a current-limited supply guards it";
+        break;
+    }
+    return text + " (" + cornerWords(item.corner) + ")";
+}
+
+// "an efficiency of 2 %" and the like: the figures that make a shunt Zener
+// the wrong part, each only when it does.
+std::string unsuitableFigures(const Lines& out, const Verdict& v) {
+    std::vector<std::string> figures;
+    if (v.rdComparable) figures.push_back("Rd is " + out.percent(v.rdShare) + " of R1, too much to hold the output");
+    if (v.efficiencyLow && v.efficiency) figures.push_back("an efficiency of " + out.percent(*v.efficiency));
+    if (v.headroomSmall) {
+        figures.push_back("the lowest input only " + out.percent(v.headroom) + " above Un, too little headroom");
+    }
+    std::string text;
+    for (std::size_t i = 0; i < figures.size(); ++i) {
+        text += (i == 0 ? "" : "; ") + figures[i];
+    }
+    return text;
+}
+
+void verdictLines(Lines& out, const RegulatorCircuit& c, const CircuitAnalysis& a) {
+    const Verdict& v = a.verdict;
+    if (v.works) {
+        std::string works = "Works: the diode stays within its limits at every corner over the tolerances";
+        works += c.loadMayBeUnplugged ? ", the load unplugged included" : "";
+        if (c.outputSpec) works += ", the output within " + out.range(c.outputSpec->min, c.outputSpec->max, "V");
+        out.add(2, works + ", and every part within a rating.");
+    } else {
+        out.add(2, "Does not work:");
+        for (const VerdictItem& item : v.failures) out.add(4, itemText(out, item, a));
+    }
+    for (const VerdictItem& item : v.warnings) out.add(2, "Warning: " + itemText(out, item, a));
+    std::string figures = "Load regulation " + out.millivolts(v.loadRegulation) +
+                          " over the load range, line regulation " + out.millivolts(v.lineRegulation) +
+                          " over the supply range; efficiency ";
+    figures += v.efficiency ? out.percent(*v.efficiency) + " at the nominal input and the largest load"
+                            : "none, the load is not driven at the nominal input";
+    out.add(2, figures);
+    if (v.shuntUnsuitable()) {
+        out.add(2, "A shunt Zener is the wrong part here: " + unsuitableFigures(out, v) +
+                       ". A low-dropout linear regulator, an adjustable shunt reference or an emitter follower "
+                       "on the Zener does the job.");
+    }
+}
+
+// What the verdict checks beyond the diode's limits: the output spec, or that
+// none was given; whether the open load is a corner.
+void specLines(Lines& out, const std::optional<OutputSpec>& spec, bool loadMayBeUnplugged) {
+    if (spec) {
+        out.add(2,
+                "Output spec " + out.range(spec->min, spec->max, "V") + ", kept at every corner over the tolerances");
+    } else {
+        out.add(2, "No output spec was given: the output is not checked.");
+    }
+    out.add(2, loadMayBeUnplugged ? "The load may be unplugged: the open load is a corner."
+                                  : "The load is never unplugged: the open load is not checked.");
 }
 
 void diodeLine(Lines& out, const RegulatorCircuit& c, bool testCurrentGiven) {
@@ -219,11 +369,13 @@ std::string computedText(const ComputedSheet& s, char mark) {
     Lines out(mark);
     const RegulatorCircuit& c = s.circuit;
     out.add(0, "Design sheet");
+    verdictLines(out, c, s.analysis);
     out.add(2, "Input voltage: " + out.range(c.inputVoltageMin, c.inputVoltageMax, "V") + ", nominal " +
                    out.volts(c.inputVoltageNominal) + " -" + out.percent(s.deviationLower) + " / +" +
                    out.percent(s.deviationUpper));
     out.add(2, "R1 = " + out.ohms(c.ballastResistance) + ", the window's value");
     diodeLine(out, c, s.zenerTestCurrentGiven);
+    specLines(out, c.outputSpec, c.loadMayBeUnplugged);
     if (s.rdShare > kRdShareNoted) {
         out.add(2, "NOTE: Rd is " + out.percent(s.rdShare) +
                        " of R1; the window's R1 and Kstab assume it small against R1, so the corners "
@@ -265,11 +417,32 @@ std::string unsuitableReason(const UnsuitableDiodeSheet& s, char mark) {
     return sentences[0] + " " + sentences[1];
 }
 
+// The model's limit in two sentences: why the line reaches 0 V, and the
+// test current to give instead.
+std::vector<std::string> modelLimitSentences(const ModelLimitSheet& s, char mark) {
+    const auto quantity = [mark](double value, const char* unit) { return formatQuantity(value, mark) + " " + unit; };
+    return {"Rd x Izref = " + quantity(s.dynamicResistance * s.referenceCurrent / 1000, "V") +
+                " reaches Uz = " + quantity(s.zenerVoltage, "V") +
+                ", so the diode's line crosses 0 V inside its current range, which the circuit model cannot describe "
+                "(Izref " +
+                quantity(s.referenceCurrent, "mA") + ", " +
+                (s.referenceGiven ? "the test current given" : "the middle of the diode's range") + ").",
+            std::string(s.referenceGiven ? "Give the test current at which the datasheet states Uz and Rd"
+                                         : "Give the diode's test current from its datasheet instead") +
+                ", below " + quantity(s.largestReference, "mA") + "."};
+}
+
 std::optional<double> optionalIf(bool present, double value) {
     return present ? std::optional<double>(value) : std::nullopt;
 }
 
 double flag(bool value) { return value ? 1 : 0; }
+
+SheetMember booleanMember(const char* name, bool value) { return {name, flag(value), MemberKind::Boolean}; }
+
+std::optional<double> amperes(const std::optional<double>& milliamperes) {
+    return milliamperes ? std::optional<double>(*milliamperes / 1000) : std::nullopt;
+}
 
 // The names of one standard resistor's members.
 struct ResistorNames {
@@ -343,22 +516,84 @@ std::vector<SheetMember> circuitMembers(const RegulatorCircuit& c, const Circuit
         {"belowZenerMin", a.belowMinimumBy / 1000},
         {"aboveZenerMax", a.aboveMaximumBy / 1000},
         {"openLoadZenerCurrent", current(a.openLoad)},
+        {"openLoadZenerCurrentHighest", a.openLoad.mostCurrent.zenerCurrent / 1000},
         {"openLoadOutputVoltage", output(a.openLoad)},
         {"openLoadZenerPower", a.openLoad.zenerPowerHighest},
         {"openLoadExcessCurrent", a.openLoadAboveMaximumBy / 1000},
         {"zenerPowerMax", a.zenerPowerMax},
         {"zenerPowerClass", a.zenerPowerClass},
+        {"zenerPowerRating", c.zenerPowerRating},
+        {"zenerPowerShare", a.zenerPowerShare},
         {"outputVoltageMin", a.outputVoltageMin},
         {"outputVoltageMax", a.outputVoltageMax},
         {"outputSwing", a.outputVoltageMax - a.outputVoltageMin},
+        {"outputSpecMin", c.outputSpec ? std::optional<double>(c.outputSpec->min) : std::nullopt},
+        {"outputSpecMax", c.outputSpec ? std::optional<double>(c.outputSpec->max) : std::nullopt},
+        booleanMember("loadMayBeUnplugged", c.loadMayBeUnplugged),
         {"r1Power", a.r1PowerMax},
         {"r1PowerRating", a.r1PowerRating},
+        {"r1VoltageMax", a.r1VoltageMax},
+        {"r1VoltageLimit", a.r1VoltageLimit},
+        booleanMember("r1VoltageTooHigh", a.r1VoltageTooHigh),
+        {"r1InSeriesNeeded", a.r1VoltageLimit
+                                 ? std::optional<double>(resistorsInSeriesFor(a.r1VoltageMax, *a.r1VoltageLimit))
+                                 : std::nullopt},
+        {"shortedR1Power", a.shortedR1Power},
+        {"shortedR1PowerRating", a.shortedR1PowerRating},
+        booleanMember("shortedCoveredByRating", a.shortedCoveredByRating),
         {"efficiency", a.efficiency},
-        {"diodeOffAtACorner", flag(a.diodeOffAtACorner)},
-        {"r1PowerTooHigh", flag(a.r1PowerTooHigh)},
-        {"efficiencyTooLow", flag(a.efficiencyTooLow)},
-        {"inputTooHigh", flag(a.inputTooHigh)},
+        booleanMember("diodeOffAtACorner", a.diodeOffAtACorner),
+        booleanMember("r1PowerTooHigh", a.r1PowerTooHigh),
+        booleanMember("efficiencyTooLow", a.efficiencyTooLow),
+        booleanMember("inputTooHigh", a.inputTooHigh),
     };
+}
+
+std::vector<SheetMember> verdictMembers(const Verdict& v) {
+    return {
+        booleanMember("works", v.works),
+        {"loadRegulation", v.loadRegulation},
+        {"lineRegulation", v.lineRegulation},
+        {"efficiency", v.efficiency},
+        booleanMember("shuntUnsuitable", v.shuntUnsuitable()),
+        {"rdShare", v.rdShare},
+        {"headroom", v.headroom},
+        booleanMember("rdComparable", v.rdComparable),
+        booleanMember("efficiencyLow", v.efficiencyLow),
+        booleanMember("headroomSmall", v.headroomSmall),
+    };
+}
+
+double verdictItemSi(Failure what, double value) {
+    switch (what) {
+    case Failure::DiodeBelowMinimum:
+    case Failure::DiodeAboveMaximum: return value / 1000;
+    default: return value;
+    }
+}
+
+const char* windowBoundName(WindowBound bound) {
+    switch (bound) {
+    case WindowBound::None: return "none";
+    case WindowBound::DiodeMinimum: return "diodeMinimum";
+    case WindowBound::DiodeMaximum: return "diodeMaximum";
+    case WindowBound::OpenLoad: return "openLoad";
+    case WindowBound::OutputMinimum: return "outputMinimum";
+    case WindowBound::OutputMaximum: return "outputMaximum";
+    }
+    return "none";
+}
+
+const char* windowBoundWords(WindowBound bound) {
+    switch (bound) {
+    case WindowBound::None: return "nothing";
+    case WindowBound::DiodeMinimum: return "the diode's minimum current at the lowest input and the largest load";
+    case WindowBound::DiodeMaximum: return "the diode's maximum current at the highest input and the smallest load";
+    case WindowBound::OpenLoad: return "the diode's maximum current with the load unplugged at the highest input";
+    case WindowBound::OutputMinimum: return "the output spec's minimum at the lowest input and the largest load";
+    case WindowBound::OutputMaximum: return "the output spec's maximum at the highest input";
+    }
+    return "nothing";
 }
 
 std::string formatQuantity(double value, char mark, int significant) {
@@ -415,7 +650,17 @@ std::string shortestEntryText(float value, char decimalMark) {
 std::string sheetReason(const DesignSheet& sheet, char mark) {
     if (const auto* invalid = std::get_if<InvalidEntrySheet>(&sheet)) return invalidReason(*invalid, mark);
     if (const auto* unsuitable = std::get_if<UnsuitableDiodeSheet>(&sheet)) return unsuitableReason(*unsuitable, mark);
+    if (const auto* limit = std::get_if<ModelLimitSheet>(&sheet)) {
+        const std::vector<std::string> sentences = modelLimitSentences(*limit, mark);
+        return sentences[0] + " " + sentences[1];
+    }
     return {};
+}
+
+std::string formatVerdictText(const RegulatorCircuit& circuit, const CircuitAnalysis& analysis, char mark) {
+    Lines out(mark);
+    verdictLines(out, circuit, analysis);
+    return out.text();
 }
 
 std::string formatSheetText(const DesignSheet& sheet, char mark) {
@@ -424,8 +669,80 @@ std::string formatSheetText(const DesignSheet& sheet, char mark) {
     out.add(0, "Design sheet: not computed");
     if (const auto* unsuitable = std::get_if<UnsuitableDiodeSheet>(&sheet)) {
         for (const std::string& sentence : unsuitableSentences(*unsuitable, mark)) out.add(2, sentence);
+    } else if (const auto* limit = std::get_if<ModelLimitSheet>(&sheet)) {
+        for (const std::string& sentence : modelLimitSentences(*limit, mark)) out.add(2, sentence);
     } else {
         out.add(2, sheetReason(sheet, mark));
+    }
+    return out.text();
+}
+
+namespace {
+
+// "the largest E24 value whose least diode current stays 10 % above the
+// diode's minimum" and the like: how the pick chose the value.
+std::string pickWords(const Lines& out, const SupplyFirstDesign& d) {
+    const std::string series = seriesName(d.request.series);
+    const std::string margin = out.percent(kLeastPowerMargin);
+    if (d.request.pick == ResistorPick::MostMargin) {
+        return "the " + series +
+               " value with the most margin: its worst corners clear the diode's limits by at least " +
+               out.milliamperes(d.chosenMargin);
+    }
+    if (!d.marginKept) {
+        return "the " + series + " value with the most margin, " + out.milliamperes(d.chosenMargin) + ": no " + series +
+               " value in the window keeps its least diode current " + margin + " above the diode's minimum";
+    }
+    return "the largest " + series + " value whose least diode current stays " + margin +
+           " above the diode's minimum, so that the diode and R1 dissipate least; its worst corners clear the "
+           "diode's limits by " +
+           out.milliamperes(d.chosenMargin);
+}
+
+// The cell of a table: `text` padded to `width`, or followed by one space
+// when it is wider.
+void cell(std::string& row, const std::string& text, std::size_t width) {
+    row += text;
+    row.append(text.size() < width ? width - text.size() : 1, ' ');
+}
+
+}  // namespace
+
+std::string formatCandidatesTable(const std::vector<ResistorCandidate>& candidates, std::optional<double> chosen,
+                                  bool openLoadIsCorner, char mark) {
+    if (candidates.empty()) return {};
+    using Row = std::array<std::string, 8>;  // the marker, then the seven columns
+    // A range's ends with the digits that keep them apart, unless that takes
+    // more than a column has room for: then four digits each.
+    const auto range = [&](double low, double high) {
+        RangeTexts texts = formatRange(low, high, mark);
+        if (texts.low.size() > 7 || texts.high.size() > 7)
+            texts = {formatQuantity(low, mark), formatQuantity(high, mark)};
+        return texts.low + " to " + texts.high;
+    };
+    std::vector<Row> rows = {{"  ", "R1 ohm", "diode mA", "output V", "diode W", "R1 W", "rating", "effic."}};
+    for (const ResistorCandidate& candidate : candidates) {
+        const CircuitAnalysis& a = candidate.analysis;
+        double most = a.zenerCurrentHighest;
+        if (openLoadIsCorner) most = std::max(most, a.openLoad.mostCurrent.zenerCurrent);
+        rows.push_back({chosen && *chosen == candidate.resistance ? "* " : "  ",
+                        formatQuantity(candidate.resistance, mark), range(a.zenerCurrentLowest, most),
+                        range(a.outputVoltageMin, a.outputVoltageMax), formatQuantity(a.zenerPowerMax, mark),
+                        formatQuantity(a.r1PowerMax, mark),
+                        a.r1PowerRating ? formatQuantity(*a.r1PowerRating, mark) + " W" : "none",
+                        a.efficiency ? formatQuantity(100 * *a.efficiency, mark) + " %" : "none"});
+    }
+    // Each column as wide as its widest cell and a gap, at least as wide as
+    // these, which hold the usual figures.
+    std::array<std::size_t, 7> widths = {9, 17, 16, 8, 8, 8, 0};
+    for (const Row& row : rows) {
+        for (std::size_t i = 0; i + 1 < widths.size(); ++i) widths[i] = std::max(widths[i], row[i + 1].size() + 1);
+    }
+    Lines out(mark);
+    for (const Row& row : rows) {
+        std::string text = row[0];
+        for (std::size_t i = 0; i < widths.size(); ++i) cell(text, row[i + 1], widths[i]);
+        out.add(0, text.substr(0, text.find_last_not_of(' ') + 1));
     }
     return out.text();
 }
@@ -435,21 +752,49 @@ std::string formatSupplyText(const SupplyFirstDesign& d, char mark) {
     const RegulatorCircuit& c = d.circuit;
     const SupplyFirstRequest& r = d.request;
     out.add(0, "Supply-first design");
+    if (d.analysis) {
+        verdictLines(out, c, *d.analysis);
+    } else if (!d.window.feasible) {
+        out.add(2, "Does not work: no R1 keeps the diode within its limits at every corner.");
+    } else {
+        out.add(2, std::string("Does not work with ") + seriesName(r.series) + " parts: no " + seriesName(r.series) +
+                       " value lies in the window.");
+    }
     out.add(2, "Supply " + out.range(c.inputVoltageMin, c.inputVoltageMax, "V") + ", nominal " +
                    out.volts(c.inputVoltageNominal) + "; output " + out.volts(r.outputVoltage) + "; load " +
                    out.range(c.loadSmallest, c.loadLargest, "mA"));
     std::string diode = "Diode " + out.range(c.zenerCurrentMin, c.zenerCurrentMax, "mA");
     if (r.zenerPower) {
-        diode += " (the maximum from " + out.watts(*r.zenerPower) + " / (1.5 x Un), the sheet's 1.5 x margin)";
+        diode += " (the maximum from " + out.watts(*r.zenerPower) + " / (1.5 x " +
+                 out.volts(r.outputVoltage * (1 + c.tolerances.zener)) +
+                 "), its rating at the diode's highest voltage with 1.5 x margin)";
     }
-    diode += ", Rd = " + out.ohms(c.diode.dynamicResistance) + "; R1 from " + std::string(seriesName(r.series)) +
-             " at +-" + out.percent(c.tolerances.resistor) + ", Uz +-" + out.percent(c.tolerances.zener);
+    diode += ", Rd = " + out.ohms(c.diode.dynamicResistance) + "; ";
+    if (d.resistanceGiven) {
+        diode += "R1 given at +-" + out.percent(c.tolerances.resistor) +
+                 (r.resistorTolerance ? "" : " (5 % unless its tolerance is given)");
+    } else {
+        diode += "R1 from " + std::string(seriesName(r.series)) + " at +-" + out.percent(c.tolerances.resistor);
+    }
+    diode += ", Uz +-" + out.percent(c.tolerances.zener);
     out.add(2, diode);
+    specLines(out, r.outputSpec, r.loadMayBeUnplugged);
 
+    const std::string keeps =
+        std::string("; it keeps the diode within its limits at every corner, over the tolerances") +
+        (r.outputSpec ? ", and the output within the spec" : "");
     if (d.window.feasible) {
-        const RangeTexts ends = formatRange(d.window.low, d.window.high, mark);
-        out.add(2, "R1 window: " + ends.low + " ohm to " + ends.high +
-                       " ohm keeps the diode within its limits at every corner, over the tolerances");
+        const bool unbounded = d.window.unboundedAbove || !std::isfinite(d.window.high);
+        std::string window;
+        if (unbounded) {
+            window = "R1 window: from " + out.ohms(d.window.low) + " (set by " + windowBoundWords(d.window.lowSetBy) +
+                     ") up, nothing bounding it above, searched up to " + out.ohms(kLargestSearched);
+        } else {
+            const RangeTexts ends = formatRange(d.window.low, d.window.high, mark);
+            window = "R1 window: " + ends.low + kJoin + "ohm (set by " + windowBoundWords(d.window.lowSetBy) + ") to " +
+                     ends.high + kJoin + "ohm (set by " + windowBoundWords(d.window.highSetBy) + ")";
+        }
+        out.add(2, window + keeps);
     } else {
         out.add(2, "No R1 works: the window would be " + out.range(d.window.low, d.window.high, "ohm") +
                        ", which is empty.");
@@ -461,11 +806,21 @@ std::string formatSupplyText(const SupplyFirstDesign& d, char mark) {
                     "An R1 that feeds the diode's minimum at the lowest supply and the largest load lets it "
                     "exceed its maximum at the highest supply and the smallest load.");
         }
+    }
+
+    if (d.resistanceGiven && d.chosen) {
+        out.add(2, "R1 given: " + out.ohms(*d.chosen) + ", " +
+                       (d.givenInWindow ? "inside the window" : "outside the window") + "; its worst corners " +
+                       (d.chosenMargin >= 0 ? "clear the diode's limits by " + out.milliamperes(d.chosenMargin)
+                                            : "break the diode's limits by " + out.milliamperes(-d.chosenMargin)));
+    }
+
+    if (!d.window.feasible) {
         out.add(2, "Any one of these would make it work, all else kept:");
         if (d.zenerCurrentMaxNeeded) {
             std::string line = "a diode maximum current of at least " + out.milliamperes(*d.zenerCurrentMaxNeeded);
             line += d.zenerClassNeeded ? " (power class " + out.watts(*d.zenerClassNeeded) + ")"
-                                       : " (beyond the common power classes up to 5 W)";
+                                       : " (beyond the common power classes up to 10 W)";
             out.add(4, line);
         }
         if (d.supplyRangeLow) {
@@ -479,28 +834,46 @@ std::string formatSupplyText(const SupplyFirstDesign& d, char mark) {
         if (!d.zenerCurrentMaxNeeded && !d.supplyRangeLow && !d.rdNeeded) {
             out.add(4, "none of a larger diode maximum, a narrower supply or another Rd alone");
         }
-        return out.text();
-    }
-
-    if (!d.chosen) {
+        if (!d.resistanceGiven || !d.analysis) return out.text();
+    } else if (!d.chosen) {
         out.add(2, std::string("No ") + seriesName(r.series) + " value lies in the window.");
         if (d.finerSeriesWithValue) {
-            out.add(4, std::string(seriesName(*d.finerSeriesWithValue)) + " has one: " + out.ohms(*d.finerSeriesValue));
+            std::string finer = std::string(seriesName(*d.finerSeriesWithValue)) + " has one: ";
+            if (d.finerSeriesValue) {
+                const double tolerance = r.resistorTolerance.value_or(seriesTolerance(*d.finerSeriesWithValue));
+                finer +=
+                    "it would choose " + out.ohms(*d.finerSeriesValue) + ", a +-" + out.percent(tolerance) + " part";
+            } else {
+                finer += "no value to choose";
+            }
+            out.add(4, finer);
         } else {
             out.add(4, "Neither has a finer series (up to E96); two resistors in series would.");
         }
         return out.text();
-    }
-    out.add(2, "Chosen: " + out.ohms(*d.chosen) + ", the " + seriesName(r.series) +
-                   " value with the most margin: its worst corners clear the diode's limits by at least " +
-                   out.milliamperes(d.chosenMargin));
-    if (!d.others.empty()) {
-        std::string others = "Also in the window:";
-        for (std::size_t i = 0; i < d.others.size(); ++i) {
-            others += (i == 0 ? " " : ", ") + out.ohms(d.others[i]);
+    } else if (!d.resistanceGiven) {
+        out.add(2, "Chosen: " + out.ohms(*d.chosen) + ", " + pickWords(out, d));
+        if (!d.candidates.empty()) {
+            out.add(2, "The values in the window (diode current and output over the tolerances, worst dissipations):");
+            const std::string table = formatCandidatesTable(d.candidates, d.chosen, r.loadMayBeUnplugged, mark);
+            for (std::size_t start = 0; start < table.size();) {
+                const std::size_t end = table.find('\n', start);
+                out.add(2, table.substr(start, end - start));
+                start = end + 1;
+            }
+            if (d.valuesInWindow > d.candidates.size()) {
+                out.add(2,
+                        "and " + std::to_string(d.valuesInWindow - d.candidates.size()) + " more values in the window");
+            }
+        } else if (!d.others.empty()) {
+            std::string others = "Also in the window:";
+            for (std::size_t i = 0; i < d.others.size(); ++i) {
+                others += (i == 0 ? " " : ", ") + out.ohms(d.others[i]);
+            }
+            out.add(2, others);
         }
-        out.add(2, others);
     }
+    if (!d.analysis) return out.text();
     out.add(0, "Design sheet at R1 = " + out.ohms(*d.chosen));
     diodeLine(out, c, r.zenerTestCurrent.has_value());
     circuitLines(out, c, *d.analysis, false);
@@ -526,7 +899,13 @@ std::vector<SheetMember> sheetMembers(const DesignSheet& sheet) {
         return {{"failedEntry", double(invalid->entry)},
                 {"failedEntryValue", double{invalid->value} / kEntries[invalid->entry - 1].perSiUnit}};
     }
-    if (std::holds_alternative<ModelLimitSheet>(sheet)) return {};
+    if (const auto* limit = std::get_if<ModelLimitSheet>(&sheet)) {
+        return {{"zenerVoltage", limit->zenerVoltage},
+                {"dynamicResistance", limit->dynamicResistance},
+                {"zenerReferenceCurrent", limit->referenceCurrent / 1000},
+                booleanMember("zenerReferenceGiven", limit->referenceGiven),
+                {"zenerReferenceCurrentLargest", limit->largestReference / 1000}};
+    }
     const auto& unsuitable = std::get<UnsuitableDiodeSheet>(sheet);
     std::optional<double> needed;
     if (unsuitable.zenerCurrentMaxNeeded) needed = double{*unsuitable.zenerCurrentMaxNeeded} / 1000;
@@ -534,25 +913,27 @@ std::vector<SheetMember> sheetMembers(const DesignSheet& sheet) {
 }
 
 std::vector<SheetMember> supplyMembers(const SupplyFirstDesign& d) {
-    const auto amperes = [](const std::optional<double>& value) {
-        return value ? std::optional<double>(*value / 1000) : std::nullopt;
-    };
-    const bool infinite = !std::isfinite(d.window.high);
+    const bool unbounded = d.window.unboundedAbove || !std::isfinite(d.window.high);
     std::vector<SheetMember> m = {
         {"r1Min", d.window.low},
-        {"r1Max", optionalIf(!infinite, d.window.high)},
-        {"feasible", flag(d.window.feasible)},
+        {"r1Max", optionalIf(!unbounded, d.window.high)},
+        {"r1MaxSearched", optionalIf(unbounded, kLargestSearched)},
+        booleanMember("feasible", d.window.feasible),
         {"r1Chosen", d.chosen},
+        booleanMember("resistanceGiven", d.resistanceGiven),
+        {"resistanceGivenInWindow", optionalIf(d.resistanceGiven, flag(d.givenInWindow)), MemberKind::Boolean},
         {"r1Margin", optionalIf(d.chosen.has_value(), d.chosenMargin / 1000)},
+        {"marginKept", optionalIf(d.chosen.has_value() && !d.resistanceGiven, flag(d.marginKept)), MemberKind::Boolean},
         {"resistorTolerance", d.circuit.tolerances.resistor},
         {"zenerCurrentMax", d.circuit.zenerCurrentMax / 1000},
+        {"valuesInWindow", double(d.valuesInWindow)},
         {"supplyMinNeeded", d.supplyMinNeeded},
         {"zenerCurrentMaxNeeded", amperes(d.zenerCurrentMaxNeeded)},
         {"zenerClassNeeded", d.zenerClassNeeded},
         {"supplyRangeMin", d.supplyRangeLow},
         {"supplyRangeMax", d.supplyRangeHigh},
         {"rdNeeded", d.rdNeeded},
-        {"rdNeededIsLeast", optionalIf(d.rdNeeded.has_value(), flag(d.rdMustRise))},
+        {"rdNeededIsLeast", optionalIf(d.rdNeeded.has_value(), flag(d.rdMustRise)), MemberKind::Boolean},
         {"finerSeriesValue", d.finerSeriesValue},
     };
     return m;

@@ -35,14 +35,28 @@ const std::string kExampleResults =
 
 // Worked by hand in SheetTest (the exact circuit with the window's R1: the
 // corners move off the diode's limits by Rd's share); here as the engineer
-// reads it.
+// reads it, the verdict first: the load unplugged takes the diode 3.484 mA
+// above its maximum; shorted, R1 takes 15.23^2 / 138.5 = 1.675 W; the load
+// regulation 15 mA x 138.5 / 148.5 x 10 ohm = 139.9 mV, the line regulation
+// 2.769 V x 10 / 148.5 = 186.5 mV.
 const std::string kExampleSheet =
     "Design sheet\n"
+    "  Does not work:\n"
+    "    the diode's current 3.484 mA above its maximum of 40 mA (the load unplugged\n"
+    "        at the highest input)\n"
+    "  Warning: R1 dissipating 1.675 W, 1.175 W beyond the 0.5 W its rating of 1 W\n"
+    "      holds with 2 x margin; a rating of 5 W holds it, or a fuse or a\n"
+    "      current-limited supply guards it (the output shorted at the highest input)\n"
+    "  Load regulation 139.9 mV over the load range, line regulation 186.5 mV over\n"
+    "      the supply range; efficiency 36.33 % at the nominal input and the largest\n"
+    "      load\n"
     "  Input voltage: 12.46 V to 15.23 V, nominal 13.85 V -10 % / +10 %\n"
     "  R1 = 138.5 ohm, the window's value\n"
     "  Diode: Un = 9 V at 22.5 mA (the middle of its current range), Rd = 10 ohm,\n"
     "      limits 5 mA to 40 mA; it conducts nothing below 8.775 V\n"
     "  Tolerances: none, exact parts\n"
+    "  No output spec was given: the output is not checked.\n"
+    "  The load may be unplugged: the open load is a corner.\n"
     "  NOTE: Rd is 7.222 % of R1; the window's R1 and Kstab assume it small against\n"
     "      R1, so the corners below differ from the diode's limits\n"
     "  Corners (diode current, output voltage):\n"
@@ -56,6 +70,9 @@ const std::string kExampleSheet =
     "      0.4005 W; Zener power class 1 W (at least 1.5 x)\n"
     "  Output voltage over the corners: 8.837 V to 9.163 V, a swing of 0.3264 V\n"
     "  R1 dissipation, worst case: 0.2783 W; resistor rating 1 W (at least 2 x)\n"
+    "  Voltage across R1, worst case: 6.207 V, within the 350 V its rating takes\n"
+    "  Output shorted at the highest input: R1 dissipates 1.675 W; a rating of 5 W\n"
+    "      holds it (at least 2 x)\n"
     "  Efficiency at the nominal input 13.85 V and the largest load: 36.33 %\n"
     "  The window's R1 dissipation, for the output held at Un: 0.2804 W\n"
     "  Standard resistors for R1, at the same input:\n"
@@ -197,14 +214,14 @@ const JsonCase kJsonCases[] = {
      R"((Izmax + load min) - (1 + upper) x (Izmin + load max) is -9.5 mA; a design needs it above 0. A maximum )"
      R"(Zener current (E6) of at least 30.555555 mA would suit, all else kept."})"},
     {"ConversionError", {"--json", "9", "20", "5", "10", "10", "40", "5", "1,5"}, 1,
-     R"({"outcome":"error","error":"'1,5' is not a valid floating point value."})"},
+     R"({"outcome":"error","entry":8,"error":"'1,5' is not a valid floating point value."})"},
     {"ConversionErrorWithSheet", {"--sheet", "--json", "9", "20", "5", "10", "10", "40", "5", "1,5"}, 1,
-     R"({"outcome":"error","error":"'1,5' is not a valid floating point value."})"},
+     R"({"outcome":"error","entry":8,"error":"'1,5' is not a valid floating point value."})"},
     {"OverflowError", {"--json", "1e39", "20", "5", "10", "10", "40", "5", "10"}, 1,
-     R"({"outcome":"error","error":"Floating point overflow."})"},
+     R"({"outcome":"error","entry":1,"error":"Floating point overflow."})"},
     // The escaped text, its backslash escaped again by JSON.
     {"EscapedEntry", {"--json", "\x1b[2J\"", "20", "5", "10", "10", "40", "5", "10"}, 1,
-     R"({"outcome":"error","error":"'\\x1b[2J\"' is not a valid floating point value."})"},
+     R"({"outcome":"error","entry":1,"error":"'\\x1b[2J\"' is not a valid floating point value."})"},
 };
 // clang-format on
 
@@ -223,10 +240,10 @@ TEST(JsonSheet, NumbersInSiUnitsThatRoundTrip) {
         ASSERT_TRUE(sheet.contains(name)) << "no " << name << " in " << run.out;
         EXPECT_TRUE(sheet[name].is_number()) << name << " in " << run.out;
     }
-    // Every member is a number or null, and each number's text reads back to
-    // the same double: dumping it again gives the same text.
+    // Every member is a number, a flag or null, and each number's text reads
+    // back to the same double: dumping it again gives the same text.
     for (const auto& [name, value] : sheet.items()) {
-        ASSERT_TRUE(value.is_number() || value.is_null()) << name;
+        ASSERT_TRUE(value.is_number() || value.is_boolean() || value.is_null()) << name;
         if (value.is_number()) {
             EXPECT_EQ(nlohmann::json::parse(value.dump()).get<double>(), value.get<double>()) << name;
         }
@@ -247,6 +264,17 @@ TEST(JsonSheet, NumbersInSiUnitsThatRoundTrip) {
     EXPECT_EQ(sheet["zenerPowerClass"].get<double>(), 1);
     EXPECT_TRUE(sheet["e24BelowNominalInputMin"].is_null());
     EXPECT_NEAR(sheet["efficiency"].get<double>(), 0.3633, 1e-4);
+    EXPECT_EQ(sheet["diodeOffAtACorner"], false) << run.out;
+    EXPECT_EQ(sheet["shortedCoveredByRating"], false) << run.out;
+    // The verdict: the load unplugged takes the diode 3.484 mA above its 40 mA.
+    const nlohmann::json& verdict = answer["verdict"];
+    EXPECT_EQ(verdict["works"], false) << run.out;
+    ASSERT_EQ(verdict["failures"].size(), 1u) << run.out;
+    EXPECT_EQ(verdict["failures"][0]["name"], "diodeAboveMaximum");
+    EXPECT_EQ(verdict["failures"][0]["corner"], "openLoad");
+    EXPECT_NEAR(verdict["failures"][0]["by"].get<double>(), 0.00348446, 1e-8);
+    EXPECT_EQ(verdict["failures"][0]["limit"].get<double>(), 0.04);
+    EXPECT_EQ(verdict["warnings"][0]["name"], "shortedR1PowerAboveRating") << run.out;
 }
 
 TEST(JsonSheet, UnsuitableDiode) {
@@ -341,11 +369,16 @@ TEST(BatchSheet, NameValueFieldsAfterTheResults) {
     ASSERT_GT(computed.size(), 5u);
     EXPECT_EQ(std::vector<std::string>(computed.begin(), computed.begin() + 5),
               (std::vector<std::string>{"Computed", "9", "14", "138", "0.28"}));
-    EXPECT_EQ(computed[5], "ballastResistance=138.46153259277344");
-    EXPECT_EQ(computed[6], "inputVoltageMin=12.461538874186004");
+    // The verdict first, then the sheet's members.
+    EXPECT_EQ(computed[5], "works=false");
+    EXPECT_EQ(computed[6].rfind("failures=diodeAboveMaximum:openLoad:0.00348", 0), 0u) << computed[6];
+    const auto at = std::find(computed.begin(), computed.end(), "ballastResistance=138.46153259277344");
+    ASSERT_NE(at, computed.end()) << answers[0];
+    EXPECT_EQ(*(at + 1), "inputVoltageMin=12.461538874186004");
     const auto has = [&](const std::string& field) {
         return std::find(computed.begin(), computed.end(), field) != computed.end();
     };
+    EXPECT_TRUE(has("diodeOffAtACorner=false")) << answers[0];
     EXPECT_TRUE(has("e24Below=130")) << answers[0];
     EXPECT_TRUE(has("e24BelowNominalInputMin=")) << answers[0];
     EXPECT_TRUE(has("e24BelowPower=0.3069735660877591")) << answers[0];

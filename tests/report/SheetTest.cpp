@@ -158,21 +158,24 @@ TEST(PowerRatings, SmallestWithTheMargin)
         std::optional<double> zener;     // 1.5x margin
     };
     const Row rows[] = {
-        {0, 0.125, 0.5},
-        {0.0625, 0.125, 0.5},
-        {0.0626, 0.25, 0.5},
+        {0, 0.125, 0.2},
+        {0.0625, 0.125, 0.2},
+        {0.0626, 0.25, 0.2},
+        {0.15, 0.5, 0.25},
+        {0.2, 0.5, 0.3},
         {0.28038466, 1, 0.5},
         {1.0 / 3, 1, 0.5},
         {0.34, 1, 1},
         {0.36, 1, 1},
         {0.8, 2, 1.3},
-        {0.87, 2, 3},
+        {0.87, 2, 1.5},
         {1.5, 3, 3},
         {2.0, 5, 3},
         {2.5, 5, 5},
-        {3.34, 10, std::nullopt},
-        {5, 10, std::nullopt},
-        {5.01, std::nullopt, std::nullopt},
+        {3.34, 10, 10},
+        {5, 10, 10},
+        {5.01, std::nullopt, 10},
+        {6.67, std::nullopt, std::nullopt},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(resistorPowerRating(row.power), row.resistor) << row.power << " W";
@@ -278,8 +281,15 @@ TEST_F(SheetTest, RandomDesignsMatchTheWeightedClosedForm)
                                             current(random) * 4, zenerMin, rd(random));
         const RegulatorDesign design = calculateRegulator(in);
         if (design.outcome != CalculationOutcome::Computed) continue;
+        const DesignSheet sheet = computeSheet(in, design);
+        if (const auto* limit = std::get_if<ModelLimitSheet>(&sheet)) {
+            // The model's limit: Rd x Izref reaches Uz, and only then.
+            EXPECT_GE(limit->dynamicResistance * limit->referenceCurrent / 1000, limit->zenerVoltage) << describe(in);
+            continue;
+        }
         ++computed;
-        const ComputedSheet s = std::get<ComputedSheet>(computeSheet(in, design));
+        ASSERT_TRUE(std::holds_alternative<ComputedSheet>(sheet)) << describe(in);
+        const ComputedSheet& s = std::get<ComputedSheet>(sheet);
         const RegulatorCircuit& c = s.circuit;
         const CircuitAnalysis& a = s.analysis;
         const double spread = c.loadLargest - c.loadSmallest;
@@ -307,9 +317,9 @@ TEST_F(SheetTest, RandomDesignsMatchTheWeightedClosedForm)
             << describe(in);
 
         // Each standard part's nominal-input window: at its ends the worst
-        // corner sits on its limit. Only for a diode whose knee lies above
-        // 0 V (Rd x Izref below Un), as a real diode's does.
-        if (kneeVoltage(c.diode) <= 0) continue;
+        // corner sits on its limit. A computed sheet's diode has its knee
+        // above 0 V (Rd x Izref below Un), as a real diode's does.
+        EXPECT_GT(kneeVoltage(c.diode), 0) << describe(in);
         for (const StandardResistorCheck* check : {&s.e24Below, &s.e24Above, &s.e96Below, &s.e96Above}) {
             if (!check->nominalInputs.possible) continue;
             RegulatorCircuit part = c;
