@@ -391,6 +391,17 @@ double largestHolding(double hFails, Holds holds) {
     return yes;
 }
 
+// The largest nominal R1 that keeps the least diode current, at the lowest
+// input, the largest load, R1 and Uz at the top of their ranges, at Izmin;
+// +inf when neither the load nor the diode's minimum asks for current.
+double diodeMinimumBound(const RegulatorCircuit& c) {
+    const double numerator =
+        1000 * (c.inputVoltageMin - kneeVoltage(topDiode(c))) - c.diode.dynamicResistance * c.zenerCurrentMin;
+    const double denominator = (c.loadLargest + c.zenerCurrentMin) * (1 + c.tolerances.resistor);
+    if (!(denominator > 0)) return HUGE_VAL;
+    return numerator / denominator;
+}
+
 // What would open an empty window, each change alone, the diode's line
 // (Uz at Izref, Rd) kept.
 void findRemedies(SupplyFirstDesign& design) {
@@ -563,7 +574,17 @@ SupplyFirstDesign designFromSupply(const SupplyFirstRequest& request) {
         return design;
     }
 
-    // Step 4: no R1 works. What would, all else kept.
+    // Step 4: no R1 works. What would, all else kept; and the design at the
+    // value nearest to working, for its verdict.
     findRemedies(design);
+    const double bound = diodeMinimumBound(c);
+    if (bound > 0 && std::isfinite(bound)) {
+        const double value = standardNeighbours(bound, request.series).below;
+        if (value >= kSmallestSearched) {
+            design.nearest = value;
+            c.ballastResistance = value;
+            design.analysis = analyseCircuit(c);
+        }
+    }
     return design;
 }

@@ -235,7 +235,17 @@ struct SupplyFirstDesign {
     // Up to kCandidateRows values of the window around the chosen one,
     // ascending, the chosen among them.
     std::vector<ResistorCandidate> candidates;
-    std::optional<CircuitAnalysis> analysis;  // at the chosen (or given) value
+    std::optional<CircuitAnalysis> analysis;  // at the chosen, given or nearest value
+
+    // The window is empty and no R1 was given: the largest standard value of
+    // the series at or below the R1 that keeps the least diode current at
+    // Izmin at the worst corner (the diode's minimum alone bounding it),
+    // with `analysis` at it, so that its verdict says what fails there; none
+    // when that bound is not above 0 ohm or nothing bounds it.
+    //   4.75 .. 5.25 V, 3.3 V +-6.06 % at 5 mA, Rd 95 ohm, 1 .. 47.62 mA,
+    //   load 0 .. 20 mA, output 3.3 V +-5 %, E24 -> nearest 68 ohm, whose
+    //   verdict fails the output spec and finds Rd at 140 % of R1
+    std::optional<double> nearest;
 
     // The window is feasible but holds no value of the series: the next finer
     // series that has one, with its own tolerance unless one was given, and

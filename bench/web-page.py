@@ -1,8 +1,11 @@
 #!/usr/bin/python3
 """Figures of the page in headless Chromium (not a test):
 
-1. the bytes a server with gzip (level 9) sends for each file of the site,
-   and in total, against the target of 300 KB with the fonts;
+1. the bytes of each file of the site as it is, as gzip (level 9) and as
+   brotli (quality 11) send it, and in total, against the target of at most
+   300 KB (300,000 bytes) with brotli, the fonts included: the forms the
+   server of bench/lighthouse.py sends (WOFF2 and PNG as they are, as the
+   README's advice on serving the site says);
 2. the time from navigation to the window taking input (the page's
    voltira-ready), against a static HTML page with the same 33 elements,
    style sheet and faces taking input (its load event once its faces are
@@ -11,18 +14,23 @@
    voltira-click notice, median of 200.
 
     bench/web-page.py SITE_DIR [RUNS]
+    bench/web-page.py SITE_DIR --bytes      # the bytes alone (no browser)
 """
 
-import gzip
 import os
 import statistics
 import sys
 import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+# bench/lighthouse.py is imported from here: no byte-code cache beside it.
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "tests", "web"))
 
 from browser import Browser, Site  # noqa: E402
+from lighthouse import SiteFiles  # noqa: E402
+
+TARGET_BYTES = 300_000  # brotli, the whole site
 
 STATIC_PAGE = """<!DOCTYPE html>
 <html lang="en"><head><meta charset="utf-8"><title>Voltira</title>
@@ -41,26 +49,31 @@ addEventListener('load', () => document.fonts.ready.then(() => {{
 
 
 def transfer_sizes(site_dir):
+    """(file, bytes, gzip -9 bytes, brotli 11 bytes) for each file of the
+    site, by name; a file sent as it is counts its own bytes in both."""
     sizes = []
-    for root, _, files in os.walk(site_dir):
-        for name in files:
-            path = os.path.join(root, name)
-            with open(path, "rb") as f:
-                data = f.read()
-            # WOFF2 is compressed already: a server sends it as it is.
-            sent = len(data) if name.endswith(".woff2") else len(gzip.compress(data, 9))
-            sizes.append((os.path.relpath(path, site_dir), len(data), sent))
+    for path, found in SiteFiles(site_dir).files.items():
+        forms = found["forms"]
+        raw = len(forms["identity"])
+        sizes.append((path.lstrip("/"), raw, len(forms.get("gzip", forms["identity"])),
+                      len(forms.get("br", forms["identity"]))))
     return sorted(sizes)
 
 
-def main(site_dir, runs):
+def print_sizes(site_dir):
     sizes = transfer_sizes(site_dir)
-    print("| File | Bytes | Sent (gzip -9; WOFF2 as is) |")
-    print("|---|---:|---:|")
-    for name, raw, sent in sizes:
-        print(f"| {name} | {raw:,} | {sent:,} |")
-    total = sum(sent for _, _, sent in sizes)
-    print(f"| total | {sum(raw for _, raw, _ in sizes):,} | {total:,} ({total / 1024:.0f} KiB) |")
+    print("| File | Bytes | gzip -9 | brotli 11 |")
+    print("|---|---:|---:|---:|")
+    for name, raw, gzipped, brotli in sizes:
+        print(f"| {name} | {raw:,} | {gzipped:,} | {brotli:,} |")
+    totals = [sum(row[column] for row in sizes) for column in (1, 2, 3)]
+    print("| total | " + " | ".join(f"{total:,} ({total / 1024:.0f} KiB)" for total in totals) + " |")
+    print(f"brotli against gzip: {totals[2] / totals[1]:.3f}; target at most {TARGET_BYTES:,} bytes with brotli: "
+          + ("met" if totals[2] <= TARGET_BYTES else "NOT met"))
+
+
+def main(site_dir, runs):
+    print_sizes(site_dir)
 
     page_times = []
     static_times = []
@@ -105,4 +118,7 @@ def main(site_dir, runs):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1], int(sys.argv[2]) if len(sys.argv) > 2 else 15)
+    if len(sys.argv) > 2 and sys.argv[2] == "--bytes":
+        print_sizes(sys.argv[1])
+    else:
+        main(sys.argv[1], int(sys.argv[2]) if len(sys.argv) > 2 else 15)

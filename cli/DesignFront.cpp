@@ -52,11 +52,19 @@ std::string designErrorText(const EntryTexts& texts, const DesignAnswer& answer,
     return text;
 }
 
-AnalysisOptions analysisOptions(const CommandLine& line) {
-    AnalysisOptions options;
-    if (line.resistorTolerance) options.resistorTolerance = *line.resistorTolerance / 100;
-    options.zenerTolerance = line.zenerTolerance.value_or(0) / 100;
-    options.zenerTestCurrent = line.zenerTestCurrent;
+// The sheet's options of the command line, for every design: the parts, the
+// output spec (a tolerance about Un is each design's: outputTolerance) and
+// the open load.
+DesignLineOptions sheetOptions(const CommandLine& line) {
+    DesignLineOptions options;
+    AnalysisOptions& analysis = options.analysis;
+    if (line.resistorTolerance) analysis.resistorTolerance = *line.resistorTolerance / 100;
+    analysis.zenerTolerance = line.zenerTolerance.value_or(0) / 100;
+    analysis.zenerTestCurrent = line.zenerTestCurrent;
+    if (line.outputRange) analysis.outputSpec = OutputSpec{line.outputRange->first, line.outputRange->second};
+    if (line.outputTolerance) options.outputTolerance = *line.outputTolerance / 100;
+    analysis.loadMayBeUnplugged = !line.loadNeverUnplugged;
+    options.decimalMark = line.mark;
     return options;
 }
 
@@ -68,8 +76,11 @@ int answerDesignArguments(const CommandLine& line, char mark) {
     AnswerOptions options;
     options.sheet = line.sheet || line.writesFiles();
     options.explain = true;
-    options.analysis = analysisOptions(line);
     options.decimalMark = mark;
+    if (options.sheet) {
+        const std::string problem = entriesAnalysis(texts, sheetOptions(line), options.analysis);
+        if (!problem.empty()) return usageError(problem, line.json);
+    }
     const DesignAnswer answer = designAnswer(texts, options);
 
     if (answer.error && !line.json) {
@@ -99,11 +110,10 @@ int answerDesignArguments(const CommandLine& line, char mark) {
 
 int answerDesignBatch(const CommandLine& line, char mark) {
     std::fflush(stdout);
-    DesignLineOptions rows;
+    DesignLineOptions rows = sheetOptions(line);
     rows.json = line.json;
     rows.sheet = line.sheet;
     rows.decimalMark = mark;
-    rows.analysis = analysisOptions(line);
     const DesignLines answerer(rows);
     BatchOptions options = answerer.batchOptions();
     options.jobs = line.jobs != 0 ? line.jobs : defaultBatchJobs();

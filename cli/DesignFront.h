@@ -11,6 +11,9 @@
 //   voltira-calc: entry 6 (Maximum current to stabilizations through VD1, mA):
 //     '4,5' is not a valid floating point value.
 //     The decimal mark is '.'; write 4.5, or use --decimal-mark ','
+// A test current outside E7 .. E6 is wrong usage (entriesAnalysis):
+//   --sheet --zener-test-current 50 with E6 40, E7 5
+//     -> "--zener-test-current 50 mA is outside the diode's current range, E7 5 mA to E6 40 mA"
 int answerDesignArguments(const CommandLine& line, char mark);
 
 // The design batch on standard input and output: the exit code. Throws

@@ -7,7 +7,33 @@
 #include "calc/ResultText.h"
 #include "calc/WideInteger.h"
 #include "report/Answer.h"
+#include "report/DoubleText.h"
 #include "report/SafeText.h"
+
+std::string entriesAnalysis(const EntryTexts& texts, const DesignLineOptions& options, AnalysisOptions& analysis) {
+    analysis = options.analysis;
+    const char mark = options.decimalMark;
+    float un = 0;
+    if (options.outputTolerance && tryReadEntry(texts[0], mark, un) == EntryProblem::None) {
+        const double t = *options.outputTolerance;
+        analysis.outputSpec = OutputSpec{double(un) * (1 - t), double(un) * (1 + t)};
+    }
+    float most = 0;
+    float least = 0;
+    if (analysis.zenerTestCurrent && tryReadEntry(texts[5], mark, most) == EntryProblem::None &&
+        tryReadEntry(texts[6], mark, least) == EntryProblem::None && least <= most) {
+        // Compared as the entries hold their values, in singles: a test current
+        // written as E6 is written is E6's.
+        const double current = *analysis.zenerTestCurrent;
+        const float single = static_cast<float>(current);
+        if (!(single >= least && single <= most && current > 0)) {
+            return "--zener-test-current " + shortestText(current, mark) +
+                   " mA is outside the diode's current range, E7 " + shortestText(least, mark) + " mA to E6 " +
+                   shortestText(most, mark) + " mA";
+        }
+    }
+    return {};
+}
 
 DesignLines::DesignLines(const DesignLineOptions& options)
     : options_(options),
@@ -76,8 +102,16 @@ void DesignLines::answerEntries(const EntryTexts& texts, std::string& out) const
     }
     AnswerOptions answerOptions;
     answerOptions.sheet = options_.sheet;
-    answerOptions.analysis = options_.analysis;
     answerOptions.decimalMark = options_.decimalMark;
+    if (options_.sheet) {
+        const std::string problem = entriesAnalysis(texts, options_, answerOptions.analysis);
+        if (!problem.empty()) {
+            const DesignAnswer answer = errorOnlyAnswer(problem);
+            out += options_.json ? designJson(answer) : designTsv(answer);
+            out += '\n';
+            return;
+        }
+    }
     const DesignAnswer answer = designAnswer(texts, answerOptions);
     out += options_.json ? designJson(answer) : designTsv(answer);
     out += '\n';

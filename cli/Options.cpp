@@ -7,6 +7,8 @@
 #include "report/SafeText.h"
 #include "report/TextColumns.h"
 
+#include <nlohmann/json.hpp>
+
 namespace {
 
 constexpr const char* kUsageLines =
@@ -35,10 +37,16 @@ KindWords wordsOf(ValueKind kind) {
     case ValueKind::DecimalMark: return {"'.' or ','", "'.' or ','", false};
     case ValueKind::JobCount: return {"a number of threads", "a whole number from 1 to 256", false};
     case ValueKind::Series: return {"E12, E24 or E96", "E12, E24 or E96", false};
+    case ValueKind::Pick: return {"least-power or most-margin", "least-power or most-margin", false};
     case ValueKind::None: break;
     }
     return {"", "", false};
 }
+
+// The modes of the options that only the supply-first design reads, of the
+// parts' options and of the output's.
+constexpr unsigned kSupplyModes = kSupplyMode | kSupplyBatch;
+constexpr unsigned kSheetModes = kEveryMode | kSheetInWindowMode;
 
 // clang-format off
 const std::vector<OptionSpec> kOptions = {
@@ -63,7 +71,8 @@ const std::vector<OptionSpec> kOptions = {
      "and output voltage over the input range (not with --batch).\n"
      "FILE is replaced whole or, when writing fails, left as it\n"
      "was; a name beginning with '-' is written as ./-name",
-     [](CommandLine& l, const OptionValue& v) { l.plotPath = std::string(v.text); }},
+     [](CommandLine& l, const OptionValue& v) { l.plotPath = std::string(v.text); }, NumberRule::Any,
+     kWindowMode | kSupplyMode},
     {"--batch", nullptr, ValueKind::None, nullptr, HelpSection::Output, 0,
      "read one design per line of standard input, the eight\n"
      "entries separated by tabs, and write one line per design:\n"
@@ -77,22 +86,35 @@ const std::vector<OptionSpec> kOptions = {
     {"--jobs", nullptr, ValueKind::JobCount, "N", HelpSection::Output, 0,
      "with --batch, answer lines on N threads (1 to 256), the\n"
      "answers still in input order; by default one per processor",
-     [](CommandLine& l, const OptionValue& v) { l.jobs = v.jobs; }},
+     [](CommandLine& l, const OptionValue& v) { l.jobs = v.jobs; }, NumberRule::Any, kWindowBatch | kSupplyBatch},
     {"--spice", nullptr, ValueKind::FileName, "FILE", HelpSection::Output, 0,
      "write the design as an ngspice netlist into FILE; run\n"
      "ngspice -b FILE to see every corner's operating point",
-     [](CommandLine& l, const OptionValue& v) { l.spicePath = std::string(v.text); }},
+     [](CommandLine& l, const OptionValue& v) { l.spicePath = std::string(v.text); }, NumberRule::Any,
+     kWindowMode | kSupplyMode},
 
     {"--resistor-tolerance", nullptr, ValueKind::Number, "PCT", HelpSection::Sheet, 28,
      "R1's tolerance, % (the exact R1: 0; a standard\n"
-     "part: 5 for E12 and E24, 1 for E96)",
-     [](CommandLine& l, const OptionValue& v) { l.resistorTolerance = v.number; }},
+     "part: 5 for E12 and E24, 1 for E96; with --r1: 5)",
+     [](CommandLine& l, const OptionValue& v) { l.resistorTolerance = v.number; }, NumberRule::Percent,
+     kSheetModes},
     {"--zener-tolerance", nullptr, ValueKind::Number, "PCT", HelpSection::Sheet, 28,
      "Uz's tolerance, % (default 0)",
-     [](CommandLine& l, const OptionValue& v) { l.zenerTolerance = v.number; }},
+     [](CommandLine& l, const OptionValue& v) { l.zenerTolerance = v.number; }, NumberRule::Percent, kSheetModes},
     {"--zener-test-current", nullptr, ValueKind::Number, "MA", HelpSection::Sheet, 28,
-     "Izref, the datasheet's test current IzT, mA",
-     [](CommandLine& l, const OptionValue& v) { l.zenerTestCurrent = v.number; }},
+     "Izref, the datasheet's test current IzT, mA; within\n"
+     "the diode's current range",
+     [](CommandLine& l, const OptionValue& v) { l.zenerTestCurrent = v.number; }, NumberRule::Any, kSheetModes},
+    {"--output-tolerance", nullptr, ValueKind::Number, "PCT", HelpSection::Sheet, 28,
+     "the output spec: Un +- PCT % at every corner",
+     [](CommandLine& l, const OptionValue& v) { l.outputTolerance = v.number; }, NumberRule::Spread, kSheetModes},
+    {"--output-range", nullptr, ValueKind::Range, "MIN:MAX", HelpSection::Sheet, 28,
+     "the output spec in V (not with --output-tolerance)",
+     [](CommandLine& l, const OptionValue& v) { l.outputRange = v.range; }, NumberRule::Ordered, kSheetModes},
+    {"--load-never-unplugged", nullptr, ValueKind::None, nullptr, HelpSection::Sheet, 0,
+     "the load is always there: the open load\n"
+     "is shown, but it is no corner the design must survive",
+     [](CommandLine& l, const OptionValue&) { l.loadNeverUnplugged = true; }, NumberRule::Any, kSheetModes},
 
     {"--supply", nullptr, ValueKind::RangeOrNumber, "MIN:MAX | NOMINAL", HelpSection::SupplyFirst, 32,
      "the supply voltage, V",
@@ -102,16 +124,21 @@ const std::vector<OptionSpec> kOptions = {
          } else {
              l.supplyNominal = v.number;
          }
-     }},
-    {"--supply-deviation", nullptr, ValueKind::Range, "LOWER:UPPER", HelpSection::SupplyFirst, 0,
-     "with --supply NOMINAL, in %",
-     [](CommandLine& l, const OptionValue& v) { l.supplyDeviation = v.range; }},
+     },
+     NumberRule::Any, kSupplyMode},
+    {"--supply-deviation", nullptr, ValueKind::RangeOrNumber, "LOWER:UPPER | PCT", HelpSection::SupplyFirst, 0,
+     "with --supply NOMINAL, in %;\n"
+     "one PCT is PCT:PCT",
+     [](CommandLine& l, const OptionValue& v) {
+         l.supplyDeviation = v.range ? *v.range : std::make_pair(*v.number, *v.number);
+     },
+     NumberRule::Deviations, kSupplyMode},
     {"--output", nullptr, ValueKind::Number, "V", HelpSection::SupplyFirst, 0,
      "Un, the diode's voltage at Izref",
-     [](CommandLine& l, const OptionValue& v) { l.output = v.number; }},
+     [](CommandLine& l, const OptionValue& v) { l.output = v.number; }, NumberRule::Any, kSupplyMode},
     {"--load", nullptr, ValueKind::Range, "MIN:MAX", HelpSection::SupplyFirst, 0,
      "the load current, mA",
-     [](CommandLine& l, const OptionValue& v) { l.load = v.range; }},
+     [](CommandLine& l, const OptionValue& v) { l.load = v.range; }, NumberRule::Any, kSupplyMode},
     {"--zener-current", nullptr, ValueKind::RangeOrNumber, "MIN:MAX | MIN", HelpSection::SupplyFirst, 0,
      "the diode's current limits, mA",
      [](CommandLine& l, const OptionValue& v) {
@@ -120,26 +147,42 @@ const std::vector<OptionSpec> kOptions = {
              l.zenerCurrentMax = v.range->second;
          } else {
              l.zenerCurrentMin = v.number;
+             l.zenerCurrentMax.reset();
          }
-     }},
+     },
+     NumberRule::Any, kSupplyMode},
     {"--zener-power", nullptr, ValueKind::Number, "W", HelpSection::SupplyFirst, 0,
-     "with --zener-current MIN: the maximum is W / (1.5 x Un)",
-     [](CommandLine& l, const OptionValue& v) { l.zenerPower = v.number; }},
+     "the diode's power rating, which the sheet measures its\n"
+     "dissipation against; with --zener-current MIN the maximum\n"
+     "is W / (1.5 x Uz max)",
+     [](CommandLine& l, const OptionValue& v) { l.zenerPower = v.number; }, NumberRule::Any, kSupplyMode},
     {"--rd", nullptr, ValueKind::Number, "OHM", HelpSection::SupplyFirst, 0,
      "the diode's dynamic resistance",
-     [](CommandLine& l, const OptionValue& v) { l.rd = v.number; }},
+     [](CommandLine& l, const OptionValue& v) { l.rd = v.number; }, NumberRule::Any, kSupplyMode},
+    {"--r1", nullptr, ValueKind::Number, "OHM", HelpSection::SupplyFirst, 0,
+     "check this R1 instead of choosing one: the sheet and the\n"
+     "verdict at it, its tolerance --resistor-tolerance (5 %)",
+     [](CommandLine& l, const OptionValue& v) { l.givenResistance = v.number; }, NumberRule::Any, kSupplyMode},
     {"--series", nullptr, ValueKind::Series, "E12|E24|E96", HelpSection::SupplyFirst, 0,
-     "the resistor series (default E24)",
-     [](CommandLine& l, const OptionValue& v) { l.series = v.series; }},
+     "the resistor series (default E24; not with --r1)",
+     [](CommandLine& l, const OptionValue& v) { l.series = v.series; }, NumberRule::Any, kSupplyModes},
+    {"--pick", nullptr, ValueKind::Pick, "least-power|most-margin", HelpSection::SupplyFirst, 32,
+     "the standard value:\n"
+     "the largest that keeps the diode's least current 10 % above\n"
+     "its minimum, so the least power (default); or the one with\n"
+     "the most margin to both limits (not with --r1)",
+     [](CommandLine& l, const OptionValue& v) { l.pick = v.pick; }, NumberRule::Any, kSupplyModes},
     {"--supply-first", nullptr, ValueKind::None, nullptr, HelpSection::SupplyFirst, 0,
      "with --batch: each line holds SUPPLY_MIN SUPPLY_MAX OUTPUT\n"
-     "LOAD_MIN LOAD_MAX ZENER_MIN ZENER_MAX RD separated by tabs;\n"
-     "the answer is Feasible, NoStandardValue or Infeasible, then\n"
-     "R1's window ends and the chosen value (ohm, empty when\n"
-     "none), tab-separated; with --sheet name=value fields follow\n"
+     "LOAD_MIN LOAD_MAX ZENER_MIN ZENER_MAX RD separated by tabs,\n"
+     "and a 9th column R1 (ohm) to check that value instead of\n"
+     "choosing one: 8 columns choose, 9 check. The answer is\n"
+     "Feasible, NoStandardValue or Infeasible, then R1's window\n"
+     "ends and the chosen value (ohm, empty when none),\n"
+     "tab-separated; with --sheet name=value fields follow\n"
      "(r1Min, r1Max, feasible, r1Chosen, ... and the sheet's)\n"
      "Notes and over-long lines are answered as with --batch.",
-     [](CommandLine& l, const OptionValue&) { l.supplyFirstBatch = true; }},
+     [](CommandLine& l, const OptionValue&) { l.supplyFirstBatch = true; }, NumberRule::Any, kSupplyBatch},
 
     {"--help", "-h", ValueKind::None, nullptr, HelpSection::Program, 0,
      "show this text",
@@ -154,21 +197,27 @@ const std::vector<OptionSpec> kOptions = {
 const char* const kSectionTexts[] = {
     "Options may stand anywhere among the entries. An argument beginning with \"--\"\n"
     "is an option, and so is -h; every other argument (such as -3) is an entry.\n"
-    "\"--\" ends the options: every argument after it is an entry.\n",
+    "\"--\" ends the options: every argument after it is an entry. An option's number\n"
+    "is written with the decimal mark in force (--decimal-mark, wherever it stands,\n"
+    "or the locale's) and must be finite; a tolerance is from 0 to below 100 %\n"
+    "(an output tolerance above 0), and MIN is at most MAX. An option is refused\n"
+    "where it does not apply.\n",
 
     "\n"
     "The sheet solves the circuit exactly: the diode conducts Uz + Rd x (Iz - Izref)\n"
     "and nothing below Uz - Rd x Izref; the load is a constant current. Uz is Un at\n"
     "Izref, the middle of the diode's current range unless given. It flags a design\n"
     "that works on paper but not on a bench: R1 dissipating more than 10 W, an\n"
-    "efficiency below 1 %, an input above 10 x Un.\n",
+    "efficiency below 1 %, an input above 10 x Un. These options shape the sheet\n"
+    "and, with --supply, the window of R1; with the eight entries they need --sheet\n"
+    "(or --plot, --spice).\n",
 
     "\n"
     "Supply-first design: from the supply, the output, the load and the diode, the\n"
     "window of R1 that keeps the diode within its limits at every corner over the\n"
-    "tolerances, the standard value with the most margin (the smaller of the two\n"
-    "worst corners' distances to the diode's limits, mA) and the sheet at it; or\n"
-    "what would make the design work. No entries are given.\n",
+    "tolerances, the standard value that --pick chooses and the sheet at it; or\n"
+    "what would make the design work; or, with --r1, that R1 checked. No entries\n"
+    "are given.\n",
 
     "",
 };
@@ -192,12 +241,12 @@ const OptionSpec* findOption(std::string_view argument) {
     return nullptr;
 }
 
-// "A:B" as two numbers.
-std::optional<std::pair<double, double>> optionPair(std::string_view text) {
+// "A:B" as two numbers, each with `mark`.
+std::optional<std::pair<double, double>> optionPair(std::string_view text, char mark) {
     const std::size_t colon = text.find(':');
     if (colon == std::string_view::npos) return std::nullopt;
-    const std::optional<double> first = optionNumber(text.substr(0, colon));
-    const std::optional<double> second = optionNumber(text.substr(colon + 1));
+    const std::optional<double> first = optionNumber(text.substr(0, colon), mark);
+    const std::optional<double> second = optionNumber(text.substr(colon + 1), mark);
     if (!first || !second) return std::nullopt;
     return std::make_pair(*first, *second);
 }
@@ -215,10 +264,15 @@ unsigned jobCount(std::string_view text) {
     return count <= kMaxBatchJobs ? count : 0;
 }
 
-// Reads the value of `option` as its kind asks into `value`: an empty text,
-// or what is wrong with it. The file name of "--plot FILE" or "--spice FILE"
-// is refused when it begins with '-': "--plot --sheet" is a forgotten file
-// name far more often than a file really named "--sheet".
+bool isNumeric(ValueKind kind) {
+    return kind == ValueKind::Number || kind == ValueKind::Range || kind == ValueKind::RangeOrNumber;
+}
+
+// Takes the value text of `option` and checks what can be checked before the
+// decimal mark is known: an empty text, or what is wrong with it. The file
+// name of "--plot FILE" or "--spice FILE" is refused when it begins with
+// '-': "--plot --sheet" is a forgotten file name far more often than a file
+// really named "--sheet". The numbers are read later (readNumbers).
 //   "--plot x.svg" -> "";   "--plot" -> "--plot needs a file name"
 //   "--spice=-a.cir" -> "--spice needs a file name, not '-a.cir' (write ... as ./-a.cir)"
 std::string readValue(const OptionSpec& option, int argc, char** argv, int& index, OptionValue& value) {
@@ -245,19 +299,6 @@ std::string readValue(const OptionSpec& option, int argc, char** argv, int& inde
         return name + " needs " + words.needs + ", not '" + text + "'";
     bool valid = false;
     switch (option.kind) {
-    case ValueKind::Number:
-        value.number = optionNumber(text);
-        valid = value.number.has_value();
-        break;
-    case ValueKind::Range:
-        value.range = optionPair(text);
-        valid = value.range.has_value();
-        break;
-    case ValueKind::RangeOrNumber:
-        value.range = optionPair(text);
-        if (!value.range) value.number = optionNumber(text);
-        valid = value.range || value.number;
-        break;
     case ValueKind::DecimalMark: valid = text == "." || text == ","; break;
     case ValueKind::JobCount:
         value.jobs = jobCount(text);
@@ -269,11 +310,83 @@ std::string readValue(const OptionSpec& option, int argc, char** argv, int& inde
             valid = true;
         }
         break;
+    case ValueKind::Pick:
+        if (const std::optional<ResistorPick> pick = pickFromName(text)) {
+            value.pick = *pick;
+            valid = true;
+        }
+        break;
+    case ValueKind::Number:
+    case ValueKind::Range:
+    case ValueKind::RangeOrNumber:
     case ValueKind::None:
-    case ValueKind::FileName: break;
+    case ValueKind::FileName: valid = true; break;
     }
     if (!valid) return name + " takes " + words.takes + ", not '" + text + "'";
     return {};
+}
+
+// Reads the number or the two numbers of a Number, Range or RangeOrNumber
+// value with `mark` and checks them against the option's rule: an empty
+// text, or what is wrong.
+//   --rd "7" -> "";   --rd "1,5" with '.' -> "--rd takes a number, not '1,5'. The decimal mark is '.'; ..."
+//   --load "30:10" -> "--load takes MIN:MAX with MIN at most MAX, not '30:10'"
+//   --zener-tolerance "100" -> "--zener-tolerance takes a percentage from 0 to below 100, not '100'"
+std::string readNumbers(const OptionSpec& option, char mark, OptionValue& value) {
+    const std::string name = option.name;
+    const std::string text(value.text);
+    const auto read = [&](std::string_view number) {
+        value.range.reset();
+        value.number.reset();
+        if (option.kind != ValueKind::Number) value.range = optionPair(number, mark);
+        if (option.kind != ValueKind::Range && !value.range) value.number = optionNumber(number, mark);
+        return value.range || value.number;
+    };
+    if (!read(text)) {
+        std::string problem = name + " takes " + wordsOf(option.kind).takes + ", not '" + text + "'";
+        // The other mark: a hint when the text reads with the mark in force put in.
+        const char other = mark == '.' ? ',' : '.';
+        std::string rewritten = text;
+        for (char& c : rewritten) {
+            if (c == other) c = mark;
+        }
+        if (rewritten != text && read(rewritten)) {
+            problem += std::string(". The decimal mark is '") + mark + "'; write " + rewritten +
+                       ", or use --decimal-mark '" + other + "'";
+        }
+        return problem;
+    }
+    const double first = value.range ? value.range->first : *value.number;
+    const double second = value.range ? value.range->second : *value.number;
+    switch (option.rule) {
+    case NumberRule::Any: break;
+    case NumberRule::Ordered:
+        if (value.range && first > second) return name + " takes MIN:MAX with MIN at most MAX, not '" + text + "'";
+        break;
+    case NumberRule::Percent:
+        if (!(first >= 0 && first < 100)) return name + " takes a percentage from 0 to below 100, not '" + text + "'";
+        break;
+    case NumberRule::Spread:
+        if (!(first > 0 && first < 100)) return name + " takes a percentage above 0 and below 100, not '" + text + "'";
+        break;
+    case NumberRule::Deviations:
+        if (!(first >= 0 && first < 100 && second >= 0)) {
+            return name + " takes percentages of at least 0, the lower below 100, not '" + text + "'";
+        }
+        break;
+    }
+    return {};
+}
+
+// What the modes of an option's Mode bits are called in a problem.
+const char* modeName(unsigned mode) {
+    switch (mode) {
+    case kWindowMode: return "a design from the eight entries";
+    case kWindowBatch: return "--batch";
+    case kSupplyMode: return "--supply";
+    case kSupplyBatch: return "--batch --supply-first";
+    default: return "";
+    }
 }
 
 // One option's lines of the help: its names and value, then its help lines.
@@ -298,7 +411,17 @@ void appendOptionHelp(const OptionSpec& option, std::string& text) {
 
 const std::vector<OptionSpec>& optionTable() { return kOptions; }
 
-std::string readArguments(int argc, char** argv, CommandLine& line) {
+std::string readArguments(int argc, char** argv, CommandLine& line, char localeMark) {
+    // "--json" among the options, for the problem's own form.
+    for (int index = 1; index < argc && std::string_view(argv[index]) != "--"; ++index) {
+        if (std::string_view(argv[index]) == "--json") line.json = true;
+    }
+    // Step 1: the options and their value texts, in order, and the entries.
+    struct Given {
+        const OptionSpec* option;
+        OptionValue value;
+    };
+    std::vector<Given> given;
     bool optionsEnded = false;
     for (int index = 1; index < argc; ++index) {
         const std::string_view argument = argv[index];
@@ -317,7 +440,56 @@ std::string readArguments(int argc, char** argv, CommandLine& line) {
             const std::string problem = readValue(*option, argc, argv, index, value);
             if (!problem.empty()) return problem;
         }
-        option->set(line, value);
+        if (option->kind == ValueKind::DecimalMark) line.decimalMark = value.text[0];
+        given.push_back({option, value});
+    }
+    // Step 2: the numbers, with the decimal mark in force, and every value set in order.
+    line.mark = line.decimalMark ? *line.decimalMark : localeMark;
+    for (Given& option : given) {
+        if (isNumeric(option.option->kind)) {
+            const std::string problem = readNumbers(*option.option, line.mark, option.value);
+            if (!problem.empty()) return problem;
+        }
+        option.option->set(line, option.value);
+        line.given.push_back(option.option);
+    }
+    if (line.outputTolerance && line.outputRange) return "--output-range does not go with --output-tolerance";
+    return {};
+}
+
+Mode modeOf(const CommandLine& line) {
+    if (line.batch) return line.supplyFirstBatch ? kSupplyBatch : kWindowBatch;
+    return line.supplyMode() ? kSupplyMode : kWindowMode;
+}
+
+std::string modeProblem(const CommandLine& line) {
+    const Mode mode = modeOf(line);
+    const bool sheet = line.sheet || line.writesFiles();
+    bool seriesGiven = false;
+    bool pickGiven = false;
+    for (const OptionSpec* option : line.given) {
+        const std::string name = option->name;
+        if ((option->modes & mode) == 0) {
+            if (mode == kSupplyBatch && name == "--r1") {
+                return "--r1 does not apply to --batch --supply-first: give R1 as a line's 9th column";
+            }
+            std::string where;
+            for (const unsigned other : {kSupplyMode, kSupplyBatch, kWindowBatch, kWindowMode}) {
+                if ((option->modes & other) == 0) continue;
+                if (!where.empty()) where += " or ";
+                where += modeName(other);
+            }
+            return name + " does not apply to " + modeName(mode) + "; it goes with " + where;
+        }
+        if ((mode == kWindowMode || mode == kWindowBatch) && (option->modes & kSheetInWindowMode) != 0 && !sheet) {
+            return name + " changes only the design sheet: add --sheet";
+        }
+        seriesGiven |= name == "--series";
+        pickGiven |= name == "--pick";
+    }
+    if (line.givenResistance) {
+        if (seriesGiven) return "--series does not apply with --r1: the given R1 is checked, none is chosen";
+        if (pickGiven) return "--pick does not apply with --r1: the given R1 is checked, none is chosen";
     }
     return {};
 }
@@ -353,12 +525,17 @@ std::string helpText() {
         "\n"
         "Exit status: 0 answered; 1 an entry is not a number or a value left the\n"
         "floating-point range (message on standard error, or as JSON with --json), or\n"
-        "--plot was given for a design that is not computed; 2 wrong usage; 3 reading\n"
-        "or writing failed.\n";
+        "--plot was given for a design that is not computed; 2 wrong usage (as JSON on\n"
+        "standard output with --json); 3 reading or writing failed.\n";
     return text;
 }
 
-int usageError(std::string_view problem) {
+int usageError(std::string_view problem, bool json) {
+    if (json) {
+        const nlohmann::ordered_json answer = {{"outcome", "usage"}, {"error", escapeText(problem)}};
+        const bool written = writeText(stdout, answer.dump() + "\n") && std::fflush(stdout) == 0;
+        return written ? kExitUsage : kExitInputOutput;
+    }
     std::string text = "voltira-calc: ";
     text += escapeText(problem);
     text += '\n';
@@ -373,10 +550,24 @@ std::string entryCaption(std::size_t index) {
     return caption + kEntryCaptions[index];
 }
 
-std::optional<double> optionNumber(std::string_view text) {
+std::optional<double> optionNumber(std::string_view text, char mark) {
+    const char other = mark == '.' ? ',' : '.';
+    if (text.find(other) != std::string_view::npos) return std::nullopt;
     std::string plain(text);
     for (char& c : plain) {
-        if (c == ',') c = '.';
+        if (c == mark) c = '.';
     }
     return readDoubleText(plain);
+}
+
+std::string decimalMarkHint(std::string_view text, char mark) {
+    const char other = mark == '.' ? ',' : '.';
+    if (text.find(other) == std::string_view::npos) return {};
+    std::string rewritten(text);
+    for (char& c : rewritten) {
+        if (c == other) c = mark;
+    }
+    if (!optionNumber(rewritten, mark)) return {};
+    return std::string("The decimal mark is '") + mark + "'; write " + rewritten + ", or use --decimal-mark '" + other +
+           "'";
 }

@@ -6,6 +6,7 @@
 #include "cli/SupplyLines.h"
 #include "report/Answer.h"
 #include "report/SheetText.h"
+#include "report/TextColumns.h"
 
 #include <unistd.h>
 #include <cstdio>
@@ -13,14 +14,19 @@
 
 namespace {
 
-// The series, the tolerances and the test current of the options, which
-// every supply-first request takes.
+// What every supply-first request of the options takes: the series, the
+// tolerances, the test current, the output spec, the pick and whether the
+// load may be unplugged.
 SupplyRanges partsOf(const CommandLine& line) {
     SupplyRanges parts;
     parts.series = line.series;
     parts.resistorTolerance = line.resistorTolerance;
     parts.zenerTolerance = line.zenerTolerance.value_or(0);
     parts.zenerTestCurrent = line.zenerTestCurrent;
+    parts.outputTolerance = line.outputTolerance;
+    if (line.outputRange) parts.outputRange = OutputSpec{line.outputRange->first, line.outputRange->second};
+    parts.pick = line.pick.value_or(ResistorPick::LeastPower);
+    parts.loadMayBeUnplugged = !line.loadNeverUnplugged;
     return parts;
 }
 
@@ -40,7 +46,6 @@ std::string supplyRequest(const CommandLine& line, SupplyFirstRequest& request) 
     if (!line.load) return "the supply-first design needs --load MIN:MAX";
     if (!line.zenerCurrentMin) return "the supply-first design needs --zener-current MIN:MAX or MIN";
     if (!line.rd) return "the supply-first design needs --rd OHM";
-    if (line.zenerCurrentMax && line.zenerPower) return "--zener-power goes with --zener-current MIN, not MIN:MAX";
     if (!line.zenerCurrentMax && !line.zenerPower) return "--zener-current MIN needs --zener-power W";
     ranges.output = *line.output;
     ranges.loadEnd = line.load->first;
@@ -49,6 +54,7 @@ std::string supplyRequest(const CommandLine& line, SupplyFirstRequest& request) 
     ranges.zenerCurrentMax = line.zenerCurrentMax;
     ranges.zenerPower = line.zenerPower;
     ranges.rd = *line.rd;
+    ranges.givenResistance = line.givenResistance;
     request = fromRanges(ranges);
     return supplyRequestProblem(request);
 }
@@ -58,8 +64,16 @@ std::string supplyRequest(const CommandLine& line, SupplyFirstRequest& request) 
 int answerSupplyFirst(const CommandLine& line, char mark) {
     SupplyFirstRequest request;
     const std::string problem = supplyRequest(line, request);
-    if (!problem.empty()) return usageError(problem);
+    if (!problem.empty()) return usageError(problem, line.json);
     const SupplyFirstDesign design = designFromSupply(request);
+    if (const std::string overflow = supplyOverflowProblem(design); !overflow.empty()) {
+        if (line.json) {
+            const int written = writeResults(designJson(errorOnlyAnswer(overflow)) + "\n");
+            return written != kExitAnswered ? written : kExitDesignError;
+        }
+        writeText(stderr, fitToColumns("voltira-calc: " + overflow + "\n"));
+        return kExitDesignError;
+    }
     const std::string text = line.json ? supplyJson(design) + "\n" : formatSupplyText(design, mark);
     const int written = writeResults(text);
     if (written != kExitAnswered) return written;
@@ -75,7 +89,7 @@ int answerSupplyFirst(const CommandLine& line, char mark) {
 }
 
 int answerSupplyFirstBatch(const CommandLine& line) {
-    const SupplyLines answerer(partsOf(line), line.json, line.sheet);
+    const SupplyLines answerer(partsOf(line), line.json, line.sheet, line.mark);
     BatchOptions options = answerer.batchOptions();
     options.jobs = line.jobs != 0 ? line.jobs : defaultBatchJobs();
     std::fflush(stdout);

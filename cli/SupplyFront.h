@@ -8,10 +8,14 @@
 // One supply-first design from `line`'s options: the exit code. What is
 // missing or wrong in them is a usage error:
 //   --supply 24 without --supply-deviation -> "--supply NOMINAL needs --supply-deviation LOWER:UPPER"
-//   --zener-current 40:1                   -> "the diode's maximum current must be above its minimum"
+//   --zener-current 40:40                  -> "the diode's maximum current must be above its minimum"
+//   --r1 0                                 -> "R1 must be above 0 ohm"
+// A design whose figures left the floating-point range is an error, exit
+// code 1, as an entry beyond it is (supplyOverflowProblem).
 int answerSupplyFirst(const CommandLine& line, char mark);
 
-// The supply-first batch on standard input and output, with the series and
-// tolerances of `line`: the exit code. Throws std::system_error when reading
-// or writing fails (Batch.h).
+// The supply-first batch on standard input and output, with the series, the
+// tolerances, the test current, the output spec, the pick, the open load and
+// the decimal mark of `line`: the exit code. Throws std::system_error when
+// reading or writing fails (Batch.h).
 int answerSupplyFirstBatch(const CommandLine& line);

@@ -22,15 +22,18 @@
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <string_view>
 
 namespace {
 
 int run(int argc, char** argv) {
     resetFloatUnit();
 
+    // The decimal mark of every number read and written: --decimal-mark, or
+    // the one of the user's locale.
     CommandLine line;
-    const std::string problem = readArguments(argc, argv, line);
-    if (!problem.empty()) return usageError(problem);
+    const std::string problem = readArguments(argc, argv, line, loadDecimalMark());
+    if (!problem.empty()) return usageError(problem, line.json);
     const std::size_t entryCount = line.entries.size();
 
     if (line.help || line.version) {
@@ -39,39 +42,39 @@ int run(int argc, char** argv) {
         if (!written || std::fflush(stdout) != 0) return kExitInputOutput;
         return kExitAnswered;
     }
-    // The decimal mark of every number read and written: --decimal-mark, or
-    // the one of the user's locale.
-    const char mark = line.decimalMark ? *line.decimalMark : loadDecimalMark();
+    const char mark = line.mark;
+    const auto usage = [&](std::string_view text) { return usageError(text, line.json); };
 
     if (line.batch && line.supplyFirstBatch) {
         if (entryCount != 0 || line.supplyMode()) {
-            return usageError("--batch --supply-first reads the supplies from standard input");
+            return usage("--batch --supply-first reads the supplies from standard input");
         }
-        if (line.writesFiles()) return usageError("--plot and --spice draw one design, not a batch");
+        if (line.writesFiles()) return usage("--plot and --spice draw one design, not a batch");
+        if (const std::string wrong = modeProblem(line); !wrong.empty()) return usage(wrong);
         return answerSupplyFirstBatch(line);
     }
     if (line.supplyMode()) {
-        if (line.batch) return usageError("--supply designs one regulator; use --batch --supply-first for many");
+        if (line.batch) return usage("--supply designs one regulator; use --batch --supply-first for many");
         if (entryCount != 0) {
-            return usageError("--supply takes no entries, found " + std::to_string(entryCount) +
-                              " on the command line");
+            return usage("--supply takes no entries, found " + std::to_string(entryCount) + " on the command line");
         }
+        if (const std::string wrong = modeProblem(line); !wrong.empty()) return usage(wrong);
         return answerSupplyFirst(line, mark);
     }
 
     if (line.batch) {
         if (entryCount != 0) {
-            return usageError("--batch reads the entries from standard input, found " + std::to_string(entryCount) +
-                              " on the command line");
+            return usage("--batch reads the entries from standard input, found " + std::to_string(entryCount) +
+                         " on the command line");
         }
-        if (line.plotPath) return usageError("--plot draws one design and cannot be used with --batch");
-        if (line.spicePath) return usageError("--spice writes one design and cannot be used with --batch");
+        if (line.plotPath) return usage("--plot draws one design and cannot be used with --batch");
+        if (line.spicePath) return usage("--spice writes one design and cannot be used with --batch");
+        if (const std::string wrong = modeProblem(line); !wrong.empty()) return usage(wrong);
         return answerDesignBatch(line, mark);
     }
-    if (line.jobs != 0) return usageError("--jobs sets the threads of --batch and needs it");
-    if (entryCount != 8) {
-        return usageError("expected 8 entry texts, found " + std::to_string(entryCount));
-    }
+    if (line.jobs != 0) return usage("--jobs sets the threads of --batch and needs it");
+    if (const std::string wrong = modeProblem(line); !wrong.empty()) return usage(wrong);
+    if (entryCount != 8) return usage("expected 8 entry texts, found " + std::to_string(entryCount));
     return answerDesignArguments(line, mark);
 }
 

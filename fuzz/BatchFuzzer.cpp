@@ -63,8 +63,10 @@ void checkJson(std::string_view answer, bool sheet) {
     if (object.contains("sheet") != sheet) fail("sheet present or missing against the option", answer);
     if (sheet) {
         for (const auto& member : object["sheet"].items()) {
-            if (!member.value().is_number() && !member.value().is_null())
-                fail("a sheet member is not a number", answer);
+            const nlohmann::json& value = member.value();
+            if (!value.is_number() && !value.is_boolean() && !value.is_null()) {
+                fail("a sheet member is neither a number nor a flag", answer);
+            }
         }
     }
 }

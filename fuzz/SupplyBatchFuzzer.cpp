@@ -16,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -40,7 +41,9 @@ bool isNumberField(std::string_view field) {
     }
 }
 
-void checkTsv(std::string_view answer, bool sheet) {
+// `givenR1`: the line holds a 9th column, the R1 to check, which is then the
+// chosen value whatever the window.
+void checkTsv(std::string_view answer, bool sheet, bool givenR1) {
     const std::vector<std::string_view> fields = split(answer, '\t');
     checkPlainFields(fields, answer);
     if (fields[0] == "error") {
@@ -53,8 +56,12 @@ void checkTsv(std::string_view answer, bool sheet) {
     for (std::size_t i = 1; i < 4; ++i) {
         if (!isNumberField(fields[i])) fail("r1Min, r1Max or r1Chosen is not a number", answer);
     }
-    if (fields[0] == "Feasible" && fields[3].empty()) fail("feasible without a chosen value", answer);
-    if (fields[0] != "Feasible" && !fields[3].empty()) fail("a chosen value without a feasible design", answer);
+    if (givenR1) {
+        if (fields[3].empty()) fail("a given R1 not in the chosen value's field", answer);
+    } else {
+        if (fields[0] == "Feasible" && fields[3].empty()) fail("feasible without a chosen value", answer);
+        if (fields[0] != "Feasible" && !fields[3].empty()) fail("a chosen value without a feasible design", answer);
+    }
     for (std::size_t i = 4; i < fields.size(); ++i) {
         const std::size_t equals = fields[i].find('=');
         if (equals == std::string_view::npos || !isNumberField(fields[i].substr(equals + 1))) {
@@ -63,7 +70,7 @@ void checkTsv(std::string_view answer, bool sheet) {
     }
 }
 
-void checkJson(std::string_view answer) {
+void checkJson(std::string_view answer, bool givenR1) {
     nlohmann::json object = parseAnswer(answer);
     if (object["outcome"] == "error") {
         if (object.size() != 2 || !object["error"].is_string()) fail("an error without its message alone", answer);
@@ -74,7 +81,11 @@ void checkJson(std::string_view answer) {
     }
     if (!object["feasible"].is_boolean()) fail("feasible is not true or false", answer);
     if (object["feasible"] != (object["outcome"] != "Infeasible")) fail("feasible against the outcome", answer);
-    if (object["r1Chosen"].is_null() != (object["outcome"] != "Feasible")) fail("r1Chosen against the outcome", answer);
+    if (givenR1) {
+        if (!object["r1Chosen"].is_number()) fail("a given R1 not in r1Chosen", answer);
+    } else if (object["r1Chosen"].is_null() != (object["outcome"] != "Feasible")) {
+        fail("r1Chosen against the outcome", answer);
+    }
 }
 
 }  // namespace
@@ -125,10 +136,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (answers[i] != noteAnswer(line)) fail("a note line not written back as it is", answers[i]);
             continue;
         }
+        const bool givenR1 = std::count(line.begin(), line.end(), '\t') == 8;
         if (json) {
-            checkJson(answers[i]);
+            checkJson(answers[i], givenR1);
         } else {
-            checkTsv(answers[i], sheet);
+            checkTsv(answers[i], sheet, givenR1);
         }
         // The same answer as the rows give the line alone.
         std::string alone;

@@ -35,13 +35,16 @@ std::string safeTitle(const std::string& title) {
     return safe;
 }
 
+// One instance of a subcircuit on the input node.
 struct Instance {
     const char* name;
-    const char* subcircuit;
+    const char* subcircuit;  // "zpwl", "zjct" or "zshort"
     double resistance;
     double load;  // mA
     double knee;  // V, for zpwl
 };
+
+bool isShorted(const Instance& x) { return std::string_view(x.subcircuit) == "zshort"; }
 
 }  // namespace
 
@@ -53,14 +56,27 @@ double spiceThermalVoltage() {
     return kBoltzmann * 300.15 / kCharge;
 }
 
+double spiceLeastNbv(double zenerVoltage) { return kSpiceLeastExponentShare * zenerVoltage / spiceThermalVoltage(); }
+
+SpiceJunction spiceJunction(const ZenerDiode& d) {
+    const double vt = spiceThermalVoltage();
+    const double izref = d.referenceCurrent / 1000;
+    SpiceJunction j{d.zenerVoltage, izref, 0, 1};
+    if (d.dynamicResistance * izref < vt) {
+        // Steeper than the junction's own slope at NBV = 1: the junction alone.
+        j.nbv = std::max(d.dynamicResistance * izref / vt, spiceLeastNbv(d.zenerVoltage));
+        return j;
+    }
+    j.rs = d.dynamicResistance - vt / izref;
+    j.bv = std::max(d.zenerVoltage - j.rs * izref, std::min(kSpiceLeastBv * vt, d.zenerVoltage));
+    return j;
+}
+
 std::string spiceNetlist(const RegulatorCircuit& c, const std::string& title) {
     const ZenerDiode& d = c.diode;
     // The behavioural source divides by Rd; an ideal diode gets a micro-ohm.
     const double rd = std::max(d.dynamicResistance, 1e-6);
-    const double izref = d.referenceCurrent / 1000;
-    const double vt = spiceThermalVoltage();
-    const double rs = std::max(0.0, d.dynamicResistance - vt / izref);
-    const double bv = d.zenerVoltage - rs * izref;
+    const SpiceJunction j = spiceJunction(d);
 
     Deck n;
     n << "* " << safeTitle(title) << "\n";
@@ -79,30 +95,45 @@ std::string spiceNetlist(const RegulatorCircuit& c, const std::string& title) {
     n << "dz 0 z dzener\n";
     n << "il out 0 dc {il}\n";
     n << ".ends zjct\n";
-    n << "* Uz " << d.zenerVoltage << " V at Izref " << izref << " A, Rd " << d.dynamicResistance << " ohm\n";
-    n << ".model dzener d(bv=" << bv << " ibv=" << izref << " rs=" << rs << " n=1)\n";
+    n << ".subckt zshort in out params: r=1\n";
+    n << "r1 in out {r}\n";
+    n << "vm out 0 0\n";
+    n << ".ends zshort\n";
+    n << "* Uz " << d.zenerVoltage << " V at Izref " << j.ibv << " A, Rd " << d.dynamicResistance << " ohm\n";
+    n << ".model dzener d(bv=" << j.bv << " ibv=" << j.ibv << " rs=" << j.rs << " n=" << j.nbv << " nbv=" << j.nbv
+      << ")\n";
+    if (c.outputSpec) n << "* the output kept within " << c.outputSpec->min << " .. " << c.outputSpec->max << " V\n";
+    if (!c.loadMayBeUnplugged) n << "* the load is never unplugged: no open-load instances\n";
     n << "v1 in 0 dc " << c.inputVoltageNominal << "\n";
 
     const double r = c.ballastResistance;
     const double knee = kneeVoltage(d);
-    std::vector<Instance> instances = {
-        {"bl", "zpwl", r, c.loadLargest, knee}, {"bs", "zpwl", r, c.loadSmallest, knee}, {"bo", "zpwl", r, 0, knee},
-        {"jl", "zjct", r, c.loadLargest, knee}, {"js", "zjct", r, c.loadSmallest, knee}, {"jo", "zjct", r, 0, knee},
-    };
+    const bool open = c.loadMayBeUnplugged;
+    const double rTop = r * (1 + c.tolerances.resistor);
+    const double rBottom = r * (1 - c.tolerances.resistor);
+    ZenerDiode top = d;
+    top.zenerVoltage = d.zenerVoltage * (1 + c.tolerances.zener);
+    ZenerDiode bottom = d;
+    bottom.zenerVoltage = d.zenerVoltage * (1 - c.tolerances.zener);
+
+    std::vector<Instance> instances = {{"bl", "zpwl", r, c.loadLargest, knee}, {"bs", "zpwl", r, c.loadSmallest, knee}};
+    if (open) instances.push_back({"bo", "zpwl", r, 0, knee});
+    instances.push_back({"jl", "zjct", r, c.loadLargest, knee});
+    instances.push_back({"js", "zjct", r, c.loadSmallest, knee});
+    if (open) instances.push_back({"jo", "zjct", r, 0, knee});
+    instances.push_back({"sh", "zshort", rBottom, 0, 0});
     if (c.tolerances.resistor > 0 || c.tolerances.zener > 0) {
-        ZenerDiode top = d;
-        top.zenerVoltage = d.zenerVoltage * (1 + c.tolerances.zener);
-        ZenerDiode bottom = d;
-        bottom.zenerVoltage = d.zenerVoltage * (1 - c.tolerances.zener);
-        const double rTop = r * (1 + c.tolerances.resistor);
-        const double rBottom = r * (1 - c.tolerances.resistor);
         instances.push_back({"ll", "zpwl", rTop, c.loadLargest, kneeVoltage(top)});
         instances.push_back({"ms", "zpwl", rBottom, c.loadSmallest, kneeVoltage(bottom)});
-        instances.push_back({"mo", "zpwl", rBottom, 0, kneeVoltage(bottom)});
+        if (open) instances.push_back({"mo", "zpwl", rBottom, 0, kneeVoltage(bottom)});
+    }
+    if (c.outputSpec) {
+        instances.push_back({"lv", "zpwl", rTop, c.loadLargest, kneeVoltage(bottom)});
+        instances.push_back({"hv", "zpwl", rBottom, open ? 0 : c.loadSmallest, kneeVoltage(top)});
     }
     for (const Instance& x : instances) {
-        n << "x" << x.name << " in o" << x.name << " " << x.subcircuit << " params: r=" << x.resistance
-          << " il=" << x.load / 1000;
+        n << "x" << x.name << " in o" << x.name << " " << x.subcircuit << " params: r=" << x.resistance;
+        if (!isShorted(x)) n << " il=" << x.load / 1000;
         if (std::string_view(x.subcircuit) == "zpwl") n << " vk=" << x.knee;
         n << "\n";
     }
@@ -110,7 +141,7 @@ std::string spiceNetlist(const RegulatorCircuit& c, const std::string& title) {
     n << ".dc v1 " << c.inputVoltageMin << " " << c.inputVoltageMax << " " << (span > 0 ? span / 100 : 1) << "\n";
     // The sweep's outputs; in batch mode ngspice runs the sweep only when
     // something of it is printed.
-    n << ".print dc v(obl) v(obs) v(obo)\n";
+    n << ".print dc v(obl) v(obs)" << (open ? " v(obo)" : "") << "\n";
 
     n << ".control\n";
     const std::pair<const char*, double> inputs[] = {
@@ -120,12 +151,18 @@ std::string spiceNetlist(const RegulatorCircuit& c, const std::string& title) {
         n << "op\n";
         n << "echo input " << name << "\n";
         for (const Instance& x : instances) {
+            if (isShorted(x)) continue;
             n << "let iz_" << x.name << " = i(v.x" << x.name << ".vm)\n";
             n << "let vout_" << x.name << " = v(o" << x.name << ")\n";
         }
+        // R1 alone across the input: the short's current and R1's dissipation.
+        n << "let ir1_sh = i(v.xsh.vm)\n";
+        n << "let pr1_sh = ir1_sh * v(in)\n";
         n << "print";
-        for (const Instance& x : instances) n << " iz_" << x.name << " vout_" << x.name;
-        n << "\n";
+        for (const Instance& x : instances) {
+            if (!isShorted(x)) n << " iz_" << x.name << " vout_" << x.name;
+        }
+        n << " ir1_sh pr1_sh\n";
     }
     n << ".endc\n";
     n << ".end\n";

@@ -544,4 +544,48 @@ TEST(SupplyChoice, GivenResistanceInsideAndOutsideTheWindow) {
     EXPECT_TRUE(designFromSupply(narrowed).window.feasible) << describe(narrowed);
 }
 
+// A 3.3 V rail from USB (4.75 .. 5.25 V) with a 3.3 V diode of 3.1 .. 3.5 V at
+// 5 mA (+-6.06 %), Rd 95 ohm, 1 mA .. 47.62 mA, load 0 .. 20 mA, the output
+// within +-5 %: the diode's own tolerance nearly fills the spec, so no R1
+// works. The diode's minimum alone allows
+//   R1 (1.05) <= (1000 (4.75 - (3.5 - 0.095 x 5)) - 95 x 1) / (20 + 1)
+//   -> R1 <= 73.92 ohm
+// and 68 ohm is the E24 value below it. There the lowest output, at 4.75 V,
+// 20 mA, R1 at 71.4 ohm and Uz at 3.1 V, is below the spec's 3.135 V, and Rd
+// is 140 % of R1: a shunt Zener is the wrong part.
+TEST(SupplyChoice, AnEmptyWindowIsJudgedAtTheNearestValue) {
+    SupplyFirstRequest r = request(4.75, 5.25, 3.3, 0, 20, 1, 250 / (1.5 * 3.5), 95);
+    r.zenerTolerance = 0.2 / 3.3;
+    r.zenerTestCurrent = 5;
+    r.outputSpec = OutputSpec{3.3 * 0.95, 3.3 * 1.05};
+    ASSERT_EQ(supplyRequestProblem(r), "") << describe(r);
+    const SupplyFirstDesign d = designFromSupply(r);
+    ASSERT_FALSE(d.window.feasible);
+    EXPECT_FALSE(d.chosen);
+    ASSERT_TRUE(d.nearest);
+    EXPECT_EQ(*d.nearest, 68);
+    ASSERT_TRUE(d.analysis);
+    const Verdict& v = d.analysis->verdict;
+    EXPECT_FALSE(v.works);
+    bool outputBelow = false;
+    for (const VerdictItem& item : v.failures) outputBelow = outputBelow || item.what == Failure::OutputBelowSpec;
+    EXPECT_TRUE(outputBelow);
+    EXPECT_TRUE(v.rdComparable);
+    EXPECT_NEAR(v.rdShare, 95.0 / 68, 1e-12);
+
+    // Without the spec the same diode has a window, and nothing is "nearest".
+    r.outputSpec.reset();
+    const SupplyFirstDesign open = designFromSupply(r);
+    EXPECT_TRUE(open.window.feasible);
+    EXPECT_FALSE(open.nearest);
+
+    // Nothing below 0 ohm is nearest: a supply below the diode's knee.
+    SupplyFirstRequest low = request(2.5, 3, 3.3, 0, 20, 1, 47.62, 95);
+    low.zenerTestCurrent = 5;
+    const SupplyFirstDesign none = designFromSupply(low);
+    EXPECT_FALSE(none.window.feasible);
+    EXPECT_FALSE(none.nearest);
+    EXPECT_FALSE(none.analysis);
+}
+
 }  // namespace

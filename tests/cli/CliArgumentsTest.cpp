@@ -228,7 +228,7 @@ const UsageCase kUsageCases[] = {
     {"NineEntries", {"9", "20", "5", "10", "10", "40", "5", "10", "1"}, "expected 8 entry texts, found 9"},
     {"SevenEntriesAfterAnOption", {"--decimal-mark", ",", "-9", "20", "5", "10", "10", "40", "5"},
      "expected 8 entry texts, found 7"},
-    {"SevenEntriesAroundOptions", {"9", "--sheet", "20", "5", "10", "--json", "10", "40", "5"},
+    {"SevenEntriesAroundOptions", {"9", "--sheet", "20", "5", "10", "--decimal-mark=.", "10", "40", "5"},
      "expected 8 entry texts, found 7"},
     {"NineEntriesAcrossDashDash", {"9", "20", "5", "10", "--", "10", "40", "5", "10", "--sheet"},
      "expected 8 entry texts, found 9"},

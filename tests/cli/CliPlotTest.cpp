@@ -222,7 +222,9 @@ TEST_P(Plot, LinesEndWhereTheSheetSays) {
                 0.02 * output.y.valuePerPixel());
 
     // With tolerances, a band around each data line.
-    const bool tolerant = !row.options.empty();
+    const bool tolerant = std::any_of(row.options.begin(), row.options.end(), [](const std::string& option) {
+        return option == "--resistor-tolerance" || option == "--zener-tolerance";
+    });
     for (const char* band : {"zener-largest-load-band", "zener-smallest-load-band", "output-largest-load-band",
                              "output-smallest-load-band"}) {
         const bool found = std::find(picture.polygons.begin(), picture.polygons.end(), band) != picture.polygons.end();
@@ -262,7 +264,8 @@ const PlotCase kPlotCases[] = {
     {"NoMinimumLoad", {"5.6", "10", "0", "10", "15", "30", "3", "20"}, '.'},
     {"CommaLabels", {"5,6", "10", "0", "10", "15", "30", "3", "20"}, ','},
     {"SmallCurrents", {"3.3", "0.2", "0.05", "5", "20", "1.5", "0.1", "80"}, '.'},
-    {"HighVoltage", {"150", "300", "100", "15", "15", "900", "10", "400"}, '.'},
+    // Izref at IzT 100 mA: Rd x Izref is 40 V, the diode's line above 0 V over its range.
+    {"HighVoltage", {"150", "300", "100", "15", "15", "900", "10", "400"}, '.', {"--zener-test-current", "100"}},
     // E3 above E2: the diode is off at the lowest input with the real largest load.
     {"CutOff", {"9", "5", "20", "10", "10", "40", "5", "10"}, '.', {}, true, true},
     {"Tolerances", {"9", "20", "5", "10", "10", "40", "5", "10"}, '.',

@@ -16,7 +16,12 @@ const std::string kProgram = VOLTIRA_CALC_PROGRAM;
 constexpr std::size_t kLineLimit = 1048576;  // as the help text promises
 
 const std::string kBatteryLine = "7\t9\t5.1\t30\t30\t1\t65\t7";
-const std::string kBatteryAnswer = "Feasible\t40.73130193905818\t65.25345622119815\t47";
+// The window with the load unplugged as a corner: Izref 33 mA, knee 4.869 V,
+//   r1Min = (1000 (9 - 4.869) - 7 x 65) / 65 / 0.95,  r1Max = (1000 (7 - 4.869) - 7) / 31 / 1.05
+// and the least-power pick, 62 ohm, its least current 2.47 mA.
+const std::string kBatteryAnswer = "Feasible\t59.530364372469634\t65.25345622119815\t62";
+// The same with R1 given: 51 ohm checked, below the window.
+const std::string kBatteryCheckLine = "7\t9\t5.1\t30\t30\t1\t65\t7\t51";
 const std::string kRailLine = "21.6\t26.4\t12\t0\t30\t5\t20\t10";
 const std::string kRailAnswer = "Infeasible\t753.9473684210526\t263.26530612244903\t";
 const std::string kTooLong = "longer than 1048576 bytes, not read";
@@ -46,16 +51,29 @@ std::string withLineNumber(std::string answer, std::size_t lineNumber) {
 // clang-format off
 const SupplyBatchCase kSupplyBatchCases[] = {
     {"Feasible", kBatteryLine, kBatteryAnswer, ""},
-    {"EndsInEitherOrder", "9\t7\t5.1\t30\t30\t1\t65\t7", kBatteryAnswer, ""},
-    {"CommaAsDecimalSeparator", "7\t9\t5,1\t30\t30\t1\t65\t7", kBatteryAnswer, ""},
+    {"SupplyEndsTheOtherWay", "9\t7\t5.1\t30\t30\t1\t65\t7", "error\tthe supply's minimum 9 V is above its maximum 7 V",
+     R"({"outcome":"error","error":"the supply's minimum 9 V is above its maximum 7 V"})"},
+    {"CommaUnderThePoint", "7\t9\t5,1\t30\t30\t1\t65\t7",
+     "error\tcolumn 3 (OUTPUT) is not a number. The decimal mark is '.'; write 5.1, or use --decimal-mark ','",
+     R"({"outcome":"error","error":"column 3 (OUTPUT) is not a number. The decimal mark is '.'; write 5.1, or use --decimal-mark ','"})"},
+    {"NotANumberInAColumn", "7\t9\t5.1\t30\tx\t1\t65\t7", "error\tcolumn 5 (LOAD_MAX) is not a number",
+     R"({"outcome":"error","error":"column 5 (LOAD_MAX) is not a number"})"},
+    {"BeyondTheRangeInAColumn", "7\t9\t5.1\t30\t30\t1\t65\t1e999", "error\tcolumn 8 (RD) is not a number",
+     R"({"outcome":"error","error":"column 8 (RD) is not a number"})"},
+    {"GivenR1NotANumber", kBatteryLine + "\t5,1", "error\tcolumn 9 (R1) is not a number. The decimal mark is '.'; "
+     "write 5.1, or use --decimal-mark ','",
+     R"({"outcome":"error","error":"column 9 (R1) is not a number. The decimal mark is '.'; write 5.1, or use --decimal-mark ','"})"},
+    {"GivenR1AtZero", kBatteryLine + "\t0", "error\tR1 must be above 0 ohm",
+     R"({"outcome":"error","error":"R1 must be above 0 ohm"})"},
     {"CarriageReturnBeforeLineEnd", kBatteryLine + "\r", kBatteryAnswer, ""},
     {"InfeasibleHasAnEmptyChosenValue", kRailLine, kRailAnswer, ""},
-    {"NotANumber", "x", "error\texpected 8 numbers separated by tabs",
-     R"({"outcome":"error","error":"expected 8 numbers separated by tabs"})"},
-    {"NineNumbers", kBatteryLine + "\t1", "error\texpected 8 numbers separated by tabs",
-     R"({"outcome":"error","error":"expected 8 numbers separated by tabs"})"},
-    {"SevenTabsAreEightEmptyColumns", "\t\t\t\t\t\t\t", "error\texpected 8 numbers separated by tabs",
-     R"({"outcome":"error","error":"expected 8 numbers separated by tabs"})"},
+    {"NotANumber", "x", "error\texpected 8 or 9 numbers separated by tabs, found 1",
+     R"({"outcome":"error","error":"expected 8 or 9 numbers separated by tabs, found 1"})"},
+    {"NineNumbersCheckTheGivenR1", kBatteryCheckLine, "Feasible\t59.530364372469634\t65.25345622119815\t51", ""},
+    {"TenNumbers", kBatteryCheckLine + "\t1", "error\texpected 8 or 9 numbers separated by tabs, found 10",
+     R"({"outcome":"error","error":"expected 8 or 9 numbers separated by tabs, found 10"})"},
+    {"SevenTabsAreEightEmptyColumns", "\t\t\t\t\t\t\t", "error\tcolumn 1 (SUPPLY_MIN) is not a number",
+     R"({"outcome":"error","error":"column 1 (SUPPLY_MIN) is not a number"})"},
     {"MaximumBelowMinimum", "7\t9\t5.1\t30\t30\t65\t1\t7",
      "error\tthe diode's maximum current must be above its minimum",
      R"({"outcome":"error","error":"the diode's maximum current must be above its minimum"})"},
@@ -73,9 +91,10 @@ const SupplyBatchCase kSupplyBatchCases[] = {
 
     {"OverTheBound", std::string(kLineLimit + 1, '7'), "error\tline {N}: " + kTooLong,
      R"({"outcome":"error","error":"line {N}: )" + kTooLong + R"("})"},
+    // The last column, 7 and a megabyte of zeros, is beyond the range of a double.
     {"AtTheBound", kBatteryLine + std::string(kLineLimit - kBatteryLine.size(), '0'),
-     "error\texpected 8 numbers separated by tabs",
-     R"({"outcome":"error","error":"expected 8 numbers separated by tabs"})"},
+     "error\tcolumn 8 (RD) is not a number",
+     R"({"outcome":"error","error":"column 8 (RD) is not a number"})"},
 };
 // clang-format on
 
@@ -110,6 +129,17 @@ TEST_P(SupplyBatchLine, AnsweredAsJson) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, SupplyBatchLine, testing::ValuesIn(kSupplyBatchCases),
                          [](const testing::TestParamInfo<SupplyBatchCase>& row) { return row.param.name; });
+
+// The columns are read with the decimal mark in force: --decimal-mark ','
+// reads the comma, and the answer is the point's.
+TEST(SupplyBatchMark, CommaColumnsUnderDecimalMarkComma) {
+    const ProgramRun run =
+        runSupplyBatch("7\t9\t5,1\t30\t30\t1\t65\t7\n7\t9\t5.1\t30\t30\t1\t65\t7\n", {"--decimal-mark", ","});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, kBatteryAnswer + "\n" +
+                           "error\tcolumn 3 (OUTPUT) is not a number. The decimal mark is ','; write 5,1, or use "
+                           "--decimal-mark '.'\n");
+}
 
 // Every row in one batch, each after a good one, with the line numbers the
 // notes count; then the short rows again and again, enough lines for every
@@ -174,7 +204,7 @@ TEST(SupplyBatchStream, AnswersEachLineBeforeTheNextArrives) {
         batch.write(kRailLine + "\r\n");
         EXPECT_EQ(batch.readLine(), kRailAnswer) << "--jobs " << jobs;
         batch.write("x\n");
-        EXPECT_EQ(batch.readLine(), "error\texpected 8 numbers separated by tabs") << "--jobs " << jobs;
+        EXPECT_EQ(batch.readLine(), "error\texpected 8 or 9 numbers separated by tabs, found 1") << "--jobs " << jobs;
         const ProgramRun rest = batch.communicate("");
         EXPECT_EQ(rest.exitCode, 0);
         EXPECT_EQ(rest.out, "");

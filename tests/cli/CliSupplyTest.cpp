@@ -103,7 +103,9 @@ TEST(SupplyFirst, ImpossibleDesignSaysWhatWouldWork) {
     const ProgramRun run = runProgram(kProgram, kImpossible);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_NE(run.out.find("No R1 works"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("a diode maximum current of at least 55.55 mA"), std::string::npos) << run.out;
+    // Izref held at 12.5 mA, knee 11.875 V: the window opens when
+    // (1000 (26.4 - 11.875) - 10 Izmax) / Izmax / 0.95 <= 9675 / 35 / 1.05.
+    EXPECT_NE(run.out.find("a diode maximum current of at least 55.84 mA"), std::string::npos) << run.out;
 }
 
 struct UsageCase {
@@ -138,6 +140,9 @@ const UsageCase kUsageCases[] = {
     {"MaximumBelowMinimum",
      {"--supply", "7:9", "--output", "5", "--load", "0:30", "--zener-current", "40:1", "--rd", "7"},
      "the diode's maximum current must be above its minimum"},
+    {"MaximumAtMinimum",
+     {"--supply", "7:9", "--output", "5", "--load", "0:30", "--zener-current", "40:40", "--rd", "7"},
+     "the diode's maximum current must be above its minimum"},
     {"EntriesBesideTheSupply", with(kBattery, {"9"}), "--supply takes no entries, found 1 on the command line"},
 };
 // clang-format on
@@ -145,21 +150,25 @@ const UsageCase kUsageCases[] = {
 INSTANTIATE_TEST_SUITE_P(Rows, SupplyUsage, testing::ValuesIn(kUsageCases),
                          [](const testing::TestParamInfo<UsageCase>& row) { return row.param.name; });
 
-// The batch layout: eight tab-separated numbers in, the outcome, r1Min,
-// r1Max and r1Chosen out, one line for each.
+// The batch layout: eight tab-separated numbers in, or nine with the R1 to
+// check, the outcome, r1Min, r1Max and r1Chosen out, one line for each.
 TEST(SupplyFirst, BatchColumns) {
-    const ProgramRun run = runProgram(kProgram, {"--batch", "--supply-first"},
-                                      "7\t9\t5.1\t30\t30\t1\t65\t7\n21.6\t26.4\t12\t0\t30\t5\t20\t10\nx\n");
+    const ProgramRun run = runProgram(
+        kProgram, {"--batch", "--supply-first"},
+        "7\t9\t5.1\t30\t30\t1\t65\t7\n21.6\t26.4\t12\t0\t30\t5\t20\t10\nx\n7\t9\t5.1\t30\t30\t1\t65\t7\t51\n");
     EXPECT_EQ(run.exitCode, 0) << run.err;
     std::istringstream lines(run.out);
     std::vector<std::string> answers;
     for (std::string line; std::getline(lines, line);) answers.push_back(line);
-    ASSERT_EQ(answers.size(), 3u) << run.out;
+    ASSERT_EQ(answers.size(), 4u) << run.out;
     EXPECT_EQ(answers[0].substr(0, answers[0].find('\t')), "Feasible");
-    EXPECT_EQ(answers[0].substr(answers[0].rfind('\t') + 1), "47");
+    // The least-power pick: the largest E24 value in 59.53 .. 65.25 ohm that
+    // keeps 1.1 mA at the lowest supply.
+    EXPECT_EQ(answers[0].substr(answers[0].rfind('\t') + 1), "62");
     EXPECT_EQ(answers[1].substr(0, answers[1].find('\t')), "Infeasible");
     EXPECT_EQ(answers[1].back(), '\t') << "no chosen value: an empty last field";
-    EXPECT_EQ(answers[2], "error\texpected 8 numbers separated by tabs");
+    EXPECT_EQ(answers[2], "error\texpected 8 or 9 numbers separated by tabs, found 1");
+    EXPECT_EQ(answers[3].substr(answers[3].rfind('\t') + 1), "51") << "the given R1 is the one checked";
 }
 
 // Every line the program prints for people fits 80 columns.

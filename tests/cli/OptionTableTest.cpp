@@ -48,7 +48,7 @@ std::string plainRoff(const std::string& text) {
     return plain;
 }
 
-bool isOptionLetter(char c) { return (c >= 'a' && c <= 'z') || c == '-'; }
+bool isOptionLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-'; }
 
 // The arguments of a roff macro line: quoted or blank-separated.
 //   R"(.BI \-\-supply " MIN:MAX" "\fR | \fP" NOMINAL)" -> "--supply", " MIN:MAX", " | ", "NOMINAL"
@@ -202,21 +202,26 @@ struct KindCase {
 };
 
 const KindCase kKindCases[] = {
-    {ValueKind::Number, "5,1", "x", "a number", "a number"},
+    {ValueKind::Number, "5.1", "x", "a number", "a number"},
     {ValueKind::Range, "0:30", "1:x", "a value", "MIN:MAX"},
     {ValueKind::RangeOrNumber, "7:9", "7:", "a value", "MIN:MAX or one number"},
     {ValueKind::FileName, "x.svg", "", "a file name", nullptr},
     {ValueKind::DecimalMark, ",", ";", "'.' or ','", "'.' or ','"},
     {ValueKind::JobCount, "8", "257", "a number of threads", "a whole number from 1 to 256"},
     {ValueKind::Series, "E96", "E48", "E12, E24 or E96", "E12, E24 or E96"},
+    {ValueKind::Pick, "most-margin", "least", "least-power or most-margin", "least-power or most-margin"},
 };
 
-std::string readOnly(std::vector<std::string> arguments) {
+std::string readInto(std::vector<std::string> arguments, CommandLine& line, char localeMark = '.') {
     arguments.insert(arguments.begin(), "voltira-calc");
     std::vector<char*> argv;
     for (std::string& argument : arguments) argv.push_back(argument.data());
+    return readArguments(static_cast<int>(argv.size()), argv.data(), line, localeMark);
+}
+
+std::string readOnly(std::vector<std::string> arguments) {
     CommandLine line;
-    return readArguments(static_cast<int>(argv.size()), argv.data(), line);
+    return readInto(std::move(arguments), line);
 }
 
 // Every option of the table is read by the one loop: a good value as the
@@ -244,6 +249,110 @@ TEST(OptionTable, EveryOptionIsReadByItsKind) {
         const std::string refused = row->takes ? name + " takes " + row->takes + ", not '" + row->bad + "'"
                                                : name + " needs " + row->needs + ", not ''";
         EXPECT_EQ(readOnly({name, row->bad}), refused) << name << " " << row->bad;
+    }
+}
+
+// The rules every number of an option follows, whichever option it is:
+// read with the decimal mark in force (given before or after it, or the
+// locale's), finite, a tolerance from 0 to below 100 %, a range's MIN at most
+// its MAX.
+struct NumberCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    char localeMark;
+    std::string problem;  // empty: read
+};
+
+void PrintTo(const NumberCase& row, std::ostream* os) { *os << row.name; }
+
+class OptionNumbers : public testing::TestWithParam<NumberCase> {};
+
+TEST_P(OptionNumbers, FollowTheRules) {
+    const NumberCase& row = GetParam();
+    CommandLine line;
+    EXPECT_EQ(readInto(row.arguments, line, row.localeMark), row.problem);
+}
+
+const std::string kCommaHint = ". The decimal mark is '.'; write 1.5, or use --decimal-mark ','";
+const std::string kPointHint = ". The decimal mark is ','; write 1,5, or use --decimal-mark '.'";
+
+// clang-format off
+const NumberCase kNumberCases[] = {
+    {"PointUnderPoint", {"--rd", "1.5"}, '.', ""},
+    {"CommaUnderPoint", {"--rd", "1,5"}, '.', "--rd takes a number, not '1,5'" + kCommaHint},
+    {"CommaUnderLocaleComma", {"--rd", "1,5"}, ',', ""},
+    {"PointUnderLocaleComma", {"--rd", "1.5"}, ',', "--rd takes a number, not '1.5'" + kPointHint},
+    {"CommaWithTheMarkGivenAfter", {"--rd", "1,5", "--decimal-mark", ","}, '.', ""},
+    {"CommaWithTheMarkGivenBefore", {"--decimal-mark=,", "--output", "1,5"}, '.', ""},
+    {"PointWithTheMarkGivenAfter", {"--output", "1.5", "--decimal-mark=,"}, '.',
+     "--output takes a number, not '1.5'" + kPointHint},
+    {"PointMarkOverridesLocaleComma", {"--rd", "1.5", "--decimal-mark=."}, ',', ""},
+    {"CommaInARange", {"--load", "0:1,5"}, '.', "--load takes MIN:MAX, not '0:1,5'. The decimal mark is '.'; write "
+     "0:1.5, or use --decimal-mark ','"},
+    {"CommaRangeUnderComma", {"--decimal-mark", ",", "--supply", "7,5:9"}, '.', ""},
+    {"TwoCommasNoHint", {"--rd", "1,000,000"}, '.', "--rd takes a number, not '1,000,000'"},
+    {"NotANumberNoHint", {"--r1", "1,5x"}, '.', "--r1 takes a number, not '1,5x'"},
+    {"BeyondTheRange", {"--output", "1e999"}, '.', "--output takes a number, not '1e999'"},
+    {"Infinity", {"--zener-power", "inf"}, '.', "--zener-power takes a number, not 'inf'"},
+    {"NotANumberText", {"--zener-test-current", "nan"}, '.', "--zener-test-current takes a number, not 'nan'"},
+    {"ToleranceZero", {"--resistor-tolerance", "0"}, '.', ""},
+    {"ToleranceJustBelowAHundred", {"--zener-tolerance", "99.999"}, '.', ""},
+    {"ToleranceAHundred", {"--zener-tolerance", "100"}, '.',
+     "--zener-tolerance takes a percentage from 0 to below 100, not '100'"},
+    {"ToleranceAThousand", {"--resistor-tolerance", "1000"}, '.',
+     "--resistor-tolerance takes a percentage from 0 to below 100, not '1000'"},
+    {"ToleranceHuge", {"--resistor-tolerance", "1e308"}, '.',
+     "--resistor-tolerance takes a percentage from 0 to below 100, not '1e308'"},
+    {"OutputToleranceAHundred", {"--output-tolerance=100"}, '.',
+     "--output-tolerance takes a percentage above 0 and below 100, not '100'"},
+    {"OutputToleranceZero", {"--output-tolerance", "0"}, '.',
+     "--output-tolerance takes a percentage above 0 and below 100, not '0'"},
+    {"OutputToleranceSmall", {"--output-tolerance", "1e-3"}, '.', ""},
+    {"SupplyEndsInOrder", {"--supply", "7:9"}, '.', ""},
+    {"SupplyEndsEqual", {"--supply", "9:9"}, '.', ""},
+    // The supply-first request refuses these in the words every front end gives.
+    {"SupplyEndsSwappedLeftToTheRequest", {"--supply", "9:7"}, '.', ""},
+    {"LoadEndsSwappedLeftToTheRequest", {"--load", "30:10"}, '.', ""},
+    {"ZenerCurrentEndsSwappedLeftToTheRequest", {"--zener-current", "60:1"}, '.', ""},
+    {"OutputRangeEndsSwapped", {"--output-range", "5.2:5"}, '.',
+     "--output-range takes MIN:MAX with MIN at most MAX, not '5.2:5'"},
+    {"DeviationsDifferent", {"--supply-deviation", "5:15"}, '.', ""},
+    {"DeviationOne", {"--supply-deviation", "10"}, '.', ""},
+    {"DeviationLowerAHundred", {"--supply-deviation", "100:5"}, '.',
+     "--supply-deviation takes percentages of at least 0, the lower below 100, not '100:5'"},
+    {"DeviationUpperNegative", {"--supply-deviation", "5:-5"}, '.',
+     "--supply-deviation takes percentages of at least 0, the lower below 100, not '5:-5'"},
+    {"DeviationOneAHundred", {"--supply-deviation=100"}, '.',
+     "--supply-deviation takes percentages of at least 0, the lower below 100, not '100'"},
+    {"BothOutputSpecs", {"--output-tolerance", "5", "--output-range", "4:6"}, '.',
+     "--output-range does not go with --output-tolerance"},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Rows, OptionNumbers, testing::ValuesIn(kNumberCases),
+                         [](const testing::TestParamInfo<NumberCase>& row) { return row.param.name; });
+
+// The values as read: one deviation is both; the comma reads as the point.
+TEST(OptionNumbers, ValuesAsRead) {
+    CommandLine line;
+    ASSERT_EQ(
+        readInto({"--supply-deviation", "7,5", "--decimal-mark", ",", "--r1", "4,7e1", "--pick", "most-margin"}, line),
+        "");
+    ASSERT_TRUE(line.supplyDeviation.has_value());
+    EXPECT_EQ(*line.supplyDeviation, std::make_pair(7.5, 7.5));
+    EXPECT_EQ(line.givenResistance, 47.0);
+    EXPECT_EQ(line.pick, ResistorPick::MostMargin);
+    EXPECT_EQ(line.mark, ',');
+}
+
+// A problem is answered as JSON when --json stands anywhere among the
+// options, also after the problem, but not after "--".
+TEST(OptionNumbers, JsonSeenWhateverElseIsWrong) {
+    for (const auto& [arguments, json] : std::vector<std::pair<std::vector<std::string>, bool>>{
+             {{"--rd", "x", "--json"}, true}, {{"--bogus", "--json"}, true}, {{"--rd", "x", "--", "--json"}, false}}) {
+        CommandLine line;
+        EXPECT_NE(readInto(arguments, line), "");
+        EXPECT_EQ(line.json, json) << arguments[0] << " " << arguments[1] << " " << arguments[2];
     }
 }
 

@@ -1,0 +1,193 @@
+# Makes the rows of the Zener parts' CSV files into C++ initialisers of
+# ZenerPart (analysis/Catalogue.h), one line per part, in the files' order.
+# Run at build time with CMake alone, so that every platform's build makes
+# the same table without a host tool:
+#   cmake -DOUTPUT=rows.inc -DINPUTS=a.csv|b.csv -P GenerateCatalogue.cmake
+#
+# Each file must start with the header below, exactly; its fields follow the
+# CSV rules: a field may be quoted, a quoted field may hold commas and
+# doubled quotes (""). Numbers are decimals ("3.135", "-2.64", "76") and are
+# written as double literals, so the compiler's correctly rounded reading of
+# the same digits is the value; an empty field is std::nullopt. The sources
+# column is left out of the program. Anything else stops the build with the
+# file, the line and the column.
+
+cmake_minimum_required(VERSION 3.25)
+
+set(expected_header
+    part series package vz_min_V vz_nom_V vz_max_V izt_mA zzt_max_ohm izk_mA zzk_max_ohm izm_mA ptot_W
+    ptot_condition derating_mW_per_K rth_ja_K_per_W tc_min_mV_per_K tc_max_mV_per_K ir_max_uA vr_V sources)
+set(text_columns part series package ptot_condition)
+set(required_columns part series package)
+set(left_out_columns sources)
+
+if(NOT OUTPUT OR NOT INPUTS)
+  message(FATAL_ERROR "GenerateCatalogue.cmake needs -DOUTPUT=<file> and -DINPUTS=<csv>|<csv>...")
+endif()
+string(REPLACE "|" ";" inputs "${INPUTS}")
+
+# CMake's lists split at ';' and treat '[' ']' and '\' specially; the files'
+# own characters are swapped for control characters the files never hold
+# while the rows are split, and swapped back in each field. An empty field is
+# held as a mark too: a list cannot begin with an empty element.
+string(ASCII 1 semicolon_mark)
+string(ASCII 2 open_mark)
+string(ASCII 3 close_mark)
+string(ASCII 4 backslash_mark)
+string(ASCII 5 empty_mark)
+
+function(restore_marks out text)
+  string(REPLACE "${empty_mark}" "" text "${text}")
+  string(REPLACE "${backslash_mark}" "\\" text "${text}")
+  string(REPLACE "${semicolon_mark}" ";" text "${text}")
+  string(REPLACE "${open_mark}" "[" text "${text}")
+  string(REPLACE "${close_mark}" "]" text "${text}")
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+# Splits one record into `out` (a list of fields, still marked); a field that
+# is not closed properly is an error at column `column` of `where`.
+function(split_record out record where)
+  set(fields "")
+  set(rest "${record}")
+  set(column 1)
+  while(TRUE)
+    if(rest MATCHES "^\"")
+      if(NOT rest MATCHES "^\"(([^\"]|\"\")*)\"")
+        message(FATAL_ERROR "${where}, column ${column}: a quoted field is not closed")
+      endif()
+      set(field "${CMAKE_MATCH_1}")
+      string(REPLACE "\"\"" "\"" field "${field}")
+      string(LENGTH "${CMAKE_MATCH_0}" taken)
+    else()
+      set(field "")
+      if(rest MATCHES "^[^,\"]+")
+        set(field "${CMAKE_MATCH_0}")
+      endif()
+      string(LENGTH "${field}" taken)
+    endif()
+    string(SUBSTRING "${rest}" ${taken} -1 rest)
+    list(APPEND fields "${field}${empty_mark}")
+    if(rest STREQUAL "")
+      break()
+    endif()
+    if(NOT rest MATCHES "^,")
+      message(FATAL_ERROR "${where}, column ${column}: a comma or the end of the line must follow the field")
+    endif()
+    string(SUBSTRING "${rest}" 1 -1 rest)
+    math(EXPR column "${column} + 1")
+    if(rest STREQUAL "")
+      list(APPEND fields "${empty_mark}")
+      break()
+    endif()
+  endwhile()
+  set(${out} "${fields}" PARENT_SCOPE)
+endfunction()
+
+function(cxx_string out text)
+  string(REPLACE "\\" "\\\\" text "${text}")
+  string(REPLACE "\"" "\\\"" text "${text}")
+  string(REPLACE "\n" "\\n" text "${text}")
+  set(${out} "\"${text}\"" PARENT_SCOPE)
+endfunction()
+
+list(LENGTH expected_header column_count)
+set(generated "// Made by analysis/parts/GenerateCatalogue.cmake from the Zener parts' CSV files; not edited by hand.\n")
+set(seen_parts "")
+foreach(input IN LISTS inputs)
+  if(NOT EXISTS "${input}")
+    message(FATAL_ERROR "The catalogue's file ${input} does not exist")
+  endif()
+  get_filename_component(file_name "${input}" NAME)
+  file(READ "${input}" content)
+  string(REPLACE "\r\n" "\n" content "${content}")
+  string(REPLACE "\\" "${backslash_mark}" content "${content}")
+  string(REPLACE ";" "${semicolon_mark}" content "${content}")
+  string(REPLACE "[" "${open_mark}" content "${content}")
+  string(REPLACE "]" "${close_mark}" content "${content}")
+  string(REPLACE "\n" ";" lines "${content}")
+
+  set(line_number 0)
+  set(record "")
+  set(record_start 0)
+  foreach(line IN LISTS lines)
+    math(EXPR line_number "${line_number} + 1")
+    if(record STREQUAL "")
+      set(record_start ${line_number})
+      set(record "${line}")
+    else()
+      # A quoted field that holds a line break: the record goes on.
+      string(APPEND record "\n${line}")
+    endif()
+    string(REGEX REPLACE "[^\"]" "" quotes "${record}")
+    string(LENGTH "${quotes}" quote_count)
+    math(EXPR odd "${quote_count} % 2")
+    if(odd)
+      continue()
+    endif()
+    if(record STREQUAL "")
+      continue()
+    endif()
+    set(where "${file_name}, line ${record_start}")
+    split_record(fields "${record}" "${where}")
+    set(record "")
+
+    list(LENGTH fields count)
+    if(NOT count EQUAL column_count)
+      message(FATAL_ERROR "${where}: ${count} fields where the header has ${column_count}")
+    endif()
+    if(record_start EQUAL 1)
+      restore_marks(header "${fields}")
+      if(NOT header STREQUAL expected_header)
+        message(FATAL_ERROR "${where}: the header is not the catalogue's columns\n  ${header}\nexpected\n  "
+                            "${expected_header}\n(a new or moved column needs ZenerPart and this script changed with it)")
+      endif()
+      continue()
+    endif()
+
+    set(row "")
+    set(index 0)
+    foreach(name IN LISTS expected_header)
+      list(GET fields ${index} field)
+      math(EXPR index "${index} + 1")
+      restore_marks(field "${field}")
+      if(name IN_LIST left_out_columns)
+        continue()
+      endif()
+      if(name IN_LIST required_columns AND field STREQUAL "")
+        message(FATAL_ERROR "${where}: the column ${name} is empty")
+      endif()
+      if(name IN_LIST text_columns)
+        cxx_string(value "${field}")
+      elseif(field STREQUAL "")
+        set(value "std::nullopt")
+      elseif(field MATCHES "^-?[0-9]+(\\.[0-9]+)?$")
+        set(value "${field}")
+        if(NOT field MATCHES "\\.")
+          string(APPEND value ".0")
+        endif()
+      else()
+        message(FATAL_ERROR "${where}, column ${index} (${name}): \"${field}\" is not a decimal number")
+      endif()
+      if(NOT row STREQUAL "")
+        string(APPEND row ", ")
+      endif()
+      string(APPEND row "${value}")
+    endforeach()
+
+    list(GET fields 0 part)
+    restore_marks(part "${part}")
+    string(TOUPPER "${part}" part_key)
+    if(part_key IN_LIST seen_parts)
+      message(FATAL_ERROR "${where}: the part ${part} is listed twice")
+    endif()
+    list(APPEND seen_parts "${part_key}")
+
+    string(APPEND generated "{${row}},\n")
+  endforeach()
+  if(NOT record STREQUAL "")
+    message(FATAL_ERROR "${file_name}, line ${record_start}: a quoted field is not closed before the end of the file")
+  endif()
+endforeach()
+
+file(WRITE "${OUTPUT}" "${generated}")
