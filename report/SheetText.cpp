@@ -756,7 +756,13 @@ std::string formatSupplyText(const SupplyFirstDesign& d, char mark) {
     const RegulatorCircuit& c = d.circuit;
     const SupplyFirstRequest& r = d.request;
     out.add(0, "Supply-first design");
+    // An empty window's answer is judged at the nearest standard value.
+    const std::optional<double> judged = d.chosen ? d.chosen : d.nearest;
     if (d.analysis) {
+        if (!d.chosen && d.nearest) {
+            out.add(2, "No R1 works; judged at the nearest " + std::string(seriesName(r.series)) + " value, " +
+                           out.ohms(*d.nearest) + ", the largest that feeds the diode's minimum at the worst corner:");
+        }
         verdictLines(out, c, *d.analysis);
     } else if (!d.window.feasible) {
         out.add(2, "Does not work: no R1 keeps the diode within its limits at every corner.");
@@ -838,7 +844,7 @@ std::string formatSupplyText(const SupplyFirstDesign& d, char mark) {
         if (!d.zenerCurrentMaxNeeded && !d.supplyRangeLow && !d.rdNeeded) {
             out.add(4, "none of a larger diode maximum, a narrower supply or another Rd alone");
         }
-        if (!d.resistanceGiven || !d.analysis) return out.text();
+        if (!d.analysis || !judged) return out.text();
     } else if (!d.chosen) {
         out.add(2, std::string("No ") + seriesName(r.series) + " value lies in the window.");
         if (d.finerSeriesWithValue) {
@@ -877,8 +883,9 @@ std::string formatSupplyText(const SupplyFirstDesign& d, char mark) {
             out.add(2, others);
         }
     }
-    if (!d.analysis) return out.text();
-    out.add(0, "Design sheet at R1 = " + out.ohms(*d.chosen));
+    if (!d.analysis || !judged) return out.text();
+    out.add(0, std::string(d.chosen ? "Design sheet at R1 = " : "Design sheet at the nearest value, R1 = ") +
+                   out.ohms(*judged));
     diodeLine(out, c, r.zenerTestCurrent.has_value());
     circuitLines(out, c, *d.analysis, false);
     return out.text();
@@ -924,6 +931,7 @@ std::vector<SheetMember> supplyMembers(const SupplyFirstDesign& d) {
         {"r1MaxSearched", optionalIf(unbounded, kLargestSearched)},
         booleanMember("feasible", d.window.feasible),
         {"r1Chosen", d.chosen},
+        {"r1Nearest", d.nearest},
         booleanMember("resistanceGiven", d.resistanceGiven),
         {"resistanceGivenInWindow", optionalIf(d.resistanceGiven, flag(d.givenInWindow)), MemberKind::Boolean},
         {"r1Margin", optionalIf(d.chosen.has_value(), d.chosenMargin / 1000)},

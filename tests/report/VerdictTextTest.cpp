@@ -439,6 +439,30 @@ TEST_F(VerdictText, UnboundedWindowStatesItsLimit) {
     EXPECT_EQ(json["r1MinSetBy"], "diodeMaximum");
 }
 
+// An empty window's answer is judged at the nearest standard value, named
+// before its verdict, with the sheet at it after the remedies.
+TEST_F(VerdictText, AnEmptyWindowIsJudgedAtTheNearestValue) {
+    SupplyFirstDesign d = batteryDesign(0);
+    d.window = {80, 40, false};
+    d.chosen.reset();
+    d.nearest = 39;
+    d.circuit = batteryCircuit(39);
+    d.analysis = analyseCircuit(d.circuit);
+    d.zenerCurrentMaxNeeded = 90;
+    const std::string text = formatSupplyText(d, '.');
+    const std::vector<std::string> lines = linesOf(text);
+    ASSERT_GE(lines.size(), 3u) << text;
+    EXPECT_EQ(lines[1], "  No R1 works; judged at the nearest E24 value, 39 ohm, the largest that feeds");
+    EXPECT_EQ(lines[2], "      the diode's minimum at the worst corner:");
+    EXPECT_TRUE(lines[3] == "  Does not work:" || lines[3].rfind("  Works:", 0) == 0) << text;
+    EXPECT_NE(text.find("    a diode maximum current of at least 90 mA"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nDesign sheet at the nearest value, R1 = 39 ohm\n"), std::string::npos) << text;
+    const nlohmann::json json = parsed(supplyJson(d));
+    EXPECT_TRUE(json["r1Chosen"].is_null());
+    EXPECT_EQ(json["r1Nearest"], 39);
+    EXPECT_EQ(json["sheet"]["ballastResistance"], 39);
+}
+
 // Without a value to check the verdict is still the first line.
 TEST_F(VerdictText, NoValueInTheWindowNamesWhatTheFinerSeriesWouldChoose) {
     SupplyFirstDesign d = batteryDesign(0);
