@@ -36,8 +36,9 @@ std::string shortestEntryText(float value, char decimalMark);
 // the design works (verdictLines), then the corners as before; a sheet that
 // is not computed says why ("Design sheet: not computed" and sheetReason).
 //   the window's example, the load unplugged a corner ->
-//     "Design sheet\n  Does not work:\n    the diode's current 3.484 mA above its maximum of 40 mA (the load
-//     unplugged\n..."
+//     "Design sheet\n"
+//     "  Does not work:\n"
+//     "    the diode's current 3.484 mA above its maximum of 40 mA (the load unplugged\n" ...
 std::string formatSheetText(const DesignSheet& sheet, char decimalMark);
 
 // Why a design is not computed, as one sentence or two: the sheet's reason
