@@ -193,6 +193,7 @@ SupplyFirstRequest fromRanges(const SupplyRanges& ranges) {
     if (ranges.zenerCurrentMax) {
         request.zenerCurrentMax = *ranges.zenerCurrentMax;
     } else {
+        request.zenerCurrentMaxGiven = false;
         request.zenerCurrentMax =
             zenerCurrentFromPower(ranges.zenerPower.value_or(0), ranges.output, ranges.zenerTolerance / 100);
     }

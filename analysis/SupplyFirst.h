@@ -69,6 +69,7 @@ struct SupplyFirstRequest {
     double zenerCurrentMin;            // mA
     double zenerCurrentMax;            // mA
     std::optional<double> zenerPower;  // W, the diode's rating when given, what the sheet measures it against
+    bool zenerCurrentMaxGiven = true;  // false: zenerCurrentMax came from zenerPower
     double dynamicResistance;          // Rd, ohm
     ResistorSeries series = ResistorSeries::E24;
     std::optional<double> resistorTolerance;  // fraction; none: the series' own

@@ -774,11 +774,12 @@ std::string formatSupplyText(const SupplyFirstDesign& d, char mark) {
                    out.volts(c.inputVoltageNominal) + "; output " + out.volts(r.outputVoltage) + "; load " +
                    out.range(c.loadSmallest, c.loadLargest, "mA"));
     std::string diode = "Diode " + out.range(c.zenerCurrentMin, c.zenerCurrentMax, "mA");
-    if (r.zenerPower) {
+    if (r.zenerPower && !r.zenerCurrentMaxGiven) {
         diode += " (the maximum from " + out.watts(*r.zenerPower) + " / (1.5 x " +
                  out.volts(r.outputVoltage * (1 + c.tolerances.zener)) +
                  "), its rating at the diode's highest voltage with 1.5 x margin)";
     }
+    if (r.zenerPower && r.zenerCurrentMaxGiven) diode += " (its rating " + out.watts(*r.zenerPower) + ")";
     diode += ", Rd = " + out.ohms(c.diode.dynamicResistance) + "; ";
     if (d.resistanceGiven) {
         diode += "R1 given at +-" + out.percent(c.tolerances.resistor) +
@@ -812,9 +813,10 @@ std::string formatSupplyText(const SupplyFirstDesign& d, char mark) {
             out.add(4, "The lowest supply cannot feed the diode's minimum current through any R1: it must exceed " +
                            out.volts(*d.supplyMinNeeded) + ".");
         } else {
-            out.add(4,
-                    "An R1 that feeds the diode's minimum at the lowest supply and the largest load lets it "
-                    "exceed its maximum at the highest supply and the smallest load.");
+            // The two ends cross: each names the corner that sets it.
+            out.add(4, "R1 must be at most " + out.ohms(d.window.high) + " for " +
+                           windowBoundWords(d.window.highSetBy) + ", but at least " + out.ohms(d.window.low) +
+                           " for " + windowBoundWords(d.window.lowSetBy) + ".");
         }
     }
 

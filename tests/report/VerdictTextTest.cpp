@@ -463,6 +463,51 @@ TEST_F(VerdictText, AnEmptyWindowIsJudgedAtTheNearestValue) {
     EXPECT_EQ(json["sheet"]["ballastResistance"], 39);
 }
 
+// The text with its line breaks and indents folded into single spaces, for
+// finding a sentence wherever the 80 columns broke it.
+std::string folded(const std::string& text) {
+    std::string out;
+    for (char ch : text) {
+        const bool blank = ch == ' ' || ch == '\n';
+        if (blank && (out.empty() || out.back() == ' ')) continue;
+        out += blank ? ' ' : ch;
+    }
+    return out;
+}
+
+// The two ends of an empty window each name what sets them: a 3.3 V rail
+// from USB with a +-6.06 % diode whose output must stay within +-5 % is shut
+// by the output spec, not by the diode's current limits.
+TEST_F(VerdictText, AnEmptyWindowSaysWhichLimitsCross) {
+    SupplyRanges ranges;
+    ranges.supply = SupplyVoltage::between(4.75, 5.25);
+    ranges.output = 3.3;
+    ranges.loadEnd = 0;
+    ranges.loadOtherEnd = 20;
+    ranges.zenerCurrentMin = 1;
+    ranges.zenerPower = 0.25;
+    ranges.rd = 95;
+    ranges.zenerTolerance = 6.06;
+    ranges.zenerTestCurrent = 5;
+    ranges.outputTolerance = 5;
+    const SupplyFirstDesign d = designFromSupply(fromRanges(ranges));
+    ASSERT_FALSE(d.window.feasible);
+    const std::string text = folded(formatSupplyText(d, '.'));
+    EXPECT_NE(text.find("R1 must be at most " + formatQuantity(d.window.high, '.') +
+                        " ohm for the output spec's minimum at the lowest input and the largest load, but at least " +
+                        formatQuantity(d.window.low, '.') + " ohm for the output spec's maximum at the highest input."),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("feeds the diode's minimum at the lowest supply"), std::string::npos) << text;
+    // The maximum came from the rating, and the text says how.
+    EXPECT_NE(text.find("Diode 1 mA to 47.62 mA (the maximum from 0.25 W / (1.5 x 3.5 V)"), std::string::npos) << text;
+
+    // A maximum given beside the rating is the datasheet's; the rating is named, not used for it.
+    ranges.zenerCurrentMax = 40;
+    const std::string given = folded(formatSupplyText(designFromSupply(fromRanges(ranges)), '.'));
+    EXPECT_NE(given.find("Diode 1 mA to 40 mA (its rating 0.25 W), Rd = 95 ohm"), std::string::npos) << given;
+}
+
 // Without a value to check the verdict is still the first line.
 TEST_F(VerdictText, NoValueInTheWindowNamesWhatTheFinerSeriesWouldChoose) {
     SupplyFirstDesign d = batteryDesign(0);
