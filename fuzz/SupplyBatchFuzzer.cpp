@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -39,6 +40,38 @@ bool isNumberField(std::string_view field) {
     } catch (const nlohmann::json::exception&) {
         return false;
     }
+}
+
+// A name as the fields write one: a letter, then letters, digits and '-'
+// ("least-power", "shortedR1PowerAboveRating").
+bool isNameField(std::string_view field) {
+    if (field.empty() || !std::isalpha(static_cast<unsigned char>(field.front())) || field.back() == '-') return false;
+    for (char ch : field) {
+        if (!std::isalnum(static_cast<unsigned char>(ch)) && ch != '-') return false;
+    }
+    return true;
+}
+
+// The verdict's list: empty, or items "failure:corner:by:limit" separated by
+// commas, the first two names, the last two numbers.
+bool isVerdictList(std::string_view field) {
+    if (field.empty()) return true;
+    for (std::string_view item : split(field, ',')) {
+        const std::vector<std::string_view> parts = split(item, ':');
+        if (parts.size() != 4 || !isNameField(parts[0]) || !isNameField(parts[1]) || parts[2].empty() ||
+            parts[3].empty() || !isNumberField(parts[2]) || !isNumberField(parts[3])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// One name=value field of the sheet: a number, empty, a flag, or for the
+// few named members a name or the verdict's list.
+bool isSheetField(std::string_view name, std::string_view value) {
+    if (name == "pick" || name == "r1MinSetBy" || name == "r1MaxSetBy") return isNameField(value);
+    if (name == "failures" || name == "warnings") return isVerdictList(value);
+    return value == "true" || value == "false" || isNumberField(value);
 }
 
 // `givenR1`: the line holds a 9th column, the R1 to check, which is then the
@@ -64,8 +97,9 @@ void checkTsv(std::string_view answer, bool sheet, bool givenR1) {
     }
     for (std::size_t i = 4; i < fields.size(); ++i) {
         const std::size_t equals = fields[i].find('=');
-        if (equals == std::string_view::npos || !isNumberField(fields[i].substr(equals + 1))) {
-            fail("a field is not name=number", answer);
+        if (equals == std::string_view::npos ||
+            !isSheetField(fields[i].substr(0, equals), fields[i].substr(equals + 1))) {
+            fail("a field is not name=value of its kind: " + std::string(fields[i]), answer);
         }
     }
 }
