@@ -282,7 +282,73 @@ TEST(RdRange, NearZeroRdMakesAnExactWindowsValueFallBelowTheMinimum) {
     EXPECT_EQ(v.failures.front().corner, Corner::LowInputLargestLoad);
     EXPECT_NEAR(v.failures.front().by, 5 - (3000.0 / 126 - 20), 1e-9);
     EXPECT_NEAR(given.analysis->zenerCurrentLowest, 3000.0 / 126 - 20, 1e-9);
-    EXPECT_LT(given.chosenMargin, 0);
+    // The margin: the least current's shortfall at the ideal end, the most
+    // current (1000 x 6 / 114 = 52.63 mA with the load unplugged) far below 80 mA.
+    EXPECT_NEAR(given.chosenMargin, 3000.0 / 126 - 20 - 5, 1e-9);
+}
+
+// The remedies of an empty window over an Rd range: each opens it when
+// applied alone (Rd's range and Izref kept), a little less does not, and no
+// Rd is proposed (the range's lower end binds, not the part's Rd).
+TEST(RdRange, RemediesOpenTheWindowOverTheRange) {
+    std::mt19937 random(31);
+    std::uniform_real_distribution<double> unit(0, 1);
+    const auto opens = [](const SupplyFirstRequest& r) { return designFromSupply(r).window.feasible; };
+    int tried = 0;
+    for (int round = 0; round < 3000 && tried < 200; ++round) {
+        const double un = 2 + 30 * unit(random);
+        const double vmin = un * (1.05 + unit(random));
+        const double loadMax = 1 + 100 * unit(random);
+        const double izMin = 0.5 + 10 * unit(random);
+        const double izMax = izMin + 1 + 200 * unit(random);
+        const double rd = 40 * unit(random);
+        SupplyFirstRequest r = fromRanges(
+            ranges(SupplyVoltage::between(vmin, vmin * 1.8), un, loadMax * unit(random), loadMax, izMin, izMax, rd));
+        r.dynamicResistanceMin = round % 2 == 0 ? kRdFloor : rd * unit(random);
+        if (!supplyRequestProblem(r).empty()) continue;
+        const SupplyFirstDesign d = designFromSupply(r);
+        if (d.window.feasible) continue;
+        ++tried;
+        const std::string what = describe(vmin, 0, loadMax, d.circuit.diode, d.circuit.tolerances);
+        r.zenerTestCurrent = d.circuit.diode.referenceCurrent;
+        EXPECT_FALSE(d.rdNeeded) << what;
+        if (d.zenerCurrentMaxNeeded) {
+            SupplyFirstRequest changed = r;
+            changed.zenerCurrentMax = *d.zenerCurrentMaxNeeded;
+            EXPECT_TRUE(opens(changed)) << what << " Izmax " << *d.zenerCurrentMaxNeeded;
+            changed.zenerCurrentMax = *d.zenerCurrentMaxNeeded * (1 - 1e-6);
+            EXPECT_FALSE(opens(changed)) << what << " Izmax " << changed.zenerCurrentMax;
+        }
+        if (d.supplyRangeLow) {
+            SupplyFirstRequest changed = r;
+            changed.supplyMin = *d.supplyRangeLow;
+            changed.supplyMax = *d.supplyRangeHigh;
+            EXPECT_TRUE(opens(changed)) << what;
+            const double widen = 1e-6 * (*d.supplyRangeHigh - *d.supplyRangeLow) + 1e-9 * r.supplyMax;
+            changed.supplyMin -= widen;
+            changed.supplyMax += widen;
+            EXPECT_FALSE(opens(changed)) << what;
+        }
+    }
+    EXPECT_GT(tried, 50);
+}
+
+// The lowest supply that feeds the diode's minimum over Rd 0 .. 10 ohm: the
+// ideal end needs Uz = 12 V, where the exact Rd needed only
+// Uk + Rd Izmin = 11.675 + 0.05 = 11.725 V (24 V rail, diode 5 .. 60 mA).
+TEST(RdRange, SupplyMinimumNeededAtTheIdealEnd) {
+    SupplyFirstRequest r = fromRanges(ranges(SupplyVoltage::between(11.6, 26.4), 12, 0, 30, 5, 60, 10));
+    r.dynamicResistanceMin = kRdFloor;
+    const SupplyFirstDesign d = designFromSupply(r);
+    ASSERT_TRUE(d.supplyMinTooLow);
+    ASSERT_TRUE(d.supplyMinNeeded);
+    EXPECT_NEAR(*d.supplyMinNeeded, 12, 1e-12);
+    for (const double factor : {1 + 1e-9, 1 - 1e-9}) {
+        SupplyFirstRequest changed = r;
+        changed.supplyMin = *d.supplyMinNeeded * factor;
+        changed.zenerTestCurrent = d.circuit.diode.referenceCurrent;
+        EXPECT_EQ(designFromSupply(changed).window.high > 0, factor > 1) << "at " << changed.supplyMin << " V";
+    }
 }
 
 // The sheet's circuit over Rd 0 .. 10 ohm: the window's own R1 (its formulas
