@@ -199,6 +199,9 @@ enum class WindowBound {
 //   7 .. 9 V, 5.1 V, load 30 mA, diode 1 .. 65.36 mA, Rd 7 ohm, Izref 33.18 mA, 5 %
 //     -> 59.18 .. 65.29 ohm, low end OpenLoad, high end DiodeMinimum
 //   the same, the load never unplugged -> 40.56 .. 65.29 ohm, low end DiodeMaximum
+//   12 .. 15 V, 9 V, load 0 .. 20 mA, diode 5 .. 80 mA, Rd 10 ohm, Izref 42.5 mA, 5 %
+//     -> 74.01 .. 128.6 ohm; with Rd 0 .. 10 ohm -> 78.95 .. 114.3 ohm, both
+//        ends set at Rd 0 (1000 x 3 / 25 / 1.05 and 1000 x 6 / 80 / 0.95)
 //   24 V +-10 %, 12 V, load 0 .. 30 mA, diode 5 .. 200 mA, Rd 10 ohm, 5 %, spec 11.5 .. 12.5 V
 //     -> 95.94 .. 116.59 ohm, OutputMaximum and OutputMinimum
 // An end that no R1 can keep (an output spec narrower than Uz's tolerance
@@ -303,4 +306,7 @@ struct SupplyFirstDesign {
 //     -> window 95.94 .. 116.6 ohm, 100 and 110 ohm: 110 ohm (least current 57.05 mA)
 //   the same with a 2 % spec about 12 V and diode 5 .. 60 mA -> no window;
 //     the supply within 22.07 .. 25.93 V opens it
+//   12 .. 15 V, 9 V, load 0 .. 20 mA, diode 5 .. 80 mA, Rd 10 ohm, E24
+//     -> 120 ohm (6.654 mA at the worst corner); with Rd 0 .. 10 ohm -> 110 ohm,
+//        120 ohm out of the window: a part with Rd near 0 passes 3.810 mA there
 SupplyFirstDesign designFromSupply(const SupplyFirstRequest& request);
