@@ -102,11 +102,11 @@ BoxedPoint solveBoxed(double inputVoltage, double resistance, double loadCurrent
     int count = 1;
     const auto corner = [&](double r, double uz, double d) {
         for (int i = 0; i < count; ++i) {
-            if (sameBits(solved[i].resistance, r) && sameBits(solved[i].zenerVoltage, uz) && sameBits(solved[i].rd, d)) {
-                return solved[i].point;
-            }
+            const Corner& s = solved[i];
+            if (sameBits(s.resistance, r) && sameBits(s.zenerVoltage, uz) && sameBits(s.rd, d)) return s.point;
         }
-        solved[count] = {r, uz, d, solveNode(inputVoltage, r, loadCurrent, withDynamicResistance(withVoltage(diode, uz), d))};
+        const ZenerDiode part = withDynamicResistance(withVoltage(diode, uz), d);
+        solved[count] = {r, uz, d, solveNode(inputVoltage, r, loadCurrent, part)};
         return solved[count++].point;
     };
     // Iz falls with R1 and with Uz; Vout falls with R1 and rises with Uz.

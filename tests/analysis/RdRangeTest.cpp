@@ -97,14 +97,16 @@ TEST(RdRange, BoxExtremesAreTheSweepsOverRd) {
             lowest = std::min(lowest, solveNode(vin, rHigh, load, part(d, uzLow, rdK)).outputVoltage);
             highest = std::max(highest, solveNode(vin, rLow, load, part(d, uzHigh, rdK)).outputVoltage);
             for (int u = 0; u < kGrid; ++u) {
-                const OperatingPoint p = solveNode(vin, rLow, load, part(d, uzLow + (uzHigh - uzLow) * u / (kGrid - 1), rdK));
+                const OperatingPoint p =
+                    solveNode(vin, rLow, load, part(d, uzLow + (uzHigh - uzLow) * u / (kGrid - 1), rdK));
                 hottest = std::max(hottest, p.outputVoltage * p.zenerCurrent / 1000);
                 r1Hottest = std::max(r1Hottest, resistorPower(vin, rLow, p));
             }
             // Random parts inside the box at this Rd.
             for (int inside = 0; inside < 3; ++inside) {
                 const double r = r1 * (1 + tol.resistor * (2 * unit(random) - 1));
-                const OperatingPoint p = solveNode(vin, r, load, part(d, uz * (1 + tol.zener * (2 * unit(random) - 1)), rdK));
+                const OperatingPoint p =
+                    solveNode(vin, r, load, part(d, uz * (1 + tol.zener * (2 * unit(random) - 1)), rdK));
                 const double slack = 1e-9 * (1 + 1000 * vin / r);
                 EXPECT_GE(p.zenerCurrent, box.leastCurrent.zenerCurrent - slack) << what << " at Rd " << rdK;
                 EXPECT_LE(p.zenerCurrent, box.mostCurrent.zenerCurrent + slack) << what << " at Rd " << rdK;
@@ -150,8 +152,8 @@ double leastOverSweep(const RegulatorCircuit& c, double rdMin, double r) {
     double least = HUGE_VAL;
     for (int k = 0; k < kSweep; ++k) {
         top.dynamicResistance = sweepAt(rdMin, c.diode.dynamicResistance, k);
-        least = std::min(least,
-                         solveNode(c.inputVoltageMin, r * (1 + c.tolerances.resistor), c.loadLargest, top).zenerCurrent);
+        least = std::min(
+            least, solveNode(c.inputVoltageMin, r * (1 + c.tolerances.resistor), c.loadLargest, top).zenerCurrent);
     }
     return least;
 }
@@ -163,8 +165,7 @@ double mostOverSweep(const RegulatorCircuit& c, double rdMin, double r) {
     double most = -HUGE_VAL;
     for (int k = 0; k < kSweep; ++k) {
         bottom.dynamicResistance = sweepAt(rdMin, c.diode.dynamicResistance, k);
-        most = std::max(most,
-                        solveNode(c.inputVoltageMax, r * (1 - c.tolerances.resistor), load, bottom).zenerCurrent);
+        most = std::max(most, solveNode(c.inputVoltageMax, r * (1 - c.tolerances.resistor), load, bottom).zenerCurrent);
     }
     return most;
 }
@@ -187,8 +188,8 @@ TEST(RdRange, WindowEndsAreTheSweepsBoundaries) {
             for (const double share : {0.0, 0.3, 1.0}) {
                 for (const int reference : {0, 1, 2}) {
                     for (const bool unplugged : {true, false}) {
-                        SupplyFirstRequest r = fromRanges(ranges(SupplyVoltage::between(un * 1.3, un * 1.6), un, 2,
-                                                                 20, 2, 3 * un / 0.0051 / 12 + 40, rd));
+                        SupplyFirstRequest r = fromRanges(ranges(SupplyVoltage::between(un * 1.3, un * 1.6), un, 2, 20,
+                                                                 2, 3 * un / 0.0051 / 12 + 40, rd));
                         r.dynamicResistanceMin = rd * share;
                         r.zenerTolerance = 0.02;
                         if (reference == 1) r.zenerTestCurrent = r.zenerCurrentMin;
@@ -242,8 +243,7 @@ TEST(RdRange, WindowEndsAreTheSweepsBoundaries) {
 //   r1Min = 1000 (15 - 9) / 80 / 0.95 = 78.95 ohm,
 // and 120 ohm is out.
 TEST(RdRange, NearZeroRdMakesAnExactWindowsValueFallBelowTheMinimum) {
-    const SupplyFirstRequest exact =
-        fromRanges(ranges(SupplyVoltage::between(12, 15), 9, 0, 20, 5, 80, 10));
+    const SupplyFirstRequest exact = fromRanges(ranges(SupplyVoltage::between(12, 15), 9, 0, 20, 5, 80, 10));
     const SupplyFirstDesign e = designFromSupply(exact);
     ASSERT_TRUE(e.window.feasible);
     EXPECT_NEAR(e.window.high, 3375.0 / 25 / 1.05, 1e-9);
