@@ -23,7 +23,7 @@
 // maximum: a real part has any Rd from a lower bound up to it, the line
 // still through (Izref, Uz). The box then spans Rd min .. Rd max, Rd max
 // being the diode's own dynamicResistance (ZzT) and Rd min the lower bound;
-// with no range (rdMin none) Rd is exact and every figure is as before.
+// with no range (rdMin none) Rd is exact, the box that of R1 and Uz alone.
 // Why the corners still bound the box: with A = 1000 (Vin - Uz) - R IL,
 //   Iz = (A + Rd Izref) / (R + Rd) = (R x A / R + Rd x Izref) / (R + Rd),
 // a linear-fractional function of Rd, and a weighted mean of the ideal
@@ -39,7 +39,9 @@
 //   Vout = Vin - R (Iz + IL) / 1000
 // falls as Iz rises at a fixed R1, so Vout is monotonic in Rd the other way
 // round and takes its extremes at the ends as well (with the diode off it
-// does not depend on Rd).
+// does not depend on Rd). The diode's dissipation Vout Iz is not monotonic
+// in Rd: at a fixed R1 it is a quadratic in Iz that may peak at an Rd inside
+// the range, and solveBoxed takes that peak where it lies within.
 // The lower bound when only the maximum is known is kRdFloor, 0 ohm, the
 // ideal diode: it puts every corner current at its farthest from Izref (the
 // weighted mean above with no weight on Izref), so it is the conservative
