@@ -45,8 +45,15 @@ void judge(const RegulatorCircuit& c, CircuitAnalysis& a, const NamedPoint* poin
     ZenerDiode top = c.diode;
     top.zenerVoltage = c.diode.zenerVoltage * (1 + c.tolerances.zener);
     const double rTop = c.ballastResistance * (1 + c.tolerances.resistor);
+    // Over Rd's range the line's current is monotonic in Rd (ZenerModel.h):
+    // the smaller of its two ends.
+    const RdRange rd = rdRange(c.diode, c.tolerances);
     const auto lineCurrent = [&](const BoxedPoint& p) {
-        return linearZenerCurrent(p.inputVoltage, rTop, p.loadCurrent, top);
+        const double atLow =
+            linearZenerCurrent(p.inputVoltage, rTop, p.loadCurrent, withDynamicResistance(top, rd.low));
+        if (rd.exact()) return atLow;
+        return std::min(atLow,
+                        linearZenerCurrent(p.inputVoltage, rTop, p.loadCurrent, withDynamicResistance(top, rd.high)));
     };
     // The least current is at the lowest input and the largest load for any
     // circuit; the search names the corner whichever it is.
@@ -235,18 +242,26 @@ InputWindow nominalInputWindow(const RegulatorCircuit& c, double resistance, dou
     // Iz_lin(Vin) >= Izmin  <=>  Vin >= Uk + R (IL + Izmin) / 1000 + Rd Izmin / 1000
     // Iz_lin(Vin) <= Izmax  <=>  Vin <= Uk + R (IL + Izmax) / 1000 + Rd Izmax / 1000
     // (linearZenerCurrent, with R + Rd > 0), at the corners of the box that
-    // give the least and the most current.
-    const double rd = c.diode.dynamicResistance;
+    // give the least and the most current. With Uk = Uz - Rd Izref each is
+    // linear in Rd, so over Rd's range the larger need and the smaller
+    // allowance are at its ends.
     ZenerDiode top = c.diode;
     top.zenerVoltage = c.diode.zenerVoltage * (1 + c.tolerances.zener);
     ZenerDiode bottom = c.diode;
     bottom.zenerVoltage = c.diode.zenerVoltage * (1 - c.tolerances.zener);
     const double rTop = resistance * (1 + resistorTolerance);
     const double rBottom = resistance * (1 - resistorTolerance);
-    const double needLow =
-        kneeVoltage(top) + rTop * (c.loadLargest + c.zenerCurrentMin) / 1000 + rd * c.zenerCurrentMin / 1000;
-    const double allowHigh =
-        kneeVoltage(bottom) + rBottom * (c.loadSmallest + c.zenerCurrentMax) / 1000 + rd * c.zenerCurrentMax / 1000;
+    const auto need = [&](double rd) {
+        return kneeVoltage(withDynamicResistance(top, rd)) + rTop * (c.loadLargest + c.zenerCurrentMin) / 1000 +
+               rd * c.zenerCurrentMin / 1000;
+    };
+    const auto allow = [&](double rd) {
+        return kneeVoltage(withDynamicResistance(bottom, rd)) +
+               rBottom * (c.loadSmallest + c.zenerCurrentMax) / 1000 + rd * c.zenerCurrentMax / 1000;
+    };
+    const RdRange rd = rdRange(c.diode, c.tolerances);
+    const double needLow = rd.exact() ? need(rd.low) : std::max(need(rd.low), need(rd.high));
+    const double allowHigh = rd.exact() ? allow(rd.low) : std::min(allow(rd.low), allow(rd.high));
 
     InputWindow window{};
     window.lowest = needLow / (1 - lowerFraction);
@@ -292,6 +307,7 @@ ComputedSheet computedSheet(const RegulatorInputs& in, const RegulatorResults& r
     c.zenerCurrentMax = in.zenerCurrentMax;
     c.diode.zenerVoltage = in.outputVoltage;
     c.diode.dynamicResistance = in.zenerDynamicResistance;
+    c.tolerances.rdMin = options.rdMin;
     c.diode.referenceCurrent = options.zenerTestCurrent.value_or((c.zenerCurrentMin + c.zenerCurrentMax) / 2);
     c.loadLargest = std::max<double>(in.loadCurrentMax, in.loadCurrentMin);
     c.loadSmallest = std::min<double>(in.loadCurrentMax, in.loadCurrentMin);

@@ -31,6 +31,10 @@ struct AnalysisOptions {
     std::optional<double> resistorTolerance;
     double zenerTolerance = 0;               // fraction of Uz
     std::optional<double> zenerTestCurrent;  // Izref, mA; none: the middle of the diode's range
+    // Rd's lower end, ohm, E8 its upper (the datasheet's ZzT, a maximum):
+    // the corners take Rd anywhere between; none: Rd is E8 exactly.
+    // kRdFloor when the datasheet gives only the maximum.
+    std::optional<double> rdMin;
     std::optional<OutputSpec> outputSpec;    // none: the verdict checks no output
     bool loadMayBeUnplugged = true;          // false: the open load is reported, never a failure
 };
@@ -41,8 +45,8 @@ struct RegulatorCircuit {
     double inputVoltageNominal;
     double inputVoltageMax;
     double ballastResistance;  // R1, ohm
-    Tolerances tolerances;
-    ZenerDiode diode;     // Uz = Un, Rd, Izref
+    Tolerances tolerances;  // R1's, Uz's, and Rd's range (rdMin .. Rd)
+    ZenerDiode diode;       // Uz = Un, Rd (the upper end of its range), Izref
     double loadSmallest;  // mA
     double loadLargest;
     double zenerCurrentMin;  // the diode's limits, mA
@@ -59,7 +63,10 @@ inline constexpr double kBenchInputRatioLimit = 10;     // highest input over Un
 
 // The circuit at its corners: the lowest and the highest input with the
 // largest and the smallest load, and the load unplugged at the highest input,
-// each over the box of R1's and Uz's tolerances. When the load is never
+// each over the box of R1's and Uz's tolerances and Rd's range (each extreme
+// at the Rd end that gives it: Rd min for the least and the most current in
+// a design whose corners straddle Izref). The regulation figures and Rd / R1
+// take the diode's own Rd, the range's upper end. When the load is never
 // unplugged (loadMayBeUnplugged false) the open load is still solved and
 // shown (openLoad, openLoadAboveMaximumBy), but it counts in no worst case
 // (zenerPowerMax, r1PowerMax) and in no failure of the verdict.
@@ -132,7 +139,8 @@ CircuitAnalysis analyseCircuit(const RegulatorCircuit& circuit);
 
 // The nominal input voltages V for which a resistor `resistance` with
 // tolerance `resistorTolerance` keeps the diode within its limits at every
-// loaded corner, the input ranging from V (1 - lower) to V (1 + upper):
+// loaded corner, the input ranging from V (1 - lower) to V (1 + upper), at
+// both ends of Rd's range:
 //   low end:  Iz at (V (1 - lower), largest load, R1 top, Uz top)   >= Izmin
 //   high end: Iz at (V (1 + upper), smallest load, R1 bottom, Uz bottom) <= Izmax
 // both linear in V through linearZenerCurrent, solved in closed form.
@@ -201,7 +209,9 @@ struct ModelLimitSheet {
 };
 
 // The diode's line reaches 0 V (ModelLimitSheet): the knee of the diode at
-// the bottom of Uz's tolerance is at or below 0 V.
+// the bottom of Uz's tolerance is at or below 0 V. The knee Uz - Rd Izref
+// is lowest at the top of Rd's range, the diode's own dynamicResistance, so
+// the check is made there and a range below it changes nothing.
 //   {9 V, 500 ohm, 22.5 mA}, 0 -> true;   {9 V, 10 ohm, 22.5 mA}, 0 -> false
 bool lineReachesZero(const ZenerDiode& diode, double zenerTolerance);
 

@@ -16,6 +16,30 @@ ZenerDiode diodeAt(const RegulatorCircuit& c, double factor) {
 ZenerDiode topDiode(const RegulatorCircuit& c) { return diodeAt(c, 1 + c.tolerances.zener); }
 ZenerDiode bottomDiode(const RegulatorCircuit& c) { return diodeAt(c, 1 - c.tolerances.zener); }
 
+// The circuit with Rd exactly `rd`, Uz and Izref kept.
+RegulatorCircuit atRd(const RegulatorCircuit& c, double rd) {
+    RegulatorCircuit changed = c;
+    changed.diode = withDynamicResistance(c.diode, rd);
+    changed.tolerances.rdMin.reset();
+    return changed;
+}
+
+// The least and the largest of `f` (a figure of a circuit with Rd exact) over
+// Rd's range: each figure here is monotonic in Rd, so at one of its ends.
+template <typename Figure>
+double lowestOverRd(const RegulatorCircuit& c, Figure f) {
+    const RdRange rd = rdRange(c.diode, c.tolerances);
+    if (rd.exact()) return f(c);
+    return std::min(f(atRd(c, rd.low)), f(atRd(c, rd.high)));
+}
+
+template <typename Figure>
+double highestOverRd(const RegulatorCircuit& c, Figure f) {
+    const RdRange rd = rdRange(c.diode, c.tolerances);
+    if (rd.exact()) return f(c);
+    return std::max(f(atRd(c, rd.low)), f(atRd(c, rd.high)));
+}
+
 // The load at the corner of the most diode current: none when the load may
 // be unplugged, else the smallest given.
 double leastLoad(const RegulatorCircuit& c) { return c.loadMayBeUnplugged ? 0 : c.loadSmallest; }
@@ -48,7 +72,7 @@ struct CornerBounds {
     double outputMaximum;  // R' at least: the highest output keeps the spec's maximum
 };
 
-CornerBounds cornerBounds(const RegulatorCircuit& c) {
+CornerBounds cornerBoundsAt(const RegulatorCircuit& c) {
     const double rd = c.diode.dynamicResistance;
     const ZenerDiode top = topDiode(c);
     const ZenerDiode bottom = bottomDiode(c);
@@ -89,11 +113,29 @@ CornerBounds cornerBounds(const RegulatorCircuit& c) {
     return b;
 }
 
+// The bounds over Rd's range: an R1 works when it works at every Rd, and
+// each corner's current and output is monotonic in Rd at a fixed R1, so
+// when it works at both ends. The bounds from above are the smaller of the
+// two ends', those from below the larger. With Izmin <= Izref <= Izmax the
+// diode's own bounds, 1000 (Vin - Uz) + Rd (Izref - I) over IL + I, are
+// tightest at Rd min.
+CornerBounds cornerBounds(const RegulatorCircuit& c) {
+    const RdRange rd = rdRange(c.diode, c.tolerances);
+    if (rd.exact()) return cornerBoundsAt(c);
+    const CornerBounds a = cornerBoundsAt(atRd(c, rd.low));
+    const CornerBounds b = cornerBoundsAt(atRd(c, rd.high));
+    return {std::min(a.diodeMinimum, b.diodeMinimum), std::min(a.outputMinimum, b.outputMinimum),
+            std::max(a.diodeMaximum, b.diodeMaximum), std::max(a.openLoad, b.openLoad),
+            std::max(a.outputMaximum, b.outputMaximum)};
+}
+
 // The least diode current at the worst corner (lowest input, largest load,
 // R1 and Uz at the top), with the diode's cut-off, as analyseCircuit finds it.
 double leastCornerCurrent(const RegulatorCircuit& c, double resistance) {
-    return solveNode(c.inputVoltageMin, resistance * (1 + c.tolerances.resistor), c.loadLargest, topDiode(c))
-        .zenerCurrent;
+    return lowestOverRd(c, [resistance](const RegulatorCircuit& at) {
+        return solveNode(at.inputVoltageMin, resistance * (1 + at.tolerances.resistor), at.loadLargest, topDiode(at))
+            .zenerCurrent;
+    });
 }
 
 struct PickedValue {
@@ -198,6 +240,7 @@ SupplyFirstRequest fromRanges(const SupplyRanges& ranges) {
             zenerCurrentFromPower(ranges.zenerPower.value_or(0), ranges.output, ranges.zenerTolerance / 100);
     }
     request.dynamicResistance = ranges.rd;
+    request.dynamicResistanceMin = ranges.rdMin;
     request.series = ranges.series;
     if (ranges.resistorTolerance) request.resistorTolerance = *ranges.resistorTolerance / 100;
     request.zenerTolerance = ranges.zenerTolerance / 100;
@@ -226,6 +269,9 @@ std::string supplyRequestProblem(const SupplyFirstRequest& r) {
     if (!std::isfinite(r.zenerCurrentMax)) return finiteProblem("diode's maximum current", "milliamperes");
     if (r.zenerPower && !std::isfinite(*r.zenerPower)) return finiteProblem("diode's power rating", "watts");
     if (!std::isfinite(r.dynamicResistance)) return "Rd must be a finite number of ohms";
+    if (r.dynamicResistanceMin && !std::isfinite(*r.dynamicResistanceMin)) {
+        return "Rd's minimum must be a finite number of ohms";
+    }
     if (r.resistorTolerance && !std::isfinite(*r.resistorTolerance))
         return "the resistor tolerance must be a finite percentage";
     if (!std::isfinite(r.zenerTolerance)) return "the Zener tolerance must be a finite percentage";
@@ -249,6 +295,13 @@ std::string supplyRequestProblem(const SupplyFirstRequest& r) {
     if (!(r.zenerCurrentMax > r.zenerCurrentMin)) return "the diode's maximum current must be above its minimum";
     if (r.zenerPower && !(*r.zenerPower > 0)) return "the diode's power rating must be above 0 W";
     if (!(r.dynamicResistance >= 0)) return "Rd must be at least 0 ohm";
+    if (r.dynamicResistanceMin) {
+        if (!(*r.dynamicResistanceMin >= 0)) return "Rd's minimum must be at least 0 ohm";
+        if (*r.dynamicResistanceMin > r.dynamicResistance) {
+            return "Rd's minimum " + number(*r.dynamicResistanceMin) + " ohm is above its maximum " +
+                   number(r.dynamicResistance) + " ohm";
+        }
+    }
     if (r.resistorTolerance && !(*r.resistorTolerance >= 0 && *r.resistorTolerance < 1)) {
         return "the resistor tolerance must be at least 0 % and below 100 %";
     }
@@ -277,7 +330,8 @@ std::string supplyRequestProblem(const SupplyFirstRequest& r) {
     }
 
     // Step 3: the model's limit. The diode's line Uz + Rd (Iz - Izref) must
-    // stay above 0 V down to no current, at the bottom of Uz's tolerance.
+    // stay above 0 V down to no current, at the bottom of Uz's tolerance and
+    // the top of Rd's range, where its knee is lowest.
     const ZenerDiode diode{r.outputVoltage * (1 - r.zenerTolerance), r.dynamicResistance, referenceCurrentOf(r)};
     if (lineReachesZero(diode, 0)) {
         const double drop = r.dynamicResistance * diode.referenceCurrent / 1000;
@@ -341,10 +395,16 @@ BallastWindow ballastWindow(const RegulatorCircuit& c) {
 }
 
 double currentMargin(const RegulatorCircuit& c, double resistance) {
-    const double t = c.tolerances.resistor;
-    const double least = linearZenerCurrent(c.inputVoltageMin, resistance * (1 + t), c.loadLargest, topDiode(c));
-    const double most = linearZenerCurrent(c.inputVoltageMax, resistance * (1 - t), leastLoad(c), bottomDiode(c));
-    return std::min(least - c.zenerCurrentMin, c.zenerCurrentMax - most);
+    // The least current's lowest and the most current's highest over Rd are
+    // each at an end, so the margin is the smaller of the two ends' margins.
+    return lowestOverRd(c, [resistance](const RegulatorCircuit& at) {
+        const double t = at.tolerances.resistor;
+        const double least =
+            linearZenerCurrent(at.inputVoltageMin, resistance * (1 + t), at.loadLargest, topDiode(at));
+        const double most =
+            linearZenerCurrent(at.inputVoltageMax, resistance * (1 - t), leastLoad(at), bottomDiode(at));
+        return std::min(least - at.zenerCurrentMin, at.zenerCurrentMax - most);
+    });
 }
 
 namespace {
@@ -360,6 +420,7 @@ RegulatorCircuit circuitOf(const SupplyFirstRequest& request) {
     c.tolerances.zener = request.zenerTolerance;
     c.diode.zenerVoltage = request.outputVoltage;
     c.diode.dynamicResistance = request.dynamicResistance;
+    c.tolerances.rdMin = request.dynamicResistanceMin;
     c.diode.referenceCurrent = referenceCurrentOf(request);
     c.loadSmallest = request.loadMin;
     c.loadLargest = request.loadMax;
@@ -396,11 +457,13 @@ double largestHolding(double hFails, Holds holds) {
 // input, the largest load, R1 and Uz at the top of their ranges, at Izmin;
 // +inf when neither the load nor the diode's minimum asks for current.
 double diodeMinimumBound(const RegulatorCircuit& c) {
-    const double numerator =
-        1000 * (c.inputVoltageMin - kneeVoltage(topDiode(c))) - c.diode.dynamicResistance * c.zenerCurrentMin;
-    const double denominator = (c.loadLargest + c.zenerCurrentMin) * (1 + c.tolerances.resistor);
-    if (!(denominator > 0)) return HUGE_VAL;
-    return numerator / denominator;
+    return lowestOverRd(c, [](const RegulatorCircuit& at) {
+        const double numerator =
+            1000 * (at.inputVoltageMin - kneeVoltage(topDiode(at))) - at.diode.dynamicResistance * at.zenerCurrentMin;
+        const double denominator = (at.loadLargest + at.zenerCurrentMin) * (1 + at.tolerances.resistor);
+        if (!(denominator > 0)) return HUGE_VAL;
+        return numerator / denominator;
+    });
 }
 
 // What would open an empty window, each change alone, the diode's line
@@ -419,12 +482,16 @@ void findRemedies(SupplyFirstDesign& design) {
     // The lowest supply: the high end of the window is at or below 0 ohm.
     // The least current at the top of Uz needs Vmin above its knee by
     // Rd Izmin; the lowest output needs Vmin above the spec's minimum.
+    // Over Rd's range, the larger need at its two ends.
     if (!(design.window.high > 0)) {
-        double needed = kneeVoltage(topDiode(c)) + rd * c.zenerCurrentMin / 1000;
+        double needed = highestOverRd(c, [](const RegulatorCircuit& at) {
+            return kneeVoltage(topDiode(at)) + at.diode.dynamicResistance * at.zenerCurrentMin / 1000;
+        });
         bool reachable = true;
         if (c.outputSpec) {
             needed = std::max(needed, c.outputSpec->min);
-            reachable = !std::isinf(currentToReach(c.outputSpec->min, bottomDiode(c)));
+            reachable = !std::isinf(highestOverRd(
+                c, [](const RegulatorCircuit& at) { return currentToReach(at.outputSpec->min, bottomDiode(at)); }));
         }
         if (reachable && needed >= c.inputVoltageMin) {
             design.supplyMinTooLow = true;
@@ -482,8 +549,9 @@ void findRemedies(SupplyFirstDesign& design) {
     //   highNumerator(Rd) = highNumerator(0) - Rd (Izmax - Izref)
     // and they are open when a highNumerator <= b lowNumerator. Reported
     // when that Rd is above the diode's and opens the whole window, the
-    // output spec included.
-    {
+    // output spec included; not when Rd is a range, whose lower end, not the
+    // part's own Rd, binds the diode's limits.
+    if (rdRange(c.diode, c.tolerances).exact()) {
         const double t = c.tolerances.resistor;
         const double izref = c.diode.referenceCurrent;
         const double lowNumerator = 1000 * (c.inputVoltageMin - kneeVoltage(topDiode(c))) - rd * c.zenerCurrentMin;

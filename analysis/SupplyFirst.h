@@ -26,6 +26,15 @@
 // current (a maximum below the knee needs the diode off and a load to drop
 // the rest; Rd = 0 holds Uk, which is within the spec or not at all).
 // A window that nothing bounds from above ends at kLargestSearched.
+//
+// With Rd a range, dynamicResistanceMin .. dynamicResistance (the
+// datasheet's ZzT being a maximum), R1 must keep every limit at every Rd in
+// it. At a fixed R1 each corner's current and output is monotonic in Rd
+// (ZenerModel.h), so that is keeping it at both ends: each bound above is
+// solved at both ends and the tighter kept. For the diode's limits,
+// Uk = Uz - Rd Izref makes the numerators 1000 (Vin - Uz) + Rd (Izref - I),
+// and with Izmin <= Izref <= Izmax both are tightest at Rd min:
+//   r1Max = min over the ends, r1Min = max over the ends.
 
 #include "analysis/Sheet.h"
 #include "analysis/StandardParts.h"
@@ -70,7 +79,11 @@ struct SupplyFirstRequest {
     double zenerCurrentMax;            // mA
     std::optional<double> zenerPower;  // W, the diode's rating when given, what the sheet measures it against
     bool zenerCurrentMaxGiven = true;  // false: zenerCurrentMax came from zenerPower
-    double dynamicResistance;          // Rd, ohm
+    double dynamicResistance;          // Rd, ohm: exact, or the top of its range
+    // Rd's lower end, ohm (0 <= it <= dynamicResistance): the corners take
+    // Rd anywhere between; kRdFloor when a datasheet gives ZzT alone as a
+    // maximum. None: Rd is exact.
+    std::optional<double> dynamicResistanceMin;
     ResistorSeries series = ResistorSeries::E24;
     std::optional<double> resistorTolerance;  // fraction; none: the series' own
     double zenerTolerance = 0;                // fraction
@@ -116,7 +129,8 @@ struct SupplyRanges {
     double zenerCurrentMin = 0;             // mA
     std::optional<double> zenerCurrentMax;  // mA
     std::optional<double> zenerPower;       // W; the maximum comes from it when zenerCurrentMax is not given
-    double rd = 0;                          // ohm
+    double rd = 0;                          // ohm: exact, or the top of its range
+    std::optional<double> rdMin;            // ohm, Rd's lower end; none: Rd exact
     ResistorSeries series = ResistorSeries::E24;
     std::optional<double> resistorTolerance;  // %; none: the series' own
     double zenerTolerance = 0;                // %
@@ -144,13 +158,16 @@ SupplyFirstRequest fromRanges(const SupplyRanges& ranges);
 // range in order; tolerances from 0 % to below 100 % (the output's above
 // 0 %: no diode keeps an output exactly at Un); a test current within
 // the diode's current range, its ends included; R1, when given, above 0 ohm;
-// the output spec about Un (min < Un < max); the diode's line above 0 V over
-// its range (lineReachesZero at the bottom of Uz's tolerance), else the
+// the output spec about Un (min < Un < max); Rd's minimum, when given, from
+// 0 ohm to Rd; the diode's line above 0 V over its range (lineReachesZero at
+// the bottom of Uz's tolerance and the top of Rd's range), else the
 // message says to give the datasheet's test current. Numbers in a message
 // have four significant digits, as the sheet shows them, and a point.
 //   supplyMin NaN                          -> "the supply must be a finite number of volts"
 //   supplyMin 0                            -> "the supply must be above 0 V"
 //   supplyMin 9, supplyMax 7               -> "the supply's minimum 9 V is above its maximum 7 V"
+//   Rd 7 ohm, its minimum 8 ohm            -> "Rd's minimum 8 ohm is above its maximum 7 ohm"
+//   Rd's minimum -1 ohm                    -> "Rd's minimum must be at least 0 ohm"
 //   loadMin 30, loadMax 10                 -> "the load's minimum 30 mA is above its maximum 10 mA"
 //   zenerCurrentMax <= zenerCurrentMin     -> "the diode's maximum current must be above its minimum"
 //   diode 1 .. 60 mA, test current 0.5 mA  -> "the Zener test current 0.5 mA is outside the diode's range 1 .. 60 mA"
@@ -186,6 +203,9 @@ enum class WindowBound {
 //   7 .. 9 V, 5.1 V, load 30 mA, diode 1 .. 65.36 mA, Rd 7 ohm, Izref 33.18 mA, 5 %
 //     -> 59.18 .. 65.29 ohm, low end OpenLoad, high end DiodeMinimum
 //   the same, the load never unplugged -> 40.56 .. 65.29 ohm, low end DiodeMaximum
+//   12 .. 15 V, 9 V, load 0 .. 20 mA, diode 5 .. 80 mA, Rd 10 ohm, Izref 42.5 mA, 5 %
+//     -> 74.01 .. 128.6 ohm; with Rd 0 .. 10 ohm -> 78.95 .. 114.3 ohm, both
+//        ends set at Rd 0 (1000 x 3 / 25 / 1.05 and 1000 x 6 / 80 / 0.95)
 //   24 V +-10 %, 12 V, load 0 .. 30 mA, diode 5 .. 200 mA, Rd 10 ohm, 5 %, spec 11.5 .. 12.5 V
 //     -> 95.94 .. 116.59 ohm, OutputMaximum and OutputMinimum
 // An end that no R1 can keep (an output spec narrower than Uz's tolerance
@@ -270,6 +290,7 @@ struct SupplyFirstDesign {
     // Rd when rdMustRise. Given only when it is above the diode's own Rd and
     // opens the whole window there, the output spec included (a larger Rd
     // also spreads the output, so a spec may close what the limits open).
+    // None when Rd is a range: its lower end binds, not the part's Rd.
     std::optional<double> rdNeeded;
     bool rdMustRise = true;
 };
@@ -289,4 +310,7 @@ struct SupplyFirstDesign {
 //     -> window 95.94 .. 116.6 ohm, 100 and 110 ohm: 110 ohm (least current 57.05 mA)
 //   the same with a 2 % spec about 12 V and diode 5 .. 60 mA -> no window;
 //     the supply within 22.07 .. 25.93 V opens it
+//   12 .. 15 V, 9 V, load 0 .. 20 mA, diode 5 .. 80 mA, Rd 10 ohm, E24
+//     -> 120 ohm (6.654 mA at the worst corner); with Rd 0 .. 10 ohm -> 110 ohm,
+//        120 ohm out of the window: a part with Rd near 0 passes 3.810 mA there
 SupplyFirstDesign designFromSupply(const SupplyFirstRequest& request);

@@ -29,7 +29,8 @@ const char* cornerWords(Corner corner);
 
 // A condition a design breaks. `by` and `limit` are in the unit of the
 // condition: mA for the diode's currents, V for the output and R1's voltage,
-// W for a dissipation.
+// W for a dissipation. The box is that of R1's and Uz's tolerances and, when
+// Rd is a range, of Rd from its lower end to the diode's own.
 enum class Failure {
     DiodeBelowMinimum,      // the least diode current over the box is below Izmin (or the diode is off);
                             // `by` is Izmin less the current at that corner, 0 mA when off; with

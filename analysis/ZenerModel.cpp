@@ -41,7 +41,23 @@ double zenerPowerOverUz(double vin, double resistance, double load, const ZenerD
     return std::max(best, sameBits(middle, low) ? powerAtLow : power(middle));
 }
 
+// The largest of R1's dissipation over R1's and Uz's ranges, Rd exact.
+double resistorPowerHighestAt(double inputVoltage, double resistance, const double* loads, int loadCount,
+                              const ZenerDiode& diode, const Tolerances& tolerances);
+
 }  // namespace
+
+RdRange rdRange(const ZenerDiode& diode, const Tolerances& tolerances) {
+    const double rd = diode.dynamicResistance;
+    if (!tolerances.rdMin) return {rd, rd};
+    return {std::min(*tolerances.rdMin, rd), std::max(*tolerances.rdMin, rd)};
+}
+
+ZenerDiode withDynamicResistance(const ZenerDiode& diode, double rd) {
+    ZenerDiode changed = diode;
+    changed.dynamicResistance = rd;
+    return changed;
+}
 
 double kneeVoltage(const ZenerDiode& diode) {
     return diode.zenerVoltage - diode.dynamicResistance * diode.referenceCurrent / 1000;
@@ -67,37 +83,73 @@ BoxedPoint solveBoxed(double inputVoltage, double resistance, double loadCurrent
     const double rHigh = resistance * (1 + tolerances.resistor);
     const double uzLow = diode.zenerVoltage * (1 - tolerances.zener);
     const double uzHigh = diode.zenerVoltage * (1 + tolerances.zener);
+    const RdRange rd = rdRange(diode, tolerances);
 
     BoxedPoint point{};
     point.inputVoltage = inputVoltage;
     point.loadCurrent = loadCurrent;
     point.nominal = solveNode(inputVoltage, resistance, loadCurrent, diode);
-    // The corners of the box; without tolerances (or with one alone) some
-    // are the same resistance and voltage as another, and are solved once.
+    // The corners of the box; without tolerances (or with one alone, or Rd
+    // exact) some are the same resistance, voltage and Rd as another, and
+    // are solved once.
     struct Corner {
         double resistance;
         double zenerVoltage;
+        double rd;
         OperatingPoint point;
     };
-    Corner solved[5] = {{resistance, diode.zenerVoltage, point.nominal}};
+    Corner solved[9] = {{resistance, diode.zenerVoltage, diode.dynamicResistance, point.nominal}};
     int count = 1;
-    const auto corner = [&](double r, double uz) {
+    const auto corner = [&](double r, double uz, double d) {
         for (int i = 0; i < count; ++i) {
-            if (sameBits(solved[i].resistance, r) && sameBits(solved[i].zenerVoltage, uz)) return solved[i].point;
+            const Corner& s = solved[i];
+            if (sameBits(s.resistance, r) && sameBits(s.zenerVoltage, uz) && sameBits(s.rd, d)) return s.point;
         }
-        solved[count] = {r, uz, solveNode(inputVoltage, r, loadCurrent, withVoltage(diode, uz))};
+        const ZenerDiode part = withDynamicResistance(withVoltage(diode, uz), d);
+        solved[count] = {r, uz, d, solveNode(inputVoltage, r, loadCurrent, part)};
         return solved[count++].point;
     };
     // Iz falls with R1 and with Uz; Vout falls with R1 and rises with Uz.
-    point.leastCurrent = corner(rHigh, uzHigh);
-    point.mostCurrent = corner(rLow, uzLow);
-    point.outputVoltageLowest = corner(rHigh, uzLow).outputVoltage;
-    const OperatingPoint lowResistanceHighVoltage = corner(rLow, uzHigh);
-    point.outputVoltageHighest = lowResistanceHighVoltage.outputVoltage;
+    // Over Rd each is monotonic (ZenerModel.h), so the extreme is at one of
+    // the two ends, the low end first of equals.
+    const auto less = [&](double r, double uz) {
+        const OperatingPoint a = corner(r, uz, rd.low);
+        const OperatingPoint b = corner(r, uz, rd.high);
+        return b.zenerCurrent < a.zenerCurrent ? b : a;
+    };
+    const auto more = [&](double r, double uz) {
+        const OperatingPoint a = corner(r, uz, rd.low);
+        const OperatingPoint b = corner(r, uz, rd.high);
+        return b.zenerCurrent > a.zenerCurrent ? b : a;
+    };
+    point.leastCurrent = less(rHigh, uzHigh);
+    point.mostCurrent = more(rLow, uzLow);
+    point.outputVoltageLowest =
+        std::min(corner(rHigh, uzLow, rd.low).outputVoltage, corner(rHigh, uzLow, rd.high).outputVoltage);
+    point.outputVoltageHighest =
+        std::max(corner(rLow, uzHigh, rd.low).outputVoltage, corner(rLow, uzHigh, rd.high).outputVoltage);
     // Both Iz and Vout fall as R1 grows, so the dissipation is largest at
     // the bottom of R1's range.
-    point.zenerPowerHighest = zenerPowerOverUz(inputVoltage, rLow, loadCurrent, diode, uzLow, uzHigh,
-                                               zenerPower(point.mostCurrent), zenerPower(lowResistanceHighVoltage));
+    if (rd.exact()) {
+        const OperatingPoint lowResistanceHighVoltage = corner(rLow, uzHigh, rd.low);
+        point.zenerPowerHighest = zenerPowerOverUz(inputVoltage, rLow, loadCurrent, diode, uzLow, uzHigh,
+                                                   zenerPower(point.mostCurrent), zenerPower(lowResistanceHighVoltage));
+        return point;
+    }
+    // With Rd a range: at R1's bottom the output is Vin - R (Iz + IL) / 1000
+    // whatever Uz and Rd, so the dissipation is the quadratic
+    //   P(Iz) = (Vin - R (Iz + IL) / 1000) Iz / 1000,
+    // opening downwards, over the currents that Uz and Rd reach: from the
+    // least (Uz top) to the most (Uz bottom), each at an Rd end. Its largest
+    // value is at an end of that interval or at its vertex
+    // Iz* = (1000 Vin - R IL) / (2 R) when that lies inside.
+    const OperatingPoint fewest = less(rLow, uzHigh);
+    double highest = std::max(zenerPower(point.mostCurrent), zenerPower(fewest));
+    const double vertex = (1000 * inputVoltage - rLow * loadCurrent) / (2 * rLow);
+    if (vertex > fewest.zenerCurrent && vertex < point.mostCurrent.zenerCurrent) {
+        highest = std::max(highest, (inputVoltage - rLow * (vertex + loadCurrent) / 1000) * vertex / 1000);
+    }
+    point.zenerPowerHighest = highest;
     return point;
 }
 
@@ -108,6 +160,21 @@ double resistorPower(double inputVoltage, double resistance, const OperatingPoin
 
 double resistorPowerHighest(double inputVoltage, double resistance, const double* loads, int loadCount,
                             const ZenerDiode& diode, const Tolerances& tolerances) {
+    // R1 passes more as the diode passes more at a fixed R1, and the diode's
+    // current is monotonic in Rd, so the largest dissipation is at one of
+    // Rd's ends.
+    const RdRange rd = rdRange(diode, tolerances);
+    const double atLow = resistorPowerHighestAt(inputVoltage, resistance, loads, loadCount,
+                                                withDynamicResistance(diode, rd.low), tolerances);
+    if (rd.exact()) return atLow;
+    return std::max(atLow, resistorPowerHighestAt(inputVoltage, resistance, loads, loadCount,
+                                                  withDynamicResistance(diode, rd.high), tolerances));
+}
+
+namespace {
+
+double resistorPowerHighestAt(double inputVoltage, double resistance, const double* loads, int loadCount,
+                              const ZenerDiode& diode, const Tolerances& tolerances) {
     // The drop across R1 grows as Uz falls, so the bottom of Uz's range. In
     // R1 the dissipation is not monotonic: while the diode conducts, R1
     // passes c / (R1 + Rd) and dissipates R1 c^2 / (R1 + Rd)^2, largest at
@@ -134,3 +201,5 @@ double resistorPowerHighest(double inputVoltage, double resistance, const double
     }
     return highest;
 }
+
+}  // namespace

@@ -298,6 +298,11 @@ SupplyRanges withPower(SupplyRanges r, double watts) {
     return r;
 }
 
+SupplyRanges withRdMin(SupplyRanges r, double ohms) {
+    r.rdMin = ohms;
+    return r;
+}
+
 // The request that every front end builds from the ranges as it reads them.
 struct RangesCase {
     const char* name;
@@ -320,6 +325,10 @@ const RangesCase kRangesCases[] = {
      9, 30, 30, zenerCurrentFromPower(0.5, 5.1), ""},
     {"MaximumGivenWithThePower", withPower(ranges(SupplyVoltage::between(7, 9), 5.1, 30, 30, 1, 40, 7), 0.5), 7, 8, 9,
      30, 30, 40, ""},
+    {"RdAsARange", withRdMin(ranges(SupplyVoltage::between(21.6, 26.4), 12, 0, 30, 5, 60, 10), kRdFloor), 21.6, 24,
+     26.4, 0, 30, 60, ""},
+    {"RdMinimumAboveRd", withRdMin(ranges(SupplyVoltage::between(21.6, 26.4), 12, 0, 30, 5, 60, 10), 12), 21.6, 24,
+     26.4, 0, 30, 60, "Rd's minimum 12 ohm is above its maximum 10 ohm"},
 };
 
 class SupplyRangesRow : public testing::TestWithParam<RangesCase> {};
@@ -334,6 +343,8 @@ TEST_P(SupplyRangesRow, BecomeTheRequest) {
     EXPECT_EQ(r.loadMax, row.loadMax) << describe(r);
     EXPECT_EQ(r.zenerCurrentMax, row.zenerCurrentMax) << describe(r);
     EXPECT_EQ(r.zenerPower, row.ranges.zenerPower) << describe(r);
+    EXPECT_EQ(r.dynamicResistance, row.ranges.rd) << describe(r);
+    EXPECT_EQ(r.dynamicResistanceMin, row.ranges.rdMin) << describe(r);
     EXPECT_EQ(supplyRequestProblem(r), row.problem) << describe(r);
 }
 
@@ -437,6 +448,8 @@ const ProblemCase kProblemCases[] = {
     {"RatingInfinite", [](SupplyFirstRequest& r) { r.zenerPower = HUGE_VAL; },
      "the diode's power rating must be a finite number of watts"},
     {"RdInfinite", [](SupplyFirstRequest& r) { r.dynamicResistance = HUGE_VAL; }, "Rd must be a finite number of ohms"},
+    {"RdMinimumNotANumber", [](SupplyFirstRequest& r) { r.dynamicResistanceMin = std::nan(""); },
+     "Rd's minimum must be a finite number of ohms"},
     {"ResistorToleranceNotANumber", [](SupplyFirstRequest& r) { r.resistorTolerance = std::nan(""); },
      "the resistor tolerance must be a finite percentage"},
     {"ZenerToleranceInfinite", [](SupplyFirstRequest& r) { r.zenerTolerance = HUGE_VAL; },
@@ -462,6 +475,10 @@ const ProblemCase kProblemCases[] = {
      "the diode's maximum current must be above its minimum"},
     {"RatingAtZero", [](SupplyFirstRequest& r) { r.zenerPower = 0; }, "the diode's power rating must be above 0 W"},
     {"NegativeRd", [](SupplyFirstRequest& r) { r.dynamicResistance = -1; }, "Rd must be at least 0 ohm"},
+    {"NegativeRdMinimum", [](SupplyFirstRequest& r) { r.dynamicResistanceMin = -0.5; },
+     "Rd's minimum must be at least 0 ohm"},
+    {"RdMinimumAtZero", [](SupplyFirstRequest& r) { r.dynamicResistanceMin = 0; }, ""},
+    {"RdMinimumAtRd", [](SupplyFirstRequest& r) { r.dynamicResistanceMin = 7; }, ""},
     {"ResistorToleranceOfAHundredPercent", [](SupplyFirstRequest& r) { r.resistorTolerance = 1; },
      "the resistor tolerance must be at least 0 % and below 100 %"},
     {"NegativeZenerTolerance", [](SupplyFirstRequest& r) { r.zenerTolerance = -0.01; },
@@ -482,6 +499,8 @@ const ProblemCase kProblemCases[] = {
          r.loadMax = 10;
      },
      "the load's minimum 30 mA is above its maximum 10 mA"},
+    {"RdMinimumAboveRd", [](SupplyFirstRequest& r) { r.dynamicResistanceMin = 8; },
+     "Rd's minimum 8 ohm is above its maximum 7 ohm"},
     // The test current within the diode's range, its ends included.
     {"TestCurrentBelowTheRange", [](SupplyFirstRequest& r) { r.zenerTestCurrent = 0.5; },
      "the Zener test current 0.5 mA is outside the diode's range 1 .. 60 mA"},
@@ -520,6 +539,14 @@ const ProblemCase kProblemCases[] = {
     // The model's limit: Rd x Izref at or above Uz at the bottom of its
     // tolerance puts the diode's line at 0 V inside its range.
     {"LineReachesZero", [](SupplyFirstRequest& r) { r.dynamicResistance = 200; },
+     "the diode's line reaches 0 V: Rd x Izref = 200 ohm x 30.5 mA = 6.1 V is not below Uz 5.1 V; give the "
+     "datasheet's test current, an Izref below 25.5 mA"},
+    // With Rd a range the knee is lowest at its top, the diode's Rd.
+    {"LineReachesZeroAtTheTopOfRd",
+     [](SupplyFirstRequest& r) {
+         r.dynamicResistance = 200;
+         r.dynamicResistanceMin = 0;
+     },
      "the diode's line reaches 0 V: Rd x Izref = 200 ohm x 30.5 mA = 6.1 V is not below Uz 5.1 V; give the "
      "datasheet's test current, an Izref below 25.5 mA"},
     {"LineReachesZeroAtTheBottomOfUz",

@@ -433,12 +433,19 @@ TEST_F(SheetOfDesign, ModelLimitWhereTheDiodesLineReachesZero) {
     test18.zenerTestCurrent = 18;
     AnalysisOptions halfUz = test10;
     halfUz.zenerTolerance = 0.5;
+    // Rd as a range up to E8: the knee is lowest at its top, E8 itself.
+    AnalysisOptions range;
+    range.rdMin = kRdFloor;
+    AnalysisOptions rangeTest10 = test10;
+    rangeTest10.rdMin = kRdFloor;
     const LimitCase rows[] = {
         {"MiddleOfTheRange", 500, {}, true, {9, 500, 22.5, false, 18}},
         {"TestCurrentWithin", 500, test10, false, {}},
         {"TestCurrentOnTheLimit", 500, test18, true, {9, 500, 18, true, 18}},
         {"BottomOfUz", 500, halfUz, true, {4.5, 500, 10, true, 9}},
         {"UsualDiode", 10, {}, false, {}},
+        {"RangeUpToTheDiodesRd", 500, range, true, {9, 500, 22.5, false, 18}},
+        {"RangeWithTheTestCurrentWithin", 500, rangeTest10, false, {}},
     };
     for (const LimitCase& row : rows) {
         const RegulatorInputs in = windowExample(row.rd);
@@ -536,6 +543,34 @@ TEST_F(SheetOfDesign, OptionsReachTheVerdict) {
     EXPECT_NEAR(spec.failures[0].by, 8.9 - 8.836788, 1e-5);
     EXPECT_EQ(spec.failures[1].what, Failure::OutputAboveSpec);
     EXPECT_NEAR(spec.failures[1].by, 9.163212 - 9.1, 1e-5);
+}
+
+// Over Rd 0 .. 10 ohm the window's own R1, whose formulas take the diode
+// to hold Un, puts the ideal end on the diode's limits: 5 mA at the lowest
+// input and the largest load, 40 mA at the highest and the smallest; such a
+// design works with the load never unplugged, and unplugged it passes
+// 1000 (Vmax - 9) / R1 = 45 mA, 5 mA above 40 where the exact Rd's 10 ohm
+// found 3.484 mA.
+TEST_F(SheetOfDesign, RdRangeReachesTheVerdict) {
+    const RegulatorInputs in = windowExample(10);
+    const RegulatorDesign design = calculateRegulator(in);
+    AnalysisOptions range;
+    range.rdMin = kRdFloor;
+    range.loadMayBeUnplugged = false;
+    const ComputedSheet plugged = std::get<ComputedSheet>(computeSheet(in, design, range));
+    const RegulatorCircuit& c = plugged.circuit;
+    ASSERT_EQ(c.tolerances.rdMin, kRdFloor);
+    EXPECT_NEAR(plugged.analysis.zenerCurrentLowest, 5, 1e-4);
+    EXPECT_NEAR(plugged.analysis.zenerCurrentHighest, 40, 1e-4);
+    EXPECT_TRUE(plugged.analysis.verdict.works) << describe(plugged.analysis.verdict.failures);
+
+    range.loadMayBeUnplugged = true;
+    const Verdict unplugged = std::get<ComputedSheet>(computeSheet(in, design, range)).analysis.verdict;
+    ASSERT_EQ(unplugged.failures.size(), 1u) << describe(unplugged.failures);
+    EXPECT_EQ(unplugged.failures[0].what, Failure::DiodeAboveMaximum);
+    EXPECT_EQ(unplugged.failures[0].corner, Corner::OpenLoad);
+    EXPECT_NEAR(unplugged.failures[0].by, 1000 * (c.inputVoltageMax - 9) / c.ballastResistance - 40, 1e-9);
+    EXPECT_NEAR(unplugged.failures[0].by, 5, 1e-4);
 }
 
 }  // namespace
