@@ -398,6 +398,7 @@ std::string readValue(const OptionSpec& option, int argc, char** argv, int& inde
         }
         return {};
     }
+    if (option.kind == ValueKind::Text && text.empty()) return name + " needs " + words.needs + ", not ''";
     if (words.refusesDash && !text.empty() && text[0] == '-')
         return name + " needs " + words.needs + ", not '" + text + "'";
     bool valid = false;
