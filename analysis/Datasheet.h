@@ -68,7 +68,7 @@ inline constexpr double kDefaultMinimumFraction = 0.1;
 // the row's empty fields stay empty. ptotAt is the temperature read from
 // the row's condition (thermalData, Thermal.h), empty when it has none; a
 // single TC bound is read as temperatureCoefficient reads it (0 .. bound).
-//   1N4733A   -> Vz 4.845 / 5.1 / 5.355 V, IzT 49 mA, ZzT 7 ohm, IzK 1 mA, ZzK 700 ohm,
+//   1N4733A   -> Vz 4.845 / 5.1 / 5.355 V, IzT 49 mA, ZzT 7 ohm, IzK 1 mA, ZzK 550 ohm,
 //                IzM 178 mA, Ptot 1 W to 50 C, 6.67 mW/K, 170 K/W, TC -0.51 .. 2.04 mV/K
 //   BZX84C5V1 -> IzM empty, Ptot 0.25 W to 25 C, 2 mW/K, 500 K/W
 //   1N4760A   -> Vz, IzT, ZzT and IzK empty

@@ -136,7 +136,8 @@ std::string diodeSourceText(const DatasheetDiode& d, const DiodeFigures& f, char
     }
     text += "  maximum current " + n(f.currentMax) + " mA";
     if (f.maximumSetBy == MaximumLimit::PowerRating) {
-        text += " from Ptot " + n(*f.ratedPower) + " W / (1.5 x " + n(f.vzMax) + " V)";
+        text += std::string(*f.ratedPower < *d.ptot.value ? " from the derated Ptot " : " from Ptot ") +
+                n(*f.ratedPower) + " W / (1.5 x " + n(f.vzMax) + " V)";
         text += d.izm.value ? ", IzM " + n(*d.izm.value) + " mA" + given(d.izm) + " being larger" : ", no IzM";
     } else {
         text += " from IzM" + given(d.izm);

@@ -13,9 +13,11 @@
 // mark `mark`; an empty field is "-". The last line counts the parts and
 // says how a part's gaps show.
 //   {1N4733A} ->
-//   "Part       Package  Vz nom  Vz min  Vz max   IzT mA ZzT ohm  IzK mA  IzM mA  Ptot W\n"
-//   "1N4733A    DO-41       5.1   4.845   5.355       49       7       1     178       1\n"
+//   "Part       Package Vz nom Vz min Vz max    IzT    ZzT    IzK    IzM   Ptot\n"
+//   "                        V      V      V     mA    ohm     mA     mA      W\n"
+//   "1N4733A    DO-41      5.1  4.845  5.355     49      7      1    178      1\n"
 //   "1 part\n"
+// A part whose row lacks what a design needs is marked '*' after its number.
 std::string partsTable(const std::vector<const ZenerPart*>& parts, char mark = '.');
 
 // The parts as one JSON object: {"parts":[{"part":"1N4733A","series":...,
