@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 namespace {
 
 constexpr const char* kUsageLines =
@@ -198,8 +200,8 @@ const std::vector<OptionSpec> kOptions = {
      "below give the datasheet's values, alone or replacing the\n"
      "part's: Un is Vz nom (or the middle of MIN:MAX), Izref IzT,\n"
      "Rd ZzT, the least current IzK (a tenth of IzT when not\n"
-     "given), the most the smaller of IzM and Ptot derated at\n"
-     "the highest ambient / (1.5 x Vz max)",
+     "given), the most the smaller of IzM and 1000 x Ptot /\n"
+     "(1.5 x Vz max), Ptot derated at the highest ambient",
      [](CommandLine& l, const OptionValue& v) {
          l.diodePart = std::string(v.text);
          l.datasheetGiven = true;
@@ -255,7 +257,9 @@ const std::vector<OptionSpec> kOptions = {
          if (v.range) {
              l.coefficient = CommandLine::Coefficient{v.range->first, v.range->second, v.firstPercent, v.secondPercent};
          } else {
-             l.coefficient = CommandLine::Coefficient{0, *v.number, v.firstPercent, v.firstPercent};
+             // One bound, as a datasheet prints it: the range from 0 to it.
+             l.coefficient = CommandLine::Coefficient{std::min(0.0, *v.number), std::max(0.0, *v.number),
+                                                      v.firstPercent, v.firstPercent};
          }
          l.datasheetGiven = true;
      },
@@ -462,6 +466,9 @@ std::string readNumbers(const OptionSpec& option, char mark, OptionValue& value)
             return value.range || value.number;
         };
         if (!readPair()) return name + " takes " + wordsOf(option.kind).takes + ", not '" + written + "'";
+        if (value.range && value.firstPercent == value.secondPercent && value.range->first > value.range->second) {
+            return name + " takes MIN:MAX with MIN at most MAX, not '" + written + "'";
+        }
         return {};
     }
     const auto read = [&](std::string_view number) {
@@ -627,6 +634,8 @@ std::string helpText() {
     std::string text = std::string(kUsageLines) +
                        "       voltira-calc [OPTION]... --supply MIN:MAX --output V --load MIN:MAX\n"
                        "                    --zener-current MIN:MAX --rd OHM\n"
+                       "       voltira-calc [OPTION]... --supply MIN:MAX --load MIN:MAX --diode PART\n"
+                       "       voltira-calc [--json] --diodes [FILTER]\n"
                        "       voltira-calc -h | --help | --version\n"
                        "\n"
                        "Designs a Zener-diode shunt voltage regulator the way the Voltira window does\n"

@@ -132,7 +132,9 @@ std::string diodeSourceText(const DatasheetDiode& d, const DiodeFigures& f, char
     if (f.minimumDefaulted) {
         text += "  minimum current " + n(f.currentMin) + " mA: no IzK, so a tenth of IzT\n";
     } else {
-        text += "  minimum current: IzK " + n(f.currentMin) + " mA" + given(d.izk) + "\n";
+        text += "  minimum current: IzK " + n(f.currentMin) + " mA" + given(d.izk);
+        if (d.zzk.value) text += " (ZzK " + n(*d.zzk.value) + " ohm there" + given(d.zzk) + ", not used)";
+        text += "\n";
     }
     text += "  maximum current " + n(f.currentMax) + " mA";
     if (f.maximumSetBy == MaximumLimit::PowerRating) {

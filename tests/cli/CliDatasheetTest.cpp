@@ -99,7 +99,7 @@ TEST(DatasheetSources, CatalogueValuesAndTheEngineersOwn) {
     const ProgramRun run = runProgram(kProgram, {"--supply", "7:9", "--load", "30:30", "--diode", "1N4733A"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     for (const char* line : {"Diode 1N4733A (catalogue): Vz 4.845 V to 5.355 V at IzT 49 mA, so Un 5.1 V +-5 %\n",
-                             "  ZzT 7 ohm (a maximum, taken as Rd)\n", "  minimum current: IzK 1 mA\n",
+                             "  ZzT 7 ohm (a maximum, taken as Rd)\n", "  minimum current: IzK 1 mA (ZzK 550 ohm there, not used)\n",
                              "  maximum current 124.5 mA from Ptot 1 W / (1.5 x 5.355 V),\n      IzM 178 mA being "
                              "larger\n"}) {
         EXPECT_NE(run.out.find(line), std::string::npos) << line << "\nin\n" << run.out;
@@ -129,6 +129,21 @@ TEST(DatasheetSources, CatalogueValuesAndTheEngineersOwn) {
     EXPECT_EQ(ownJson["diode"]["design"]["currentMin"]["source"], "a tenth of IzT");
     EXPECT_NEAR(ownJson["diode"]["values"]["tcMax"]["value"].get<double>(), 9.6, 1e-12) << "0.08 %/K x 12 V x 10";
     EXPECT_EQ(ownJson["diode"]["values"]["tcMin"]["value"], 0);
+
+    // TC ends in mV/K and %/K mixed; a negative single bound is the range from it to 0.
+    struct Coefficient {
+        const char* written;
+        double low, high;  // mV/K at Vz 12 V
+    };
+    for (const Coefficient& tc : {Coefficient{"-1.5:0.05%", -1.5, 6}, Coefficient{"-2", -2, 0},
+                                  Coefficient{"-0.01%", -1.2, 0}, Coefficient{"1:3", 1, 3}}) {
+        Arguments arguments = own;
+        arguments.back() = tc.written;
+        const nlohmann::json answer = jsonOf(arguments);
+        EXPECT_NEAR(answer["diode"]["values"]["tcMin"]["value"].get<double>(), tc.low, 1e-12) << tc.written;
+        EXPECT_NEAR(answer["diode"]["values"]["tcMax"]["value"].get<double>(), tc.high, 1e-12) << tc.written;
+        EXPECT_EQ(answer["diode"]["values"]["tcMax"]["source"], "--tc") << tc.written;
+    }
 }
 
 // At 100 C the 1 W rating of 1N4733A falls by 6.67 mW/K over 50 K to 0.6665 W:
@@ -206,6 +221,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"PtotMissing", with(kSupply, {"--ptot"}), "--ptot needs a number", 2},
         RefusalCase{"TcNotANumber", with(kSupply, {"--tc", "1%:x"}),
                     "--tc takes MIN:MAX or one number, mV/K or %/K with '%', not '1%:x'", 2},
+        RefusalCase{"TcReversed", with(kSupply, {"--tc", "2:-1"}), "--tc takes MIN:MAX with MIN at most MAX, not '2:-1'",
+                    2},
         RefusalCase{"TcPercentWithoutVz", with(kSupply, {"--izt", "5", "--tc", "0.08%"}),
                     "--tc in %/K needs the diode's Vz to convert it: give --vz", 2},
         RefusalCase{"AmbientReversed", with(kSupply, {"--diode", "1N4733A", "--ambient", "50:25"}),
