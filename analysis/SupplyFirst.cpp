@@ -193,6 +193,7 @@ SupplyFirstRequest fromRanges(const SupplyRanges& ranges) {
     if (ranges.zenerCurrentMax) {
         request.zenerCurrentMax = *ranges.zenerCurrentMax;
     } else {
+        request.zenerCurrentMaxGiven = false;
         request.zenerCurrentMax =
             zenerCurrentFromPower(ranges.zenerPower.value_or(0), ranges.output, ranges.zenerTolerance / 100);
     }
@@ -557,7 +558,11 @@ SupplyFirstDesign designFromSupply(const SupplyFirstRequest& request) {
                 if (i != picked.index) design.others.push_back(inside[i]);
             }
             c.ballastResistance = *design.chosen;
-            fillCandidates(design, inside, picked.index);
+            if (request.candidatesWanted) {
+                fillCandidates(design, inside, picked.index);
+            } else {
+                design.analysis = analyseCircuit(c);
+            }
             return design;
         }
         // Step 3: no value of the series fits; a finer series may, and the

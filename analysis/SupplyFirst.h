@@ -69,6 +69,7 @@ struct SupplyFirstRequest {
     double zenerCurrentMin;            // mA
     double zenerCurrentMax;            // mA
     std::optional<double> zenerPower;  // W, the diode's rating when given, what the sheet measures it against
+    bool zenerCurrentMaxGiven = true;  // false: zenerCurrentMax came from zenerPower
     double dynamicResistance;          // Rd, ohm
     ResistorSeries series = ResistorSeries::E24;
     std::optional<double> resistorTolerance;  // fraction; none: the series' own
@@ -82,6 +83,9 @@ struct SupplyFirstRequest {
     std::optional<double> outputTolerance;
     ResistorPick pick = ResistorPick::LeastPower;
     bool loadMayBeUnplugged = true;  // false: the open load is no corner of the window
+    // The candidates table is solved (an analysis per row); an answer that
+    // does not show it (the batch's tab-separated lines) leaves it out.
+    bool candidatesWanted = true;
 };
 
 // The supply as a front end gives it: two ends, the nominal their middle; or
@@ -233,7 +237,7 @@ struct SupplyFirstDesign {
     std::vector<double> others;
     std::size_t valuesInWindow = 0;
     // Up to kCandidateRows values of the window around the chosen one,
-    // ascending, the chosen among them.
+    // ascending, the chosen among them; empty unless request.candidatesWanted.
     std::vector<ResistorCandidate> candidates;
     std::optional<CircuitAnalysis> analysis;  // at the chosen, given or nearest value
 

@@ -103,6 +103,7 @@ void SupplyLines::answerLine(std::string_view line, std::uint64_t, std::string& 
         const DesignAnswer answer = errorOnlyAnswer(problem);
         out += json_ ? designJson(answer) : designTsv(answer);
     } else {
+        request.candidatesWanted = json_;
         const SupplyFirstDesign design = designFromSupply(request);
         const std::string overflow = supplyOverflowProblem(design);
         if (!overflow.empty()) {

@@ -97,8 +97,8 @@ std::string designTsv(const DesignAnswer& answer);
 // "candidates" (each {"resistance","chosen","margin","zenerCurrentLowest",
 // "zenerCurrentHighest","outputVoltageMin","outputVoltageMax","zenerPowerMax",
 // "r1Power","r1PowerRating","efficiency","works"} in SI units), "verdict"
-// and "sheet" (ballastResistance and circuitMembers at the chosen or given
-// value), both null when there is none.
+// and "sheet" (ballastResistance and circuitMembers at the chosen, given or
+// nearest value), both null when there is none.
 //   {"mode":"supply-first","outcome":"Feasible","r1Min":59.18...,...,"pick":"least-power",...}
 std::string supplyJson(const SupplyFirstDesign& design);
 

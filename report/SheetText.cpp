@@ -150,9 +150,13 @@ void circuitLines(Lines& out, const RegulatorCircuit& c, const CircuitAnalysis& 
         out.add(4, "WARNING: " + out.milliamperes(a.aboveMaximumBy) +
                        " above the diode's maximum at a corner (limits " + limits + ")");
     }
-    if (a.openLoadAboveMaximumBy > 0) {
+    if (a.openLoadAboveMaximumBy > 0 && c.loadMayBeUnplugged) {
         out.add(4, "WARNING: load unplugged, " + out.milliamperes(a.openLoadAboveMaximumBy) +
                        " above the diode's maximum of " + out.milliamperes(c.zenerCurrentMax));
+    } else if (a.openLoadAboveMaximumBy > 0) {
+        out.add(4, "NOTE: were the load unplugged, the diode would take " + out.milliamperes(a.openLoadAboveMaximumBy) +
+                       " above its maximum of " + out.milliamperes(c.zenerCurrentMax) +
+                       "; the load is never unplugged");
     }
 
     std::string power =
@@ -752,7 +756,13 @@ std::string formatSupplyText(const SupplyFirstDesign& d, char mark) {
     const RegulatorCircuit& c = d.circuit;
     const SupplyFirstRequest& r = d.request;
     out.add(0, "Supply-first design");
+    // An empty window's answer is judged at the nearest standard value.
+    const std::optional<double> judged = d.chosen ? d.chosen : d.nearest;
     if (d.analysis) {
+        if (!d.chosen && d.nearest) {
+            out.add(2, "No R1 works; judged at the nearest " + std::string(seriesName(r.series)) + " value, " +
+                           out.ohms(*d.nearest) + ", the largest that feeds the diode's minimum at the worst corner:");
+        }
         verdictLines(out, c, *d.analysis);
     } else if (!d.window.feasible) {
         out.add(2, "Does not work: no R1 keeps the diode within its limits at every corner.");
@@ -764,11 +774,12 @@ std::string formatSupplyText(const SupplyFirstDesign& d, char mark) {
                    out.volts(c.inputVoltageNominal) + "; output " + out.volts(r.outputVoltage) + "; load " +
                    out.range(c.loadSmallest, c.loadLargest, "mA"));
     std::string diode = "Diode " + out.range(c.zenerCurrentMin, c.zenerCurrentMax, "mA");
-    if (r.zenerPower) {
+    if (r.zenerPower && !r.zenerCurrentMaxGiven) {
         diode += " (the maximum from " + out.watts(*r.zenerPower) + " / (1.5 x " +
                  out.volts(r.outputVoltage * (1 + c.tolerances.zener)) +
                  "), its rating at the diode's highest voltage with 1.5 x margin)";
     }
+    if (r.zenerPower && r.zenerCurrentMaxGiven) diode += " (its rating " + out.watts(*r.zenerPower) + ")";
     diode += ", Rd = " + out.ohms(c.diode.dynamicResistance) + "; ";
     if (d.resistanceGiven) {
         diode += "R1 given at +-" + out.percent(c.tolerances.resistor) +
@@ -802,9 +813,10 @@ std::string formatSupplyText(const SupplyFirstDesign& d, char mark) {
             out.add(4, "The lowest supply cannot feed the diode's minimum current through any R1: it must exceed " +
                            out.volts(*d.supplyMinNeeded) + ".");
         } else {
-            out.add(4,
-                    "An R1 that feeds the diode's minimum at the lowest supply and the largest load lets it "
-                    "exceed its maximum at the highest supply and the smallest load.");
+            // The two ends cross: each names the corner that sets it.
+            out.add(4, "R1 must be at most " + out.ohms(d.window.high) + " for " +
+                           windowBoundWords(d.window.highSetBy) + ", but at least " + out.ohms(d.window.low) +
+                           " for " + windowBoundWords(d.window.lowSetBy) + ".");
         }
     }
 
@@ -834,7 +846,7 @@ std::string formatSupplyText(const SupplyFirstDesign& d, char mark) {
         if (!d.zenerCurrentMaxNeeded && !d.supplyRangeLow && !d.rdNeeded) {
             out.add(4, "none of a larger diode maximum, a narrower supply or another Rd alone");
         }
-        if (!d.resistanceGiven || !d.analysis) return out.text();
+        if (!d.analysis || !judged) return out.text();
     } else if (!d.chosen) {
         out.add(2, std::string("No ") + seriesName(r.series) + " value lies in the window.");
         if (d.finerSeriesWithValue) {
@@ -873,8 +885,9 @@ std::string formatSupplyText(const SupplyFirstDesign& d, char mark) {
             out.add(2, others);
         }
     }
-    if (!d.analysis) return out.text();
-    out.add(0, "Design sheet at R1 = " + out.ohms(*d.chosen));
+    if (!d.analysis || !judged) return out.text();
+    out.add(0, std::string(d.chosen ? "Design sheet at R1 = " : "Design sheet at the nearest value, R1 = ") +
+                   out.ohms(*judged));
     diodeLine(out, c, r.zenerTestCurrent.has_value());
     circuitLines(out, c, *d.analysis, false);
     return out.text();
@@ -920,6 +933,7 @@ std::vector<SheetMember> supplyMembers(const SupplyFirstDesign& d) {
         {"r1MaxSearched", optionalIf(unbounded, kLargestSearched)},
         booleanMember("feasible", d.window.feasible),
         {"r1Chosen", d.chosen},
+        {"r1Nearest", d.nearest},
         booleanMember("resistanceGiven", d.resistanceGiven),
         {"resistanceGivenInWindow", optionalIf(d.resistanceGiven, flag(d.givenInWindow)), MemberKind::Boolean},
         {"r1Margin", optionalIf(d.chosen.has_value(), d.chosenMargin / 1000)},

@@ -36,7 +36,9 @@ std::string shortestEntryText(float value, char decimalMark);
 // the design works (verdictLines), then the corners as before; a sheet that
 // is not computed says why ("Design sheet: not computed" and sheetReason).
 //   the window's example, the load unplugged a corner ->
-//     "Design sheet\n  Does not work:\n    the diode's current 3.484 mA above its maximum of 40 mA (the load unplugged\n..."
+//     "Design sheet\n"
+//     "  Does not work:\n"
+//     "    the diode's current 3.484 mA above its maximum of 40 mA (the load unplugged\n" ...
 std::string formatSheetText(const DesignSheet& sheet, char decimalMark);
 
 // Why a design is not computed, as one sentence or two: the sheet's reason
@@ -67,15 +69,17 @@ std::string sheetReason(const DesignSheet& sheet, char decimalMark);
 //        "      load\n"
 std::string formatVerdictText(const RegulatorCircuit& circuit, const CircuitAnalysis& analysis, char decimalMark);
 
-// The supply-first answer as text lines of at most 80 columns: the verdict
-// at the chosen or given R1 first; whether R1 was given (with its tolerance,
-// in or outside the window) or chosen (by which pick, with what margin); the
-// output spec or that none was given; whether the open load is a corner; the
-// window of R1 with what sets each end (a stated limit where nothing bounds
-// it above); the candidates table (formatCandidatesTable) and how many more
-// values the window holds; or, when no value fits, the finer series and the
-// value it would give, or what would make the design work; then the sheet
-// at the chosen value.
+// The supply-first answer as text lines of at most 80 columns: first the
+// verdict at the chosen or given R1 (with an empty window at the nearest
+// standard value, named; with no value to judge, that it does not work);
+// whether R1 was given (with its tolerance, in or outside the window) or
+// chosen (by which pick, with what margin); the output spec or that none was
+// given; whether the open load is a corner; the window of R1 with what sets
+// each end (a stated limit where nothing bounds it above); the candidates
+// table (formatCandidatesTable) and how many more values the window holds;
+// or, when no value fits, the finer series and the value it would choose, or
+// what would make the design work; then the sheet at the chosen, given or
+// nearest value.
 std::string formatSupplyText(const SupplyFirstDesign& design, char decimalMark);
 
 // The candidates as a table of at most 80 columns, a line each, under a
@@ -149,7 +153,8 @@ double verdictItemSi(Failure what, double value);
 
 // The supply-first numbers: r1Min, r1Max (none when unbounded above),
 // r1MaxSearched (the stated limit of an unbounded window), feasible
-// (Boolean), r1Chosen, resistanceGiven (Boolean: R1 was given, not chosen),
+// (Boolean), r1Chosen, r1Nearest (with an empty window, the standard value
+// the answer is judged at), resistanceGiven (Boolean: R1 was given, not chosen),
 // resistanceGivenInWindow (Boolean, none unless given), r1Margin (A),
 // marginKept (Boolean), resistorTolerance, zenerCurrentMax, valuesInWindow;
 // then when the window is empty supplyMinNeeded, zenerCurrentMaxNeeded,

@@ -588,4 +588,23 @@ TEST(SupplyChoice, AnEmptyWindowIsJudgedAtTheNearestValue) {
     EXPECT_FALSE(none.analysis);
 }
 
+// The candidates table is left out on request; the choice and the analysis at
+// it are the same numbers with it or without.
+TEST(SupplyChoice, CandidatesLeftOutChangeNothingElse) {
+    SupplyFirstRequest r = request(21.6, 26.4, 12, 0, 30, 5, 200, 10);
+    const SupplyFirstDesign full = designFromSupply(r);
+    r.candidatesWanted = false;
+    const SupplyFirstDesign bare = designFromSupply(r);
+    ASSERT_TRUE(full.chosen && bare.chosen && full.analysis && bare.analysis);
+    EXPECT_FALSE(full.candidates.empty());
+    EXPECT_TRUE(bare.candidates.empty());
+    EXPECT_EQ(*bare.chosen, *full.chosen);
+    EXPECT_EQ(bare.valuesInWindow, full.valuesInWindow);
+    EXPECT_EQ(bare.others, full.others);
+    EXPECT_EQ(bare.analysis->zenerCurrentLowest, full.analysis->zenerCurrentLowest);
+    EXPECT_EQ(bare.analysis->r1PowerMax, full.analysis->r1PowerMax);
+    EXPECT_EQ(bare.analysis->verdict.works, full.analysis->verdict.works);
+    EXPECT_EQ(bare.analysis->verdict.failures.size(), full.analysis->verdict.failures.size());
+}
+
 }  // namespace

@@ -87,6 +87,12 @@ TEST_F(VerdictText, AWorkingDesignSaysSoFirst) {
               std::string::npos)
         << text;
     EXPECT_EQ(text.find("Does not work"), std::string::npos) << text;
+    // The open load, 3.484 mA above the maximum, is shown but not checked.
+    EXPECT_NE(text.find("    NOTE: were the load unplugged, the diode would take 3.484 mA above its\n"
+                        "        maximum of 40 mA; the load is never unplugged\n"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("WARNING: load unplugged"), std::string::npos) << text;
     expectWithinEightyColumns(text);
 }
 
@@ -431,6 +437,75 @@ TEST_F(VerdictText, UnboundedWindowStatesItsLimit) {
     EXPECT_EQ(json["r1MaxSearched"], kLargestSearched);
     EXPECT_EQ(json["r1MaxSetBy"], "none");
     EXPECT_EQ(json["r1MinSetBy"], "diodeMaximum");
+}
+
+// An empty window's answer is judged at the nearest standard value, named
+// before its verdict, with the sheet at it after the remedies.
+TEST_F(VerdictText, AnEmptyWindowIsJudgedAtTheNearestValue) {
+    SupplyFirstDesign d = batteryDesign(0);
+    d.window = {80, 40, false};
+    d.chosen.reset();
+    d.nearest = 39;
+    d.circuit = batteryCircuit(39);
+    d.analysis = analyseCircuit(d.circuit);
+    d.zenerCurrentMaxNeeded = 90;
+    const std::string text = formatSupplyText(d, '.');
+    const std::vector<std::string> lines = linesOf(text);
+    ASSERT_GE(lines.size(), 3u) << text;
+    EXPECT_EQ(lines[1], "  No R1 works; judged at the nearest E24 value, 39 ohm, the largest that feeds");
+    EXPECT_EQ(lines[2], "      the diode's minimum at the worst corner:");
+    EXPECT_TRUE(lines[3] == "  Does not work:" || lines[3].rfind("  Works:", 0) == 0) << text;
+    EXPECT_NE(text.find("    a diode maximum current of at least 90 mA"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nDesign sheet at the nearest value, R1 = 39 ohm\n"), std::string::npos) << text;
+    const nlohmann::json json = parsed(supplyJson(d));
+    EXPECT_TRUE(json["r1Chosen"].is_null());
+    EXPECT_EQ(json["r1Nearest"], 39);
+    EXPECT_EQ(json["sheet"]["ballastResistance"], 39);
+}
+
+// The text with its line breaks and indents folded into single spaces, for
+// finding a sentence wherever the 80 columns broke it.
+std::string folded(const std::string& text) {
+    std::string out;
+    for (char ch : text) {
+        const bool blank = ch == ' ' || ch == '\n';
+        if (blank && (out.empty() || out.back() == ' ')) continue;
+        out += blank ? ' ' : ch;
+    }
+    return out;
+}
+
+// The two ends of an empty window each name what sets them: a 3.3 V rail
+// from USB with a +-6.06 % diode whose output must stay within +-5 % is shut
+// by the output spec, not by the diode's current limits.
+TEST_F(VerdictText, AnEmptyWindowSaysWhichLimitsCross) {
+    SupplyRanges ranges;
+    ranges.supply = SupplyVoltage::between(4.75, 5.25);
+    ranges.output = 3.3;
+    ranges.loadEnd = 0;
+    ranges.loadOtherEnd = 20;
+    ranges.zenerCurrentMin = 1;
+    ranges.zenerPower = 0.25;
+    ranges.rd = 95;
+    ranges.zenerTolerance = 6.06;
+    ranges.zenerTestCurrent = 5;
+    ranges.outputTolerance = 5;
+    const SupplyFirstDesign d = designFromSupply(fromRanges(ranges));
+    ASSERT_FALSE(d.window.feasible);
+    const std::string text = folded(formatSupplyText(d, '.'));
+    EXPECT_NE(text.find("R1 must be at most " + formatQuantity(d.window.high, '.') +
+                        " ohm for the output spec's minimum at the lowest input and the largest load, but at least " +
+                        formatQuantity(d.window.low, '.') + " ohm for the output spec's maximum at the highest input."),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("feeds the diode's minimum at the lowest supply"), std::string::npos) << text;
+    // The maximum came from the rating, and the text says how.
+    EXPECT_NE(text.find("Diode 1 mA to 47.62 mA (the maximum from 0.25 W / (1.5 x 3.5 V)"), std::string::npos) << text;
+
+    // A maximum given beside the rating is the datasheet's; the rating is named, not used for it.
+    ranges.zenerCurrentMax = 40;
+    const std::string given = folded(formatSupplyText(designFromSupply(fromRanges(ranges)), '.'));
+    EXPECT_NE(given.find("Diode 1 mA to 40 mA (its rating 0.25 W), Rd = 95 ohm"), std::string::npos) << given;
 }
 
 // Without a value to check the verdict is still the first line.
