@@ -125,7 +125,9 @@ std::string datasheetRanges(const CommandLine& line, SupplyRanges& ranges, Datas
     ranges.zenerTolerance = 100 * figures.zenerTolerance;
     ranges.zenerTestCurrent = figures.testCurrent;
     ranges.zenerCurrentMin = figures.currentMin;
-    ranges.zenerCurrentMax = figures.currentMax;
+    // Izmax from the rating is left for the request to derive from it, so
+    // that the sheet says where it came from; IzM is given beside it.
+    if (figures.maximumSetBy == MaximumLimit::MaximumCurrent) ranges.zenerCurrentMax = figures.currentMax;
     ranges.zenerPower = figures.ratedPower;
     ranges.rd = figures.rd;
     return {};
