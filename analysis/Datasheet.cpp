@@ -45,7 +45,8 @@ DatasheetDiode fromPart(const ZenerPart& part) {
     diode.ptot = fromRow(part.ptot);
     diode.derating = fromRow(part.derating);
     diode.rthJa = fromRow(part.rthJa);
-    if (const std::optional<ThermalData> thermal = thermalData(part)) diode.ptotAt = fromRow(thermal->ratingTemperature);
+    if (const std::optional<ThermalData> thermal = thermalData(part))
+        diode.ptotAt = fromRow(thermal->ratingTemperature);
     if (const std::optional<CoefficientRange> tc = temperatureCoefficient(part)) {
         diode.tcMin = fromRow(tc->low);
         diode.tcMax = fromRow(tc->high);
@@ -63,9 +64,9 @@ DatasheetDiode withOverrides(DatasheetDiode base, const DatasheetDiode& given) {
         base.tcMin = given.tcMin;
         base.tcMax = given.tcMax;
     }
-    for (auto member : {&DatasheetDiode::izt, &DatasheetDiode::zzt, &DatasheetDiode::izk, &DatasheetDiode::zzk,
-                        &DatasheetDiode::izm, &DatasheetDiode::ptot, &DatasheetDiode::ptotAt,
-                        &DatasheetDiode::derating, &DatasheetDiode::rthJa}) {
+    for (auto member :
+         {&DatasheetDiode::izt, &DatasheetDiode::zzt, &DatasheetDiode::izk, &DatasheetDiode::zzk, &DatasheetDiode::izm,
+          &DatasheetDiode::ptot, &DatasheetDiode::ptotAt, &DatasheetDiode::derating, &DatasheetDiode::rthJa}) {
         replaceWhenGiven(base.*member, given.*member);
     }
     return base;

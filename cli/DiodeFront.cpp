@@ -21,8 +21,8 @@ bool sameLetters(std::string_view a, std::string_view b) {
 }
 
 // The options that give the diode as a model, which the datasheet's replace.
-constexpr const char* kModelOptions[] = {"--output",          "--zener-current",      "--zener-power", "--rd",
-                                         "--zener-tolerance", "--zener-test-current"};
+constexpr const char* kModelOptions[] = {"--output", "--zener-current",   "--zener-power",
+                                         "--rd",     "--zener-tolerance", "--zener-test-current"};
 
 }  // namespace
 
@@ -64,8 +64,8 @@ std::string readPartFilter(std::string_view text, char mark, PartFilter& filter)
     for (const std::string_view series : catalogueSeries()) {
         seriesNames += (seriesNames.empty() ? "" : ", ") + std::string(series);
     }
-    return "--diodes finds no series, package or voltage '" + std::string(text) + "'; the series are " +
-           seriesNames + ", the packages " + packages;
+    return "--diodes finds no series, package or voltage '" + std::string(text) + "'; the series are " + seriesNames +
+           ", the packages " + packages;
 }
 
 int answerDiodes(const CommandLine& line) {
@@ -100,8 +100,7 @@ std::string datasheetRanges(const CommandLine& line, SupplyRanges& ranges, Datas
     if (line.diodePart) {
         const ZenerPart* part = findPart(*line.diodePart);
         if (!part) {
-            return "--diode finds no part '" + *line.diodePart +
-                   "' in the catalogue; voltira-calc --diodes lists them";
+            return "--diode finds no part '" + *line.diodePart + "' in the catalogue; voltira-calc --diodes lists them";
         }
         base = fromPart(*part);
     }

@@ -81,7 +81,7 @@ struct CommandLine {
         bool lowPercent;
         bool highPercent;
     };
-    std::optional<Coefficient> coefficient;          // --tc
+    std::optional<Coefficient> coefficient;            // --tc
     std::optional<std::pair<double, double>> ambient;  // C, --ambient
     bool datasheetGiven = false;                       // any of the datasheet's options
     // --diodes: list the catalogue, the one entry (if any) its filter.

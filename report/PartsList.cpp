@@ -76,8 +76,8 @@ std::string partsTable(const std::vector<const ZenerPart*>& parts, char mark) {
         appendLeft(line, std::string(part->part) + (lacking ? "*" : ""), kPartWidth);
         line += ' ';
         appendLeft(line, part->package, kPackageWidth);
-        for (const std::optional<double>& value : {part->vzNominal, part->vzMin, part->vzMax, part->izt, part->zztMax,
-                                                   part->izk, part->izm, part->ptot}) {
+        for (const std::optional<double>& value :
+             {part->vzNominal, part->vzMin, part->vzMax, part->izt, part->zztMax, part->izk, part->izm, part->ptot}) {
             appendColumn(line, value ? number(*value, mark) : "-", kNumberWidth);
         }
         text += line + "\n";
@@ -168,12 +168,13 @@ std::string diodeSourceText(const DatasheetDiode& d, const DiodeFigures& f, char
 }
 
 std::string diodeJson(const DatasheetDiode& d, const DiodeFigures& f) {
-    nlohmann::ordered_json values = {
-        {"vzMin", sourced(d.vzMin)},       {"vzNominal", sourced(d.vzNominal)}, {"vzMax", sourced(d.vzMax)},
-        {"izt", sourced(d.izt)},           {"zzt", sourced(d.zzt)},             {"izk", sourced(d.izk)},
-        {"zzk", sourced(d.zzk)},           {"izm", sourced(d.izm)},             {"ptot", sourced(d.ptot)},
-        {"ptotAt", sourced(d.ptotAt)},     {"derating", sourced(d.derating)},   {"rthJa", sourced(d.rthJa)},
-        {"tcMin", sourced(d.tcMin)},       {"tcMax", sourced(d.tcMax)}};
+    nlohmann::ordered_json values = {{"vzMin", sourced(d.vzMin)},       {"vzNominal", sourced(d.vzNominal)},
+                                     {"vzMax", sourced(d.vzMax)},       {"izt", sourced(d.izt)},
+                                     {"zzt", sourced(d.zzt)},           {"izk", sourced(d.izk)},
+                                     {"zzk", sourced(d.zzk)},           {"izm", sourced(d.izm)},
+                                     {"ptot", sourced(d.ptot)},         {"ptotAt", sourced(d.ptotAt)},
+                                     {"derating", sourced(d.derating)}, {"rthJa", sourced(d.rthJa)},
+                                     {"tcMin", sourced(d.tcMin)},       {"tcMax", sourced(d.tcMax)}};
     nlohmann::ordered_json design = {
         {"output", {{"value", f.output}, {"source", d.vzNominal.value ? "Vz nom" : "the middle of Vz min and max"}}},
         {"zenerTolerance", {{"value", f.zenerTolerance}, {"source", "Vz min and max about Un"}}},
@@ -186,8 +187,9 @@ std::string diodeJson(const DatasheetDiode& d, const DiodeFigures& f) {
         {"ratedPower", f.ratedPower ? nlohmann::ordered_json{{"value", *f.ratedPower}, {"source", "Ptot derated"}}
                                     : nlohmann::ordered_json(nullptr)},
         {"ambientHigh", f.ambientHigh}};
-    return nlohmann::ordered_json{{"part", d.part.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(d.part)},
-                                  {"values", values},
-                                  {"design", design}}
+    return nlohmann::ordered_json{
+        {"part", d.part.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(d.part)},
+        {"values", values},
+        {"design", design}}
         .dump();
 }

@@ -70,7 +70,9 @@ struct RuleCase {
 
 void PrintTo(const RuleCase& row, std::ostream* os) { *os << row.name; }
 
-DatasheetDiode overridden(const char* name, const DatasheetDiode& given) { return withOverrides(fromPart(part(name)), given); }
+DatasheetDiode overridden(const char* name, const DatasheetDiode& given) {
+    return withOverrides(fromPart(part(name)), given);
+}
 
 DatasheetDiode withIzm(double izm) {
     DatasheetDiode d;
@@ -116,43 +118,42 @@ TEST_P(DatasheetRules, MakeTheModelsDiode) {
 }
 
 // The rating's current is 1000 P / (1.5 Vz max), Vz max the model's Un (1 + tz).
-INSTANTIATE_TEST_SUITE_P(
-    Rows, DatasheetRules,
-    testing::Values(
-        // 1 W / (1.5 x 5.355 V) = 124.49 mA, below IzM 178 mA.
-        RuleCase{"OneWattDO41Rating", fromPart(part("1N4733A")), 25, 5.1, 0.05, 49, 7, 1, false,
-                 1000 / (1.5 * 5.355), MaximumLimit::PowerRating, 1},
-        // 15 V: 1 W / (1.5 x 15.75 V) = 42.33 mA, below IzM 61 mA.
-        RuleCase{"FifteenVoltDO41", fromPart(part("1N4744A")), 25, 15, 0.05, 17, 14, 0.25, false,
-                 1000 / (1.5 * 15.75), MaximumLimit::PowerRating, 1},
-        // IzM 100 mA given: below the rating's 124.49 mA, so it sets the maximum.
-        RuleCase{"SmallerIzmGiven", overridden("1N4733A", withIzm(100)), 25, 5.1, 0.05, 49, 7, 1, false, 100,
-                 MaximumLimit::MaximumCurrent, 1},
-        // Up to 50 C the rating holds; at 100 C 1 W - 6.67 mW/K x 50 K = 0.6665 W.
-        RuleCase{"DeratedAtItsOwnTemperature", fromPart(part("1N4733A")), 50, 5.1, 0.05, 49, 7, 1, false,
-                 1000 / (1.5 * 5.355), MaximumLimit::PowerRating, 1},
-        RuleCase{"DeratedAtHundredDegrees", fromPart(part("1N4733A")), 100, 5.1, 0.05, 49, 7, 1, false,
-                 666.5 / (1.5 * 5.355), MaximumLimit::PowerRating, 0.6665},
-        // 500 mW DO-35 with no IzM: 1N5231B, 5.1 V +-5 %, 0.5 W / (1.5 x 5.355 V) = 62.25 mA.
-        RuleCase{"HalfWattDO35", fromPart(part("1N5231B")), 25, 5.1, 0.05, 20, 17, 0.25, false,
-                 500 / (1.5 * 5.355), MaximumLimit::PowerRating, 0.5},
-        // SOT-23, 4.8 .. 5.4 V about 5.1 V: 0.3 / 5.1 = 5.88 %; 250 mW at 25 C, 2 mW/K above.
-        RuleCase{"SmallSignalSot23", fromPart(part("BZX84C5V1")), 25, 5.1, 0.3 / 5.1, 5, 60, 1, false,
-                 250 / (1.5 * 5.4), MaximumLimit::PowerRating, 0.25},
-        RuleCase{"Sot23AtSeventyFive", fromPart(part("BZX84C5V1")), 75, 5.1, 0.3 / 5.1, 5, 60, 1, false,
-                 150 / (1.5 * 5.4), MaximumLimit::PowerRating, 0.15},
-        RuleCase{"ThreePointThreeSot23", fromPart(part("BZX84C3V3")), 25, 3.3, 0.2 / 3.3, 5, 95, 1, false,
-                 250 / (1.5 * 3.5), MaximumLimit::PowerRating, 0.25},
-        // BZX79C up to 50 C with no derating: within it the rating stands.
-        RuleCase{"Do35TiePoint", fromPart(part("BZX79C5V1")), 40, 5.1, 0.3 / 5.1, 5, 60, 1, false,
-                 500 / (1.5 * 5.4), MaximumLimit::PowerRating, 0.5},
-        // No IzK: a tenth of IzT, and said so.
-        RuleCase{"DefaultMinimum", withoutKnee("BZX84C5V1"), 25, 5.1, 0.3 / 5.1, 5, 60, 0.5, true,
-                 250 / (1.5 * 5.4), MaximumLimit::PowerRating, 0.25},
-        // No nominal: the middle of 11.4 .. 12.6 V, 5 %; 250 K/W is 4 mW/K above 25 C:
-        // at 50 C 0.5 W - 0.1 W = 0.4 W; no IzK: 2 mA.
-        RuleCase{"EngineersOwnNoNominal", plainDiode(), 50, 12, 0.05, 20, 9, 2, true, 400 / (1.5 * 12.6),
-                 MaximumLimit::PowerRating, 0.4}));
+INSTANTIATE_TEST_SUITE_P(Rows, DatasheetRules,
+                         testing::Values(
+                             // 1 W / (1.5 x 5.355 V) = 124.49 mA, below IzM 178 mA.
+                             RuleCase{"OneWattDO41Rating", fromPart(part("1N4733A")), 25, 5.1, 0.05, 49, 7, 1, false,
+                                      1000 / (1.5 * 5.355), MaximumLimit::PowerRating, 1},
+                             // 15 V: 1 W / (1.5 x 15.75 V) = 42.33 mA, below IzM 61 mA.
+                             RuleCase{"FifteenVoltDO41", fromPart(part("1N4744A")), 25, 15, 0.05, 17, 14, 0.25, false,
+                                      1000 / (1.5 * 15.75), MaximumLimit::PowerRating, 1},
+                             // IzM 100 mA given: below the rating's 124.49 mA, so it sets the maximum.
+                             RuleCase{"SmallerIzmGiven", overridden("1N4733A", withIzm(100)), 25, 5.1, 0.05, 49, 7, 1,
+                                      false, 100, MaximumLimit::MaximumCurrent, 1},
+                             // Up to 50 C the rating holds; at 100 C 1 W - 6.67 mW/K x 50 K = 0.6665 W.
+                             RuleCase{"DeratedAtItsOwnTemperature", fromPart(part("1N4733A")), 50, 5.1, 0.05, 49, 7, 1,
+                                      false, 1000 / (1.5 * 5.355), MaximumLimit::PowerRating, 1},
+                             RuleCase{"DeratedAtHundredDegrees", fromPart(part("1N4733A")), 100, 5.1, 0.05, 49, 7, 1,
+                                      false, 666.5 / (1.5 * 5.355), MaximumLimit::PowerRating, 0.6665},
+                             // 500 mW DO-35 with no IzM: 1N5231B, 5.1 V +-5 %, 0.5 W / (1.5 x 5.355 V) = 62.25 mA.
+                             RuleCase{"HalfWattDO35", fromPart(part("1N5231B")), 25, 5.1, 0.05, 20, 17, 0.25, false,
+                                      500 / (1.5 * 5.355), MaximumLimit::PowerRating, 0.5},
+                             // SOT-23, 4.8 .. 5.4 V about 5.1 V: 0.3 / 5.1 = 5.88 %; 250 mW at 25 C, 2 mW/K above.
+                             RuleCase{"SmallSignalSot23", fromPart(part("BZX84C5V1")), 25, 5.1, 0.3 / 5.1, 5, 60, 1,
+                                      false, 250 / (1.5 * 5.4), MaximumLimit::PowerRating, 0.25},
+                             RuleCase{"Sot23AtSeventyFive", fromPart(part("BZX84C5V1")), 75, 5.1, 0.3 / 5.1, 5, 60, 1,
+                                      false, 150 / (1.5 * 5.4), MaximumLimit::PowerRating, 0.15},
+                             RuleCase{"ThreePointThreeSot23", fromPart(part("BZX84C3V3")), 25, 3.3, 0.2 / 3.3, 5, 95, 1,
+                                      false, 250 / (1.5 * 3.5), MaximumLimit::PowerRating, 0.25},
+                             // BZX79C up to 50 C with no derating: within it the rating stands.
+                             RuleCase{"Do35TiePoint", fromPart(part("BZX79C5V1")), 40, 5.1, 0.3 / 5.1, 5, 60, 1, false,
+                                      500 / (1.5 * 5.4), MaximumLimit::PowerRating, 0.5},
+                             // No IzK: a tenth of IzT, and said so.
+                             RuleCase{"DefaultMinimum", withoutKnee("BZX84C5V1"), 25, 5.1, 0.3 / 5.1, 5, 60, 0.5, true,
+                                      250 / (1.5 * 5.4), MaximumLimit::PowerRating, 0.25},
+                             // No nominal: the middle of 11.4 .. 12.6 V, 5 %; 250 K/W is 4 mW/K above 25 C:
+                             // at 50 C 0.5 W - 0.1 W = 0.4 W; no IzK: 2 mA.
+                             RuleCase{"EngineersOwnNoNominal", plainDiode(), 50, 12, 0.05, 20, 9, 2, true,
+                                      400 / (1.5 * 12.6), MaximumLimit::PowerRating, 0.4}));
 
 // ---- What is missing or impossible, in words that name the option.
 

@@ -82,26 +82,25 @@ TEST_P(DatasheetPart, DesignsAsTheModelsOptionsDo) {
     EXPECT_EQ(text.out.substr(text.out.size() - modelText.out.size()), modelText.out);
 }
 
-INSTANTIATE_TEST_SUITE_P(Parts, DatasheetPart,
-                         testing::Values(
-                             // 5 V from a 9 V battery down to 7 V: SOT-23, 250 mW, no IzM.
-                             SameDesignCase{"BZX84C3V3", {"--supply", "4.5:5.5", "--load", "0:10"}, 3.1, 3.3, 3.5,
-                                            5, 95, 1, 0.25},
-                             // 15 V, 1 W: the rating's 42.33 mA below IzM 61 mA.
-                             SameDesignCase{"1N4744A", {"--supply", "24:28", "--load", "0:20"}, 14.25, 15, 15.75, 17,
-                                            14, 0.25, 1},
-                             SameDesignCase{"1N4733A", {"--supply", "7:9", "--load", "30:30"}, 4.845, 5.1, 5.355, 49,
-                                            7, 1, 1}));
+INSTANTIATE_TEST_SUITE_P(
+    Parts, DatasheetPart,
+    testing::Values(
+        // 5 V from a 9 V battery down to 7 V: SOT-23, 250 mW, no IzM.
+        SameDesignCase{"BZX84C3V3", {"--supply", "4.5:5.5", "--load", "0:10"}, 3.1, 3.3, 3.5, 5, 95, 1, 0.25},
+        // 15 V, 1 W: the rating's 42.33 mA below IzM 61 mA.
+        SameDesignCase{"1N4744A", {"--supply", "24:28", "--load", "0:20"}, 14.25, 15, 15.75, 17, 14, 0.25, 1},
+        SameDesignCase{"1N4733A", {"--supply", "7:9", "--load", "30:30"}, 4.845, 5.1, 5.355, 49, 7, 1, 1}));
 
 // ---- The sources: each value says where it came from.
 
 TEST(DatasheetSources, CatalogueValuesAndTheEngineersOwn) {
     const ProgramRun run = runProgram(kProgram, {"--supply", "7:9", "--load", "30:30", "--diode", "1N4733A"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    for (const char* line : {"Diode 1N4733A (catalogue): Vz 4.845 V to 5.355 V at IzT 49 mA, so Un 5.1 V +-5 %\n",
-                             "  ZzT 7 ohm (a maximum, taken as Rd)\n", "  minimum current: IzK 1 mA (ZzK 550 ohm there, not used)\n",
-                             "  maximum current 124.5 mA from Ptot 1 W / (1.5 x 5.355 V),\n      IzM 178 mA being "
-                             "larger\n"}) {
+    for (const char* line :
+         {"Diode 1N4733A (catalogue): Vz 4.845 V to 5.355 V at IzT 49 mA, so Un 5.1 V +-5 %\n",
+          "  ZzT 7 ohm (a maximum, taken as Rd)\n", "  minimum current: IzK 1 mA (ZzK 550 ohm there, not used)\n",
+          "  maximum current 124.5 mA from Ptot 1 W / (1.5 x 5.355 V),\n      IzM 178 mA being "
+          "larger\n"}) {
         EXPECT_NE(run.out.find(line), std::string::npos) << line << "\nin\n" << run.out;
     }
 
@@ -116,15 +115,14 @@ TEST(DatasheetSources, CatalogueValuesAndTheEngineersOwn) {
     EXPECT_EQ(given["zenerCurrentMax"], 0.1) << "the answer's maximum, in A";
 
     // An own diode with no IzK: a tenth of IzT, said in the text; TC in %/K with Vz.
-    const Arguments own = {"--supply", "18:22", "--load", "0:10", "--vz", "11.4:12.6", "--izt", "20",
-                           "--zzt",    "9",     "--ptot", "0.5",  "--tc", "0.08%"};
+    const Arguments own = {"--supply", "18:22", "--load", "0:10",   "--vz", "11.4:12.6", "--izt",
+                           "20",       "--zzt", "9",      "--ptot", "0.5",  "--tc",      "0.08%"};
     const ProgramRun ownRun = runProgram(kProgram, own);
     ASSERT_EQ(ownRun.exitCode, 0) << ownRun.err;
     EXPECT_NE(ownRun.out.find("Diode (datasheet values given): Vz 11.4 V to 12.6 V (--vz) at IzT 20 mA (--izt)"),
               std::string::npos)
         << ownRun.out;
-    EXPECT_NE(ownRun.out.find("  minimum current 2 mA: no IzK, so a tenth of IzT\n"), std::string::npos)
-        << ownRun.out;
+    EXPECT_NE(ownRun.out.find("  minimum current 2 mA: no IzK, so a tenth of IzT\n"), std::string::npos) << ownRun.out;
     const nlohmann::json ownJson = jsonOf(own);
     EXPECT_EQ(ownJson["diode"]["design"]["currentMin"]["source"], "a tenth of IzT");
     EXPECT_NEAR(ownJson["diode"]["values"]["tcMax"]["value"].get<double>(), 9.6, 1e-12) << "0.08 %/K x 12 V x 10";
@@ -221,8 +219,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"PtotMissing", with(kSupply, {"--ptot"}), "--ptot needs a number", 2},
         RefusalCase{"TcNotANumber", with(kSupply, {"--tc", "1%:x"}),
                     "--tc takes MIN:MAX or one number, mV/K or %/K with '%', not '1%:x'", 2},
-        RefusalCase{"TcReversed", with(kSupply, {"--tc", "2:-1"}), "--tc takes MIN:MAX with MIN at most MAX, not '2:-1'",
-                    2},
+        RefusalCase{"TcReversed", with(kSupply, {"--tc", "2:-1"}),
+                    "--tc takes MIN:MAX with MIN at most MAX, not '2:-1'", 2},
         RefusalCase{"TcPercentWithoutVz", with(kSupply, {"--izt", "5", "--tc", "0.08%"}),
                     "--tc in %/K needs the diode's Vz to convert it: give --vz", 2},
         RefusalCase{"AmbientReversed", with(kSupply, {"--diode", "1N4733A", "--ambient", "50:25"}),
@@ -237,17 +235,26 @@ INSTANTIATE_TEST_SUITE_P(
                     "the diode BZX79C5V1's Ptot holds up to 50 C and it has no derating: give --derating MW_PER_K "
                     "or --rth-ja K_PER_W for an ambient of 60 C",
                     2},
-        RefusalCase{"DatasheetNeedsTheLoad", {"--supply", "7:9", "--diode", "1N4733A"},
-                    "the supply-first design needs --load MIN:MAX", 2},
-        RefusalCase{"IztWithTheEntries", {"--izt", "5", "1", "2", "3", "4", "5", "6", "7", "8"},
-                    "--izt does not apply to a design from the eight entries; it goes with --supply", 2},
-        RefusalCase{"DiodeInTheBatch", {"--batch", "--supply-first", "--diode", "1N4733A"},
-                    "--diode does not apply to --batch --supply-first; it goes with --supply", 2},
+        RefusalCase{"DatasheetNeedsTheLoad",
+                    {"--supply", "7:9", "--diode", "1N4733A"},
+                    "the supply-first design needs --load MIN:MAX",
+                    2},
+        RefusalCase{"IztWithTheEntries",
+                    {"--izt", "5", "1", "2", "3", "4", "5", "6", "7", "8"},
+                    "--izt does not apply to a design from the eight entries; it goes with --supply",
+                    2},
+        RefusalCase{"DiodeInTheBatch",
+                    {"--batch", "--supply-first", "--diode", "1N4733A"},
+                    "--diode does not apply to --batch --supply-first; it goes with --supply",
+                    2},
         RefusalCase{"DiodesWithSheet", {"--diodes", "--sheet"}, "--sheet does not apply to --diodes", 2},
         RefusalCase{"DiodesTwoFilters", {"--diodes", "BZX84C", "5.1"}, "--diodes takes one filter, found 2", 2},
-        RefusalCase{"DiodesReversedRange", {"--diodes", "6:4"},
-                    "--diodes takes a voltage range MIN:MAX with MIN at most MAX, not '6:4'", 2},
-        RefusalCase{"DiodesUnknownFilter", {"--diodes", "TO-92"},
+        RefusalCase{"DiodesReversedRange",
+                    {"--diodes", "6:4"},
+                    "--diodes takes a voltage range MIN:MAX with MIN at most MAX, not '6:4'",
+                    2},
+        RefusalCase{"DiodesUnknownFilter",
+                    {"--diodes", "TO-92"},
                     "--diodes finds no series, package or voltage 'TO-92'; the series are 1N4728A-1N4764A, "
                     "1N5221B-1N5267B, BZX84C, BZX79C, the packages DO-41, DO-35, SOT-23",
                     2}));
@@ -296,8 +303,7 @@ TEST_P(DiodesListing, FilterAsTextAndJson) {
     std::string countLine;
     const std::vector<std::string> fromText = tableParts(run.out, countLine);
     EXPECT_EQ(fromText.size(), row.count) << run.out;
-    EXPECT_EQ(countLine.rfind(std::to_string(row.count) + (row.count == 1 ? " part" : " parts"), 0), 0u)
-        << countLine;
+    EXPECT_EQ(countLine.rfind(std::to_string(row.count) + (row.count == 1 ? " part" : " parts"), 0), 0u) << countLine;
 
     const nlohmann::json answer = jsonOf(with({"--diodes"}, row.arguments));
     std::vector<std::string> fromJson;
@@ -312,9 +318,12 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, DiodesListing,
     testing::Values(ListingCase{"Everything", {}, {"1N4728A", "1N4729A"}, 158},
                     ListingCase{"OneVoltage", {"5.1"}, {"1N4733A", "1N5231B", "BZX84C5V1", "BZX79C5V1"}, 4},
-                    ListingCase{"OneVoltageWithTheComma", {"--decimal-mark", ",", "5,1"},
-                                {"1N4733A", "1N5231B", "BZX84C5V1", "BZX79C5V1"}, 4},
-                    ListingCase{"VoltageRange", {"4.7:5.1"},
+                    ListingCase{"OneVoltageWithTheComma",
+                                {"--decimal-mark", ",", "5,1"},
+                                {"1N4733A", "1N5231B", "BZX84C5V1", "BZX79C5V1"},
+                                4},
+                    ListingCase{"VoltageRange",
+                                {"4.7:5.1"},
                                 {"1N4732A", "1N4733A", "1N5230B", "1N5231B", "BZX84C4V7", "BZX84C5V1", "BZX79C4V7",
                                  "BZX79C5V1"},
                                 8},
