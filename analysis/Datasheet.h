@@ -121,7 +121,7 @@ struct DiodeFigures {
 // The rules above applied to `diode` at ambients up to `ambientHigh` (C).
 //   1N4733A, 25 C  -> Un 5.1 V, 5 %, Izref 49 mA, Rd 7 ohm, Izmin 1 mA,
 //                     Izmax 124.5 mA from the 1 W rating (IzM 178 mA larger)
-//   1N4733A, 100 C -> rating 0.6665 W (1 W - 6.67 mW/K x 50 K), Izmax 82.97 mA
+//   1N4733A, 100 C -> rating 0.6665 W (1 W - 6.67 mW/K x 50 K), Izmax 82.98 mA
 //   1N4744A (15 V, IzM 61 mA), 25 C -> Izmax 42.33 mA from the rating (IzM larger)
 //   1N4733A with IzM 100 mA ("--izm") -> Izmax 100 mA from IzM (the rating's 124.5 mA larger)
 //   BZX84C5V1 without its IzK -> Izmin 0.5 mA (a tenth of IzT 5 mA), minimumDefaulted

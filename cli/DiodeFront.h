@@ -28,7 +28,9 @@ int answerDiodes(const CommandLine& line);
 // the rating and Rd of `ranges` are set from them. An empty text, or what is
 // wrong: an old diode option among the datasheet's, an unknown part, what
 // the diode lacks.
-//   --diode 1N4733A           -> "", Un 5.1 V, 5 %, Izref 49 mA, 1 .. 124.5 mA, 1 W, Rd 7 ohm
+//   --diode 1N4733A           -> "", Un 5.1 V, 5 %, Izref 49 mA, Izmin 1 mA, rating 1 W, Rd 7 ohm, and no
+//                                Izmax: the request derives 124.5 mA from the rating, as the sheet then says
+//   --diode 1N4733A --izm 100 -> the same with Izmax 100 mA beside the rating
 //   --diode 1N4733A --rd 5    -> "--rd does not go with the datasheet's options (--diode, --vz, --izt, ...):
 //                                 give the diode either way, not both"
 //   --diode 1N9999            -> "--diode finds no part '1N9999' in the catalogue; voltira-calc --diodes lists them"
