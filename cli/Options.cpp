@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 namespace {
 
 constexpr const char* kUsageLines =
@@ -38,6 +40,8 @@ KindWords wordsOf(ValueKind kind) {
     case ValueKind::JobCount: return {"a number of threads", "a whole number from 1 to 256", false};
     case ValueKind::Series: return {"E12, E24 or E96", "E12, E24 or E96", false};
     case ValueKind::Pick: return {"least-power or most-margin", "least-power or most-margin", false};
+    case ValueKind::Text: return {"a part number", "a part number", true};
+    case ValueKind::Coefficient: return {"a value", "MIN:MAX or one number, mV/K or %/K with '%'", false};
     case ValueKind::None: break;
     }
     return {"", "", false};
@@ -47,6 +51,23 @@ KindWords wordsOf(ValueKind kind) {
 // parts' options and of the output's.
 constexpr unsigned kSupplyModes = kSupplyMode | kSupplyBatch;
 constexpr unsigned kSheetModes = kEveryMode | kSheetInWindowMode;
+
+// A datasheet value of the diode, in its place and with its option's name as
+// its source; any of them makes the design a datasheet one.
+template <DatasheetValue DatasheetDiode::*member, const char* name>
+void setDatasheet(CommandLine& line, const OptionValue& value) {
+    line.datasheet.*member = {value.number, name};
+    line.datasheetGiven = true;
+}
+constexpr char kIzt[] = "--izt";
+constexpr char kZzt[] = "--zzt";
+constexpr char kIzk[] = "--izk";
+constexpr char kZzk[] = "--zzk";
+constexpr char kIzm[] = "--izm";
+constexpr char kPtot[] = "--ptot";
+constexpr char kPtotAt[] = "--ptot-at";
+constexpr char kDerating[] = "--derating";
+constexpr char kRthJa[] = "--rth-ja";
 
 // clang-format off
 const std::vector<OptionSpec> kOptions = {
@@ -172,6 +193,85 @@ const std::vector<OptionSpec> kOptions = {
      "its minimum, so the least power (default); or the one with\n"
      "the most margin to both limits (not with --r1)",
      [](CommandLine& l, const OptionValue& v) { l.pick = v.pick; }, NumberRule::Any, kSupplyModes},
+    {"--diode", nullptr, ValueKind::Text, "PART", HelpSection::SupplyFirst, 0,
+     "the diode as the catalogue has it (--diodes lists it);\n"
+     "instead of --output, --zener-current, --zener-power, --rd,\n"
+     "--zener-tolerance and --zener-test-current. The options\n"
+     "below give the datasheet's values, alone or replacing the\n"
+     "part's: Un is Vz nom (or the middle of MIN:MAX), Izref IzT,\n"
+     "Rd ZzT, the least current IzK (a tenth of IzT when not\n"
+     "given), the most the smaller of IzM and 1000 x Ptot /\n"
+     "(1.5 x Vz max), Ptot derated at the highest ambient",
+     [](CommandLine& l, const OptionValue& v) {
+         l.diodePart = std::string(v.text);
+         l.datasheetGiven = true;
+     },
+     NumberRule::Any, kSupplyMode},
+    {"--vz", nullptr, ValueKind::RangeOrNumber, "MIN:MAX | NOM", HelpSection::SupplyFirst, 0,
+     "the Zener voltage at IzT, V",
+     [](CommandLine& l, const OptionValue& v) {
+         l.datasheet.vzMin = {};
+         l.datasheet.vzNominal = {};
+         l.datasheet.vzMax = {};
+         if (v.range) {
+             l.datasheet.vzMin = {v.range->first, "--vz"};
+             l.datasheet.vzMax = {v.range->second, "--vz"};
+         } else {
+             l.datasheet.vzNominal = {v.number, "--vz"};
+         }
+         l.datasheetGiven = true;
+     },
+     NumberRule::Ordered, kSupplyMode},
+    {"--izt", nullptr, ValueKind::Number, "MA", HelpSection::SupplyFirst, 0,
+     "the test current IzT, mA",
+     setDatasheet<&DatasheetDiode::izt, kIzt>, NumberRule::Any, kSupplyMode},
+    {"--zzt", nullptr, ValueKind::Number, "OHM", HelpSection::SupplyFirst, 0,
+     "the largest dynamic impedance at IzT, taken as Rd",
+     setDatasheet<&DatasheetDiode::zzt, kZzt>, NumberRule::Any, kSupplyMode},
+    {"--izk", nullptr, ValueKind::Number, "MA", HelpSection::SupplyFirst, 0,
+     "the knee current IzK, mA",
+     setDatasheet<&DatasheetDiode::izk, kIzk>, NumberRule::Any, kSupplyMode},
+    {"--zzk", nullptr, ValueKind::Number, "OHM", HelpSection::SupplyFirst, 0,
+     "the largest dynamic impedance at IzK (shown, not used)",
+     setDatasheet<&DatasheetDiode::zzk, kZzk>, NumberRule::Any, kSupplyMode},
+    {"--izm", nullptr, ValueKind::Number, "MA", HelpSection::SupplyFirst, 0,
+     "the largest continuous current IzM, mA",
+     setDatasheet<&DatasheetDiode::izm, kIzm>, NumberRule::Any, kSupplyMode},
+    {"--ptot", nullptr, ValueKind::Number, "W", HelpSection::SupplyFirst, 0,
+     "the power rating Ptot, W",
+     setDatasheet<&DatasheetDiode::ptot, kPtot>, NumberRule::Any, kSupplyMode},
+    {"--ptot-at", nullptr, ValueKind::Number, "C", HelpSection::SupplyFirst, 0,
+     "the temperature Ptot holds up to (default 25)",
+     setDatasheet<&DatasheetDiode::ptotAt, kPtotAt>, NumberRule::Any, kSupplyMode},
+    {"--derating", nullptr, ValueKind::Number, "MW_PER_K", HelpSection::SupplyFirst, 0,
+     "Ptot's fall above that temperature, mW/K",
+     setDatasheet<&DatasheetDiode::derating, kDerating>, NumberRule::Any, kSupplyMode},
+    {"--rth-ja", nullptr, ValueKind::Number, "K_PER_W", HelpSection::SupplyFirst, 0,
+     "the thermal resistance junction to ambient, K/W",
+     setDatasheet<&DatasheetDiode::rthJa, kRthJa>, NumberRule::Any, kSupplyMode},
+    {"--tc", nullptr, ValueKind::Coefficient, "MIN:MAX", HelpSection::SupplyFirst, 0,
+     "the temperature coefficient of Vz, mV/K, or %/K written\n"
+     "with '%' (0.08% is 0.08 x Vz x 10 mV/K); one number is the\n"
+     "range from 0 to it. Shown, not yet applied to Vz",
+     [](CommandLine& l, const OptionValue& v) {
+         if (v.range) {
+             l.coefficient = CommandLine::Coefficient{v.range->first, v.range->second, v.firstPercent, v.secondPercent};
+         } else {
+             // One bound, as a datasheet prints it: the range from 0 to it.
+             l.coefficient = CommandLine::Coefficient{std::min(0.0, *v.number), std::max(0.0, *v.number),
+                                                      v.firstPercent, v.firstPercent};
+         }
+         l.datasheetGiven = true;
+     },
+     NumberRule::Any, kSupplyMode},
+    {"--ambient", nullptr, ValueKind::Range, "MIN:MAX", HelpSection::SupplyFirst, 0,
+     "the ambient temperature, C (default 25:25); for now it\n"
+     "derates Ptot only, at MAX: Vz does not move with it",
+     [](CommandLine& l, const OptionValue& v) {
+         l.ambient = v.range;
+         l.datasheetGiven = true;
+     },
+     NumberRule::Ordered, kSupplyMode},
     {"--supply-first", nullptr, ValueKind::None, nullptr, HelpSection::SupplyFirst, 0,
      "with --batch: each line holds SUPPLY_MIN SUPPLY_MAX OUTPUT\n"
      "LOAD_MIN LOAD_MAX ZENER_MIN ZENER_MAX RD separated by tabs,\n"
@@ -184,6 +284,12 @@ const std::vector<OptionSpec> kOptions = {
      "Notes and over-long lines are answered as with --batch.",
      [](CommandLine& l, const OptionValue&) { l.supplyFirstBatch = true; }, NumberRule::Any, kSupplyBatch},
 
+    {"--diodes", nullptr, ValueKind::None, "[FILTER]", HelpSection::Program, 0,
+     "list the catalogue's Zener parts, with --json as JSON;\n"
+     "FILTER, the one entry: a series (BZX84C, 1N4728A-1N4764A),\n"
+     "a package (SOT-23), a voltage (5.1) or a range of\n"
+     "voltages (4:6), the nominal Vz within it",
+     [](CommandLine& l, const OptionValue&) { l.listDiodes = true; }},
     {"--help", "-h", ValueKind::None, nullptr, HelpSection::Program, 0,
      "show this text",
      [](CommandLine& l, const OptionValue&) { l.help = true; }},
@@ -265,7 +371,8 @@ unsigned jobCount(std::string_view text) {
 }
 
 bool isNumeric(ValueKind kind) {
-    return kind == ValueKind::Number || kind == ValueKind::Range || kind == ValueKind::RangeOrNumber;
+    return kind == ValueKind::Number || kind == ValueKind::Range || kind == ValueKind::RangeOrNumber ||
+           kind == ValueKind::Coefficient;
 }
 
 // Takes the value text of `option` and checks what can be checked before the
@@ -295,6 +402,7 @@ std::string readValue(const OptionSpec& option, int argc, char** argv, int& inde
         }
         return {};
     }
+    if (option.kind == ValueKind::Text && text.empty()) return name + " needs " + words.needs + ", not ''";
     if (words.refusesDash && !text.empty() && text[0] == '-')
         return name + " needs " + words.needs + ", not '" + text + "'";
     bool valid = false;
@@ -316,9 +424,11 @@ std::string readValue(const OptionSpec& option, int argc, char** argv, int& inde
             valid = true;
         }
         break;
+    case ValueKind::Text: valid = !text.empty(); break;
     case ValueKind::Number:
     case ValueKind::Range:
     case ValueKind::RangeOrNumber:
+    case ValueKind::Coefficient:
     case ValueKind::None:
     case ValueKind::FileName: valid = true; break;
     }
@@ -334,7 +444,33 @@ std::string readValue(const OptionSpec& option, int argc, char** argv, int& inde
 //   --zener-tolerance "100" -> "--zener-tolerance takes a percentage from 0 to below 100, not '100'"
 std::string readNumbers(const OptionSpec& option, char mark, OptionValue& value) {
     const std::string name = option.name;
-    const std::string text(value.text);
+    std::string text(value.text);
+    // A coefficient's ends may carry a '%': %/K, converted once Vz is known.
+    if (option.kind == ValueKind::Coefficient) {
+        const std::size_t colon = text.find(':');
+        const auto percent = [&](std::size_t end) { return end > 0 && text[end - 1] == '%'; };
+        const std::size_t firstEnd = colon == std::string::npos ? text.size() : colon;
+        value.firstPercent = percent(firstEnd);
+        value.secondPercent = colon != std::string::npos && percent(text.size());
+        std::string plain;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const bool endsFirst = value.firstPercent && i + 1 == firstEnd;
+            const bool endsSecond = value.secondPercent && i + 1 == text.size();
+            if (!endsFirst && !endsSecond) plain += text[i];
+        }
+        const std::string written = text;
+        text = plain;
+        const auto readPair = [&]() {
+            value.range = optionPair(text, mark);
+            value.number = value.range ? std::nullopt : optionNumber(text, mark);
+            return value.range || value.number;
+        };
+        if (!readPair()) return name + " takes " + wordsOf(option.kind).takes + ", not '" + written + "'";
+        if (value.range && value.firstPercent == value.secondPercent && value.range->first > value.range->second) {
+            return name + " takes MIN:MAX with MIN at most MAX, not '" + written + "'";
+        }
+        return {};
+    }
     const auto read = [&](std::string_view number) {
         value.range.reset();
         value.number.reset();
@@ -498,6 +634,8 @@ std::string helpText() {
     std::string text = std::string(kUsageLines) +
                        "       voltira-calc [OPTION]... --supply MIN:MAX --output V --load MIN:MAX\n"
                        "                    --zener-current MIN:MAX --rd OHM\n"
+                       "       voltira-calc [OPTION]... --supply MIN:MAX --load MIN:MAX --diode PART\n"
+                       "       voltira-calc [--json] --diodes [FILTER]\n"
                        "       voltira-calc -h | --help | --version\n"
                        "\n"
                        "Designs a Zener-diode shunt voltage regulator the way the Voltira window does\n"

@@ -22,6 +22,7 @@
 // Each option applies to some of the four ways the program runs (Mode); one
 // given where it does not apply is refused (modeProblem).
 
+#include "analysis/Datasheet.h"
 #include "analysis/StandardParts.h"
 #include "analysis/SupplyFirst.h"
 
@@ -69,6 +70,23 @@ struct CommandLine {
     std::optional<ResistorPick> pick;
     bool loadNeverUnplugged = false;
 
+    // The diode as its datasheet prints it: a catalogue part, and the values
+    // the engineer gives, each with its option's name as its source. The TC
+    // is kept as written until Vz is known (a %/K end is converted with it).
+    std::optional<std::string> diodePart;  // --diode
+    DatasheetDiode datasheet;
+    struct Coefficient {
+        double low;  // mV/K, or %/K when lowPercent
+        double high;
+        bool lowPercent;
+        bool highPercent;
+    };
+    std::optional<Coefficient> coefficient;            // --tc
+    std::optional<std::pair<double, double>> ambient;  // C, --ambient
+    bool datasheetGiven = false;                       // any of the datasheet's options
+    // --diodes: list the catalogue, the one entry (if any) its filter.
+    bool listDiodes = false;
+
     // The options given, in order, each as often as it was given.
     std::vector<const OptionSpec*> given;
 
@@ -88,6 +106,8 @@ enum class ValueKind {
     JobCount,       // 1 .. kMaxBatchJobs in decimal digits
     Series,         // E12, E24 or E96
     Pick,           // least-power or most-margin
+    Text,           // "--diode 1N4733A"; not beginning with '-'
+    Coefficient,    // "--tc -1:2", "--tc 0.08%", "--tc -0.05%:0.02%": mV/K, or %/K with '%'
 };
 
 // What a number of a Number, Range or RangeOrNumber value must be, beyond
@@ -121,6 +141,8 @@ struct OptionValue {
     unsigned jobs = 0;
     ResistorSeries series = ResistorSeries::E24;
     ResistorPick pick = ResistorPick::LeastPower;
+    bool firstPercent = false;  // Coefficient: the first (or only) number had a '%'
+    bool secondPercent = false;
 };
 
 // The paragraphs of the help text that the options stand in, in order.

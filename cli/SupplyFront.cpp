@@ -2,9 +2,11 @@
 
 #include "analysis/SupplyFirst.h"
 #include "cli/Batch.h"
+#include "cli/DiodeFront.h"
 #include "cli/Outputs.h"
 #include "cli/SupplyLines.h"
 #include "report/Answer.h"
+#include "report/PartsList.h"
 #include "report/SheetText.h"
 #include "report/TextColumns.h"
 
@@ -31,8 +33,10 @@ SupplyRanges partsOf(const CommandLine& line) {
 }
 
 // The supply-first request from the options; an empty text or what is
-// missing or wrong.
-std::string supplyRequest(const CommandLine& line, SupplyFirstRequest& request) {
+// missing or wrong. With the datasheet's options the diode comes from
+// datasheetRanges, into `diode` and `figures`.
+std::string supplyRequest(const CommandLine& line, SupplyFirstRequest& request, DatasheetDiode& diode,
+                          DiodeFigures& figures) {
     SupplyRanges ranges = partsOf(line);
     if (line.supply) {
         if (line.supplyDeviation) return "--supply-deviation goes with --supply NOMINAL, not MIN:MAX";
@@ -41,6 +45,15 @@ std::string supplyRequest(const CommandLine& line, SupplyFirstRequest& request) 
         if (!line.supplyDeviation) return "--supply NOMINAL needs --supply-deviation LOWER:UPPER";
         ranges.supply =
             SupplyVoltage::about(*line.supplyNominal, line.supplyDeviation->first, line.supplyDeviation->second);
+    }
+    if (line.datasheetGiven) {
+        if (const std::string problem = datasheetRanges(line, ranges, diode, figures); !problem.empty()) return problem;
+        if (!line.load) return "the supply-first design needs --load MIN:MAX";
+        ranges.loadEnd = line.load->first;
+        ranges.loadOtherEnd = line.load->second;
+        ranges.givenResistance = line.givenResistance;
+        request = fromRanges(ranges);
+        return supplyRequestProblem(request);
     }
     if (!line.output) return "the supply-first design needs --output V";
     if (!line.load) return "the supply-first design needs --load MIN:MAX";
@@ -63,7 +76,9 @@ std::string supplyRequest(const CommandLine& line, SupplyFirstRequest& request) 
 
 int answerSupplyFirst(const CommandLine& line, char mark) {
     SupplyFirstRequest request;
-    const std::string problem = supplyRequest(line, request);
+    DatasheetDiode diode;
+    DiodeFigures figures;
+    const std::string problem = supplyRequest(line, request, diode, figures);
     if (!problem.empty()) return usageError(problem, line.json);
     const SupplyFirstDesign design = designFromSupply(request);
     if (const std::string overflow = supplyOverflowProblem(design); !overflow.empty()) {
@@ -74,7 +89,18 @@ int answerSupplyFirst(const CommandLine& line, char mark) {
         writeText(stderr, fitToColumns("voltira-calc: " + overflow + "\n"));
         return kExitDesignError;
     }
-    const std::string text = line.json ? supplyJson(design) + "\n" : formatSupplyText(design, mark);
+    std::string text;
+    if (line.json) {
+        text = supplyJson(design);
+        // The datasheet's values and their sources as the object's last member.
+        if (line.datasheetGiven && !text.empty() && text.back() == '}') {
+            text.insert(text.size() - 1, ",\"diode\":" + diodeJson(diode, figures));
+        }
+        text += "\n";
+    } else {
+        if (line.datasheetGiven) text = diodeSourceText(diode, figures, mark);
+        text += formatSupplyText(design, mark);
+    }
     const int written = writeResults(text);
     if (written != kExitAnswered) return written;
     if (line.writesFiles()) {

@@ -13,6 +13,7 @@
 
 #include "calc/FloatMode.h"
 #include "cli/DesignFront.h"
+#include "cli/DiodeFront.h"
 #include "cli/Options.h"
 #include "cli/Outputs.h"
 #include "cli/SupplyFront.h"
@@ -45,6 +46,7 @@ int run(int argc, char** argv) {
     const char mark = line.mark;
     const auto usage = [&](std::string_view text) { return usageError(text, line.json); };
 
+    if (line.listDiodes) return answerDiodes(line);
     if (line.batch && line.supplyFirstBatch) {
         if (entryCount != 0 || line.supplyMode()) {
             return usage("--batch --supply-first reads the supplies from standard input");

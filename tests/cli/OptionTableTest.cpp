@@ -210,6 +210,8 @@ const KindCase kKindCases[] = {
     {ValueKind::JobCount, "8", "257", "a number of threads", "a whole number from 1 to 256"},
     {ValueKind::Series, "E96", "E48", "E12, E24 or E96", "E12, E24 or E96"},
     {ValueKind::Pick, "most-margin", "least", "least-power or most-margin", "least-power or most-margin"},
+    {ValueKind::Text, "1N4733A", "", "a part number", nullptr},
+    {ValueKind::Coefficient, "-0.05%:0.08%", "1%:x", "a value", "MIN:MAX or one number, mV/K or %/K with '%'"},
 };
 
 std::string readInto(std::vector<std::string> arguments, CommandLine& line, char localeMark = '.') {
