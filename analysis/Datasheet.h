@@ -15,7 +15,9 @@
 //      from Un, as a fraction (0 when neither end is given). The model's
 //      Vz max is Un (1 + tolerance), at least the datasheet's.
 //   2. Izref = IzT: a datasheet diode must give it.
-//   3. Rd = ZzT, the largest dynamic impedance at IzT (modelRd).
+//   3. Rd within kRdFloor (0 ohm) .. ZzT (modelRd): ZzT is the largest
+//      dynamic impedance at IzT, not the part's own, so every corner takes
+//      the worse end of that range (ZenerModel.h).
 //   4. Izmin = IzK, or kDefaultMinimumFraction x IzT when no IzK is given.
 //   5. The rating the sheet measures the dissipation against is Ptot derated
 //      at the highest ambient (deratedPower, Thermal.h), 25 C unless given.
@@ -26,6 +28,7 @@
 // naming each missing field and the option that gives it.
 
 #include "analysis/Catalogue.h"
+#include "analysis/ZenerModel.h"
 
 #include <optional>
 #include <string>
@@ -107,7 +110,8 @@ struct DiodeFigures {
     double zenerTolerance = 0;      // fraction
     double vzMax = 0;               // the model's Vz max, Un (1 + tolerance), V
     double testCurrent = 0;         // Izref, mA
-    double rd = 0;                  // ohm
+    double rd = 0;                  // ohm, ZzT: the top of Rd's range
+    double rdMin = kRdFloor;        // ohm, the bottom: ZzT is a maximum, so the ideal diode too
     double currentMin = 0;          // mA
     bool minimumDefaulted = false;  // no IzK: kDefaultMinimumFraction x IzT
     double currentMax = 0;          // mA

@@ -129,5 +129,6 @@ std::string datasheetRanges(const CommandLine& line, SupplyRanges& ranges, Datas
     if (figures.maximumSetBy == MaximumLimit::MaximumCurrent) ranges.zenerCurrentMax = figures.currentMax;
     ranges.zenerPower = figures.ratedPower;
     ranges.rd = figures.rd;
+    ranges.rdMin = figures.rdMin;
     return {};
 }

@@ -177,9 +177,19 @@ const std::vector<OptionSpec> kOptions = {
      "dissipation against; with --zener-current MIN the maximum\n"
      "is W / (1.5 x Uz max)",
      [](CommandLine& l, const OptionValue& v) { l.zenerPower = v.number; }, NumberRule::Any, kSupplyMode},
-    {"--rd", nullptr, ValueKind::Number, "OHM", HelpSection::SupplyFirst, 0,
-     "the diode's dynamic resistance",
-     [](CommandLine& l, const OptionValue& v) { l.rd = v.number; }, NumberRule::Any, kSupplyMode},
+    {"--rd", nullptr, ValueKind::RangeOrNumber, "OHM | MIN:MAX", HelpSection::SupplyFirst, 0,
+     "the diode's dynamic resistance; MIN:MAX when it is known\n"
+     "only within a range (a datasheet's ZzT is a maximum: 0:ZZT),\n"
+     "every corner then taking the worse end",
+     [](CommandLine& l, const OptionValue& v) {
+         if (v.range) {
+             l.rdMin = v.range->first;
+             l.rd = v.range->second;
+         } else {
+             l.rd = v.number;
+         }
+     },
+     NumberRule::Any, kSupplyMode},
     {"--r1", nullptr, ValueKind::Number, "OHM", HelpSection::SupplyFirst, 0,
      "check this R1 instead of choosing one: the sheet and the\n"
      "verdict at it, its tolerance --resistor-tolerance (5 %)",
@@ -226,7 +236,7 @@ const std::vector<OptionSpec> kOptions = {
      "the test current IzT, mA",
      setDatasheet<&DatasheetDiode::izt, kIzt>, NumberRule::Any, kSupplyMode},
     {"--zzt", nullptr, ValueKind::Number, "OHM", HelpSection::SupplyFirst, 0,
-     "the largest dynamic impedance at IzT, taken as Rd",
+     "the largest dynamic impedance at IzT: Rd from 0 to it",
      setDatasheet<&DatasheetDiode::zzt, kZzt>, NumberRule::Any, kSupplyMode},
     {"--izk", nullptr, ValueKind::Number, "MA", HelpSection::SupplyFirst, 0,
      "the knee current IzK, mA",

@@ -62,7 +62,8 @@ struct CommandLine {
     std::optional<double> zenerCurrentMin;                     // mA
     std::optional<double> zenerCurrentMax;                     // mA
     std::optional<double> zenerPower;                          // W
-    std::optional<double> rd;                                  // ohm
+    std::optional<double> rd;                                  // ohm, exact or the top of its range
+    std::optional<double> rdMin;                               // ohm, the bottom of Rd's range
     ResistorSeries series = ResistorSeries::E24;
     std::optional<double> givenResistance;                 // --r1, ohm
     std::optional<double> outputTolerance;                 // %, about Un

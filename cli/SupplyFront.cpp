@@ -67,6 +67,7 @@ std::string supplyRequest(const CommandLine& line, SupplyFirstRequest& request, 
     ranges.zenerCurrentMax = line.zenerCurrentMax;
     ranges.zenerPower = line.zenerPower;
     ranges.rd = *line.rd;
+    ranges.rdMin = line.rdMin;
     ranges.givenResistance = line.givenResistance;
     request = fromRanges(ranges);
     return supplyRequestProblem(request);

@@ -128,7 +128,7 @@ std::string diodeSourceText(const DatasheetDiode& d, const DiodeFigures& f, char
     text += " at IzT " + n(f.testCurrent) + " mA" + given(d.izt) + ", so Un " + n(f.output) + " V +-" +
             n(100 * f.zenerTolerance) + " %";
     if (!d.vzMin.value || !d.vzMax.value) text += " (no Vz min and max: Uz exactly)";
-    text += "\n  ZzT " + n(f.rd) + " ohm" + given(d.zzt) + " (a maximum, taken as Rd)\n";
+    text += "\n  ZzT " + n(f.rd) + " ohm" + given(d.zzt) + " (a maximum: Rd anywhere from " + n(f.rdMin) + " ohm to it)\n";
     if (f.minimumDefaulted) {
         text += "  minimum current " + n(f.currentMin) + " mA: no IzK, so a tenth of IzT\n";
     } else {
@@ -180,6 +180,7 @@ std::string diodeJson(const DatasheetDiode& d, const DiodeFigures& f) {
         {"zenerTolerance", {{"value", f.zenerTolerance}, {"source", "Vz min and max about Un"}}},
         {"testCurrent", {{"value", f.testCurrent}, {"source", "IzT"}}},
         {"rd", {{"value", f.rd}, {"source", "ZzT, a maximum"}}},
+        {"rdMin", {{"value", f.rdMin}, {"source", "0 ohm: ZzT bounds Rd from above only"}}},
         {"currentMin", {{"value", f.currentMin}, {"source", f.minimumDefaulted ? "a tenth of IzT" : "IzK"}}},
         {"currentMax",
          {{"value", f.currentMax},

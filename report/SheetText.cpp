@@ -336,10 +336,16 @@ void specLines(Lines& out, const std::optional<OutputSpec>& spec, bool loadMayBe
                                   : "The load is never unplugged: the open load is not checked.");
 }
 
+// "Rd = 7 ohm", or with a range "Rd 0 ohm to 7 ohm (each corner at the worse end)".
+std::string rdText(const Lines& out, const RegulatorCircuit& c) {
+    if (!c.tolerances.rdMin) return "Rd = " + out.ohms(c.diode.dynamicResistance);
+    return "Rd " + out.range(*c.tolerances.rdMin, c.diode.dynamicResistance, "ohm") + " (each corner at the worse end)";
+}
+
 void diodeLine(Lines& out, const RegulatorCircuit& c, bool testCurrentGiven) {
     out.add(2, "Diode: Un = " + out.volts(c.diode.zenerVoltage) + " at " + out.milliamperes(c.diode.referenceCurrent) +
                    (testCurrentGiven ? " (its test current)" : " (the middle of its current range)") +
-                   ", Rd = " + out.ohms(c.diode.dynamicResistance) + ", limits " +
+                   ", " + rdText(out, c) + ", limits " +
                    out.range(c.zenerCurrentMin, c.zenerCurrentMax, "mA") + "; it conducts nothing below " +
                    out.volts(kneeVoltage(c.diode)));
     out.add(2, "Tolerances: " + tolerancesText(out, c));
@@ -780,7 +786,7 @@ std::string formatSupplyText(const SupplyFirstDesign& d, char mark) {
                  "), its rating at the diode's highest voltage with 1.5 x margin)";
     }
     if (r.zenerPower && r.zenerCurrentMaxGiven) diode += " (its rating " + out.watts(*r.zenerPower) + ")";
-    diode += ", Rd = " + out.ohms(c.diode.dynamicResistance) + "; ";
+    diode += ", " + rdText(out, c) + "; ";
     if (d.resistanceGiven) {
         diode += "R1 given at +-" + out.percent(c.tolerances.resistor) +
                  (r.resistorTolerance ? "" : " (5 % unless its tolerance is given)");

@@ -61,7 +61,7 @@ TEST_P(DatasheetPart, DesignsAsTheModelsOptionsDo) {
     const double tolerance =
         100 * std::max((row.vzNominal - row.vzMin) / row.vzNominal, (row.vzMax - row.vzNominal) / row.vzNominal);
     const Arguments model = with(row.supply, {"--output", exact(row.vzNominal), "--zener-tolerance", exact(tolerance),
-                                              "--zener-test-current", exact(row.izt), "--rd", exact(row.zzt),
+                                              "--zener-test-current", exact(row.izt), "--rd", "0:" + exact(row.zzt),
                                               "--zener-current", exact(row.izk), "--zener-power", exact(row.ptot)});
     const Arguments datasheet = with(row.supply, {"--diode", row.part});
 
@@ -98,7 +98,7 @@ TEST(DatasheetSources, CatalogueValuesAndTheEngineersOwn) {
     ASSERT_EQ(run.exitCode, 0) << run.err;
     for (const char* line :
          {"Diode 1N4733A (catalogue): Vz 4.845 V to 5.355 V at IzT 49 mA, so Un 5.1 V +-5 %\n",
-          "  ZzT 7 ohm (a maximum, taken as Rd)\n", "  minimum current: IzK 1 mA (ZzK 550 ohm there, not used)\n",
+          "  ZzT 7 ohm (a maximum: Rd anywhere from 0 ohm to it)\n", "  minimum current: IzK 1 mA (ZzK 550 ohm there, not used)\n",
           "  maximum current 124.5 mA from Ptot 1 W / (1.5 x 5.355 V),\n      IzM 178 mA being "
           "larger\n"}) {
         EXPECT_NE(run.out.find(line), std::string::npos) << line << "\nin\n" << run.out;

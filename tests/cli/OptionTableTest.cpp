@@ -280,19 +280,19 @@ const std::string kPointHint = ". The decimal mark is ','; write 1,5, or use --d
 
 // clang-format off
 const NumberCase kNumberCases[] = {
-    {"PointUnderPoint", {"--rd", "1.5"}, '.', ""},
-    {"CommaUnderPoint", {"--rd", "1,5"}, '.', "--rd takes a number, not '1,5'" + kCommaHint},
-    {"CommaUnderLocaleComma", {"--rd", "1,5"}, ',', ""},
-    {"PointUnderLocaleComma", {"--rd", "1.5"}, ',', "--rd takes a number, not '1.5'" + kPointHint},
-    {"CommaWithTheMarkGivenAfter", {"--rd", "1,5", "--decimal-mark", ","}, '.', ""},
+    {"PointUnderPoint", {"--output", "1.5"}, '.', ""},
+    {"CommaUnderPoint", {"--output", "1,5"}, '.', "--output takes a number, not '1,5'" + kCommaHint},
+    {"CommaUnderLocaleComma", {"--output", "1,5"}, ',', ""},
+    {"PointUnderLocaleComma", {"--output", "1.5"}, ',', "--output takes a number, not '1.5'" + kPointHint},
+    {"CommaWithTheMarkGivenAfter", {"--output", "1,5", "--decimal-mark", ","}, '.', ""},
     {"CommaWithTheMarkGivenBefore", {"--decimal-mark=,", "--output", "1,5"}, '.', ""},
     {"PointWithTheMarkGivenAfter", {"--output", "1.5", "--decimal-mark=,"}, '.',
      "--output takes a number, not '1.5'" + kPointHint},
-    {"PointMarkOverridesLocaleComma", {"--rd", "1.5", "--decimal-mark=."}, ',', ""},
+    {"PointMarkOverridesLocaleComma", {"--output", "1.5", "--decimal-mark=."}, ',', ""},
     {"CommaInARange", {"--load", "0:1,5"}, '.', "--load takes MIN:MAX, not '0:1,5'. The decimal mark is '.'; write "
      "0:1.5, or use --decimal-mark ','"},
     {"CommaRangeUnderComma", {"--decimal-mark", ",", "--supply", "7,5:9"}, '.', ""},
-    {"TwoCommasNoHint", {"--rd", "1,000,000"}, '.', "--rd takes a number, not '1,000,000'"},
+    {"TwoCommasNoHint", {"--output", "1,000,000"}, '.', "--output takes a number, not '1,000,000'"},
     {"NotANumberNoHint", {"--r1", "1,5x"}, '.', "--r1 takes a number, not '1,5x'"},
     {"BeyondTheRange", {"--output", "1e999"}, '.', "--output takes a number, not '1e999'"},
     {"Infinity", {"--zener-power", "inf"}, '.', "--zener-power takes a number, not 'inf'"},

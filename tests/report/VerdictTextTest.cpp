@@ -508,6 +508,30 @@ TEST_F(VerdictText, AnEmptyWindowSaysWhichLimitsCross) {
     EXPECT_NE(given.find("Diode 1 mA to 40 mA (its rating 0.25 W), Rd = 95 ohm"), std::string::npos) << given;
 }
 
+// Rd known within a range is shown as the range, in both diode lines.
+TEST_F(VerdictText, AnRdRangeIsShownAsOne) {
+    SupplyRanges ranges;
+    ranges.supply = SupplyVoltage::between(11.4, 12.6);
+    ranges.output = 5.1;
+    ranges.loadEnd = 0;
+    ranges.loadOtherEnd = 15;
+    ranges.zenerCurrentMin = 1;
+    ranges.zenerPower = 1;
+    ranges.rd = 7;
+    ranges.rdMin = 0;
+    ranges.zenerTestCurrent = 49;
+    ranges.givenResistance = 220;
+    const std::string text = folded(formatSupplyText(designFromSupply(fromRanges(ranges)), '.'));
+    EXPECT_NE(text.find(", Rd 0 ohm to 7 ohm (each corner at the worse end); R1 given"), std::string::npos) << text;
+    EXPECT_NE(text.find("Diode: Un = 5.1 V at 49 mA (its test current), Rd 0 ohm to 7 ohm (each corner at the worse "
+                        "end), limits"),
+              std::string::npos)
+        << text;
+    ranges.rdMin.reset();
+    const std::string exact = folded(formatSupplyText(designFromSupply(fromRanges(ranges)), '.'));
+    EXPECT_NE(exact.find(", Rd = 7 ohm; R1 given"), std::string::npos) << exact;
+}
+
 // Without a value to check the verdict is still the first line.
 TEST_F(VerdictText, NoValueInTheWindowNamesWhatTheFinerSeriesWouldChoose) {
     SupplyFirstDesign d = batteryDesign(0);
