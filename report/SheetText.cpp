@@ -813,16 +813,29 @@ std::string formatSupplyText(const SupplyFirstDesign& d, char mark) {
         }
         out.add(2, window + keeps);
     } else {
-        out.add(2, "No R1 works: the window would be " + out.range(d.window.low, d.window.high, "ohm") +
-                       ", which is empty.");
-        if (d.supplyMinTooLow) {
-            out.add(4, "The lowest supply cannot feed the diode's minimum current through any R1: it must exceed " +
-                           out.volts(*d.supplyMinNeeded) + ".");
-        } else {
+        // An end that no R1 reaches (0 ohm at the top, the largest searched at
+        // the bottom) is said as such, not as a number.
+        const bool topReached = d.window.high > 0;
+        const bool bottomReached = d.window.low < kLargestSearched;
+        if (topReached && bottomReached) {
+            out.add(2, "No R1 works: the window would be " + out.range(d.window.low, d.window.high, "ohm") +
+                           ", which is empty.");
             // The two ends cross: each names the corner that sets it.
             out.add(4, "R1 must be at most " + out.ohms(d.window.high) + " for " +
                            windowBoundWords(d.window.highSetBy) + ", but at least " + out.ohms(d.window.low) +
                            " for " + windowBoundWords(d.window.lowSetBy) + ".");
+        } else {
+            out.add(2, "No R1 works:");
+            if (!topReached && d.supplyMinTooLow) {
+                out.add(4, "The lowest supply cannot feed the diode's minimum current through any R1: it must "
+                           "exceed " +
+                               out.volts(*d.supplyMinNeeded) + ".");
+            } else if (!topReached) {
+                out.add(4, std::string("no R1 at all keeps ") + windowBoundWords(d.window.highSetBy) + ".");
+            }
+            if (!bottomReached) {
+                out.add(4, std::string("no R1 at all keeps ") + windowBoundWords(d.window.lowSetBy) + ".");
+            }
         }
     }
 
