@@ -502,6 +502,18 @@ TEST_F(VerdictText, AnEmptyWindowSaysWhichLimitsCross) {
     // The maximum came from the rating, and the text says how.
     EXPECT_NE(text.find("Diode 1 mA to 47.62 mA (the maximum from 0.25 W / (1.5 x 3.5 V)"), std::string::npos) << text;
 
+    // With Rd anywhere down to 0 ohm the diode at the bottom of its tolerance
+    // holds 3.1 V, below the spec's 3.135 V at any current: no R1 at all
+    // reaches either end, and the text says so instead of giving ends.
+    SupplyRanges ideal = ranges;
+    ideal.rdMin = 0;
+    const std::string unreachable = folded(formatSupplyText(designFromSupply(fromRanges(ideal)), '.'));
+    EXPECT_NE(unreachable.find("No R1 works: no R1 at all keeps the output spec's minimum at the lowest input and the "
+                               "largest load. no R1 at all keeps the output spec's maximum at the highest input."),
+              std::string::npos)
+        << unreachable;
+    EXPECT_EQ(unreachable.find("1e+10"), std::string::npos) << unreachable;
+
     // A maximum given beside the rating is the datasheet's; the rating is named, not used for it.
     ranges.zenerCurrentMax = 40;
     const std::string given = folded(formatSupplyText(designFromSupply(fromRanges(ranges)), '.'));
