@@ -22,7 +22,7 @@ namespace {
 const std::string kProgram = VOLTIRA_CALC_PROGRAM;
 using Arguments = std::vector<std::string>;
 
-// The three designs of the README: a 24 V +-10 % rail to 12 V at 0 .. 30 mA
+// Three designs: a 24 V +-10 % rail to 12 V at 0 .. 30 mA
 // (E96, since no E24 value fits), a 9 V battery sagging to 7 V to 5.1 V at
 // 30 mA with a 0.5 W diode, and one that cannot be built.
 const Arguments kRail = {"--supply", "24",   "--supply-deviation", "10:10", "--output", "12",
