@@ -71,9 +71,11 @@ def supply_values(row):
     return [low, high, output, load[0], load[1], diode[0], diode[1], rd], series
 
 
-def supply_options(row):
+def supply_options(row, mark="."):
+    """voltira-calc's options for the form's row, its numbers written with
+    `mark`, the decimal mark voltira-calc then reads them with."""
     values, series = supply_values(row)
-    number = [v.replace(",", ".") for v in values]
+    number = [v.replace(",", ".").replace(".", mark) for v in values]
     # NAME=VALUE, so that a value that begins with '-' is not read as an option.
     return [f"--supply={number[0]}:{number[1]}", f"--output={number[2]}", f"--load={number[3]}:{number[4]}",
             f"--zener-current={number[5]}:{number[6]}", f"--rd={number[7]}", f"--series={series}"]
@@ -288,7 +290,7 @@ class PanelDecimalCommaTest(unittest.TestCase):
                 shown = pb.wait_for(driver, "return document.getElementById('panel-supply-result').textContent;",
                                     "the supply-first answer")
                 row = SUPPLY_ROWS[0]
-                stdout, _ = pb.run_calc(supply_options(row), mark=",")
+                stdout, _ = pb.run_calc(supply_options(row, ","), mark=",")
                 self.assertEqual(shown, stdout)
             finally:
                 pb.quit_chromium(driver)
