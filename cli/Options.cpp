@@ -282,14 +282,15 @@ const std::vector<OptionSpec> kOptions = {
          l.datasheetGiven = true;
      },
      NumberRule::Ordered, kSupplyMode},
-    {"--choose-diode", nullptr, ValueKind::None, "[SERIES,...]", HelpSection::SupplyFirst, 0,
-     "instead of a diode: try every catalogue part whose Vz fits\n"
-     "the output (Vz min .. Vz max within the output spec, or Un\n"
-     "within it without one), each as --diode PART designs it;\n"
-     "the parts that work ranked by the least dissipation (diode\n"
-     "and R1 at their worst), then the most margin. SERIES, the\n"
-     "entries: series to try, separated by commas\n"
-     "(1N4728A-1N4764A,BZX84C); by default all. Needs --output",
+    {"--choose-diode", nullptr, ValueKind::None, "[SERIES,...]", HelpSection::SupplyFirst, 31,
+     "instead of a diode: try every part\n"
+     "of the catalogue whose Vz fits the output (Vz min .. Vz max\n"
+     "within the output spec, or Un within it without one), each\n"
+     "as --diode PART designs it; the parts that work ranked by\n"
+     "the least dissipation (diode and R1 at their worst), then\n"
+     "the most margin. SERIES, the entries: the series to try,\n"
+     "separated by commas (1N4728A-1N4764A,BZX84C); by default\n"
+     "all. Needs --output",
      [](CommandLine& l, const OptionValue&) { l.chooseDiode = true; }, NumberRule::Any, kSupplyMode},
     {"--supply-first", nullptr, ValueKind::None, nullptr, HelpSection::SupplyFirst, 0,
      "with --batch: each line holds SUPPLY_MIN SUPPLY_MAX OUTPUT\n"

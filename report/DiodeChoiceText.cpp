@@ -98,7 +98,7 @@ std::string choiceText(const DiodeChoice& choice, double output, char mark) {
         }
     }
     std::string summary = "Of the " + std::to_string(choice.partsLooked) + " parts, " +
-                          std::to_string(choice.fitting) + " have a Vz that fits " + number(output, mark) +
+                          std::to_string(choice.fitting) + (choice.fitting == 1 ? " has" : " have") + std::string(" a Vz that fits ") + number(output, mark) +
                           " V; tried " + std::to_string(choice.tried) + ": " + std::to_string(choice.works.size()) +
                           (choice.works.size() == 1 ? " works" : " work");
     appendCount(summary, choice.noWindow, "has no window of R1", "have no window of R1");
