@@ -5,7 +5,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <iterator>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -14,9 +17,9 @@ std::string number(double value, char mark) { return generalText(value, 4, mark)
 constexpr std::size_t kPartWidth = 10;
 constexpr std::size_t kNumberWidth = 6;
 
-void appendColumn(std::string& line, std::string_view text) {
+void appendColumn(std::string& line, std::string_view text, std::size_t width) {
     line += ' ';
-    if (text.size() < kNumberWidth) line.append(kNumberWidth - text.size(), ' ');
+    if (text.size() < width) line.append(width - text.size(), ' ');
     line += text;
 }
 
@@ -76,23 +79,39 @@ std::string choiceText(const DiodeChoice& choice, double output, char mark) {
         text += "No catalogue part works for this design.\n";
     } else {
         const DiodeChoiceRow& best = choice.works.front();
-        text += "Best: " + std::string(best.part->part) + " with R1 = " + number(best.resistance, mark) +
-                " ohm: " + bestReason(choice, mark) + "\n\n";
+        text += fitToColumns("Best: " + std::string(best.part->part) + " with R1 = " + number(best.resistance, mark) +
+                             " ohm: " + bestReason(choice, mark) + "\n\n");
+        // Each column as wide as its widest text, at least kNumberWidth;
+        // the powers in mW, so that four digits fit in it.
+        const char* const names[] = {"R1", "Iz min", "Iz max", "Vo min", "Vo max", "Pz", "P R1", "P sum", "Margin"};
+        const char* const unitNames[] = {"ohm", "mA", "mA", "V", "V", "mW", "mW", "mW", "mA"};
+        std::vector<std::vector<std::string>> cells;
+        std::vector<std::size_t> widths(std::size(names), kNumberWidth);
+        for (const DiodeChoiceRow& row : choice.works) {
+            const double values[] = {row.resistance,         row.currentLow,        row.currentHigh,
+                                     row.outputLow,          row.outputHigh,        1000 * row.zenerPower,
+                                     1000 * row.resistorPower, 1000 * row.totalPower, row.margin};
+            std::vector<std::string> texts;
+            for (std::size_t column = 0; column < std::size(values); ++column) {
+                texts.push_back(number(values[column], mark));
+                widths[column] = std::max(widths[column], texts.back().size());
+            }
+            cells.push_back(std::move(texts));
+        }
         std::string heading;
         std::string units;
         appendLeft(heading, "Part");
         appendLeft(units, "");
-        for (const char* name : {"R1", "Iz min", "Iz max", "Vo min", "Vo max", "Pz", "P R1", "P sum", "Margin"}) {
-            appendColumn(heading, name);
+        for (std::size_t column = 0; column < std::size(names); ++column) {
+            appendColumn(heading, names[column], widths[column]);
+            appendColumn(units, unitNames[column], widths[column]);
         }
-        for (const char* unit : {"ohm", "mA", "mA", "V", "V", "W", "W", "W", "mA"}) appendColumn(units, unit);
         text += heading + "\n" + units + "\n";
-        for (const DiodeChoiceRow& row : choice.works) {
+        for (std::size_t i = 0; i < choice.works.size(); ++i) {
             std::string line;
-            appendLeft(line, row.part->part);
-            for (const double value : {row.resistance, row.currentLow, row.currentHigh, row.outputLow, row.outputHigh,
-                                       row.zenerPower, row.resistorPower, row.totalPower, row.margin}) {
-                appendColumn(line, number(value, mark));
+            appendLeft(line, choice.works[i].part->part);
+            for (std::size_t column = 0; column < widths.size(); ++column) {
+                appendColumn(line, cells[i][column], widths[column]);
             }
             text += line + "\n";
         }

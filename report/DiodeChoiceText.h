@@ -9,13 +9,14 @@
 #include <string>
 
 // The text, with the decimal mark `mark`; numbers to four significant
-// digits. `output` is the Un asked for, V.
+// digits, the dissipations in the table in mW; a column wider than six
+// characters where a number needs it. `output` is the Un asked for, V.
 //   a choice of 1N4733A over BZX79C5V1 ->
 //   "Best: 1N4733A with R1 = 150 ohm: the least dissipation, 0.3 W (diode
 //   0.2 W, R1 0.1 W), against 0.35 W for BZX79C5V1\n"
 //   "\n"
-//   "Part         R1 Iz min Iz max Vo min Vo max     Pz   P R1  P sum Margin\n"
-//   "            ohm     mA     mA      V      V      W      W      W     mA\n"
+//   "Part           R1 Iz min Iz max Vo min Vo max     Pz   P R1  P sum Margin\n"
+//   "              ohm     mA     mA      V      V     mW     mW     mW     mA\n"
 //   "1N4733A     150  ...\n"
 //   "Of the 158 parts, 5 have a Vz that fits 5.1 V; tried 4: 2 work, 1 has no
 //   window of R1, 1 a failing verdict; skipped 1: no IzT 1\n"
