@@ -130,7 +130,10 @@ std::optional<OutputSpec> fixedOutputSpec(const SupplyRanges& ranges);
 void applyDiodeFigures(const DiodeFigures& figures, SupplyRanges& ranges);
 
 // The steps above for `request`.
-//   12 V +-5 %, 5.1 V, load 0 .. 15 mA, E24 -> 1N4733A, 1N5231B, BZX84C5V1
-//     and BZX79C5V1 tried; those that work ranked by their dissipation
+//   12 V +-5 %, 5.1 V, load 0 .. 15 mA, E24 -> 4 parts fit and are tried, all
+//     work: 1N5231B (360 ohm, 0.2986 W), BZX84C5V1 and BZX79C5V1 (330 ohm,
+//     0.3207 W, the same margin: the catalogue's order), 1N4733A (330 ohm, 0.3291 W)
+//   24 V +-5 %, 12 V, load 0 .. 30 mA -> 4 tried, 1N4742A alone works (300 ohm),
+//     3 have no window of R1
 //   series {"TO-92"} -> problem "no series 'TO-92' in the catalogue; the series are ..."
 DiodeChoice chooseDiode(const DiodeChoiceRequest& request);
