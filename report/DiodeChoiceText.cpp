@@ -149,14 +149,14 @@ std::string choiceJson(const DiodeChoice& choice) {
                          {"rank", ++rank},
                          {"reason", reasonName(row.reason)},
                          {"r1", row.resistance},
-                         {"currentMin", row.currentLow},
-                         {"currentMax", row.currentHigh},
+                         {"currentMin", row.currentLow / 1000},
+                         {"currentMax", row.currentHigh / 1000},
                          {"outputMin", row.outputLow},
                          {"outputMax", row.outputHigh},
                          {"zenerPower", row.zenerPower},
                          {"r1Power", row.resistorPower},
                          {"totalPower", row.totalPower},
-                         {"margin", row.margin}});
+                         {"margin", row.margin / 1000}});
     }
     nlohmann::ordered_json skipped = nlohmann::ordered_json::array();
     for (const SkipCount& count : choice.skipped) {

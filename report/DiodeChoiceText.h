@@ -23,7 +23,8 @@
 //   no part works -> "No catalogue part works for this design.\n" and the last line
 std::string choiceText(const DiodeChoice& choice, double output, char mark = '.');
 
-// The same as one JSON object:
+// The same as one JSON object, in the units of the supply-first design's
+// JSON: ohm, A, V, W.
 //   {"outcome":"chosen" or "none","best":"1N4733A" or null,
 //    "parts":[{"part":..., "series":..., "rank":1, "reason":"less dissipation",
 //              "r1":150, "currentMin":..., "currentMax":..., "outputMin":...,

@@ -80,7 +80,7 @@ TEST_P(ChooseDiode, EachRankedPartDesignsTheSameWithDiode) {
         const nlohmann::json design = jsonOf(with(row.question, {"--diode", name}));
         EXPECT_EQ(design["r1Chosen"], part["r1"]) << name;
         EXPECT_EQ(design["verdict"]["works"], true) << name;
-        EXPECT_DOUBLE_EQ(1000 * design["r1Margin"].get<double>(), part["margin"].get<double>()) << name;
+        EXPECT_DOUBLE_EQ(design["r1Margin"].get<double>(), part["margin"].get<double>()) << name;
     }
 
     // The text: the best and why, the table in the JSON's order, the counts; 80 columns.
