@@ -1,5 +1,6 @@
 #include "cli/DiodeFront.h"
 
+#include "analysis/DiodeChoice.h"
 #include "cli/Outputs.h"
 #include "report/PartsList.h"
 #include "report/SafeText.h"
@@ -120,15 +121,6 @@ std::string datasheetRanges(const CommandLine& line, SupplyRanges& ranges, Datas
     const double ambientHigh = line.ambient ? line.ambient->second : 25;
     figures = diodeFigures(diode, ambientHigh);
     if (!figures.problem.empty()) return figures.problem;
-    ranges.output = figures.output;
-    ranges.zenerTolerance = 100 * figures.zenerTolerance;
-    ranges.zenerTestCurrent = figures.testCurrent;
-    ranges.zenerCurrentMin = figures.currentMin;
-    // Izmax from the rating is left for the request to derive from it, so
-    // that the sheet says where it came from; IzM is given beside it.
-    if (figures.maximumSetBy == MaximumLimit::MaximumCurrent) ranges.zenerCurrentMax = figures.currentMax;
-    ranges.zenerPower = figures.ratedPower;
-    ranges.rd = figures.rd;
-    ranges.rdMin = figures.rdMin;
+    applyDiodeFigures(figures, ranges);
     return {};
 }

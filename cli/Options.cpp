@@ -282,6 +282,16 @@ const std::vector<OptionSpec> kOptions = {
          l.datasheetGiven = true;
      },
      NumberRule::Ordered, kSupplyMode},
+    {"--choose-diode", nullptr, ValueKind::None, "[SERIES,...]", HelpSection::SupplyFirst, 31,
+     "instead of a diode: try every part\n"
+     "of the catalogue whose Vz fits the output (Vz min .. Vz max\n"
+     "within the output spec, or Un within it without one), each\n"
+     "as --diode PART designs it; the parts that work ranked by\n"
+     "the least dissipation (diode and R1 at their worst), then\n"
+     "the most margin. SERIES, the entries: the series to try,\n"
+     "separated by commas (1N4728A-1N4764A,BZX84C); by default\n"
+     "all. Needs --output",
+     [](CommandLine& l, const OptionValue&) { l.chooseDiode = true; }, NumberRule::Any, kSupplyMode},
     {"--supply-first", nullptr, ValueKind::None, nullptr, HelpSection::SupplyFirst, 0,
      "with --batch: each line holds SUPPLY_MIN SUPPLY_MAX OUTPUT\n"
      "LOAD_MIN LOAD_MAX ZENER_MIN ZENER_MAX RD separated by tabs,\n"
@@ -645,6 +655,8 @@ std::string helpText() {
                        "       voltira-calc [OPTION]... --supply MIN:MAX --output V --load MIN:MAX\n"
                        "                    --zener-current MIN:MAX --rd OHM\n"
                        "       voltira-calc [OPTION]... --supply MIN:MAX --load MIN:MAX --diode PART\n"
+                       "       voltira-calc [OPTION]... --supply MIN:MAX --output V --load MIN:MAX\n"
+                       "                    --choose-diode [SERIES,...]\n"
                        "       voltira-calc [--json] --diodes [FILTER]\n"
                        "       voltira-calc -h | --help | --version\n"
                        "\n"

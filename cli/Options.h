@@ -87,6 +87,10 @@ struct CommandLine {
     bool datasheetGiven = false;                       // any of the datasheet's options
     // --diodes: list the catalogue, the one entry (if any) its filter.
     bool listDiodes = false;
+    // --choose-diode: try the catalogue's parts for the supply-first design,
+    // the entries (if any) the series to try, each one or more names
+    // separated by commas.
+    bool chooseDiode = false;
 
     // The options given, in order, each as often as it was given.
     std::vector<const OptionSpec*> given;

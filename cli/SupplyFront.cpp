@@ -1,18 +1,22 @@
 #include "cli/SupplyFront.h"
 
+#include "analysis/DiodeChoice.h"
 #include "analysis/SupplyFirst.h"
 #include "cli/Batch.h"
 #include "cli/DiodeFront.h"
 #include "cli/Outputs.h"
 #include "cli/SupplyLines.h"
 #include "report/Answer.h"
+#include "report/DiodeChoiceText.h"
 #include "report/PartsList.h"
 #include "report/SheetText.h"
 #include "report/TextColumns.h"
 
 #include <unistd.h>
 #include <cstdio>
+#include <algorithm>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -113,6 +117,64 @@ int answerSupplyFirst(const CommandLine& line, char mark) {
         return writeFiles(line, design.circuit, *design.analysis, "voltira-calc supply-first design", mark);
     }
     return kExitAnswered;
+}
+
+int answerChooseDiode(const CommandLine& line) {
+    // What gives a diode, or draws or checks one design, does not go with trying the catalogue.
+    constexpr const char* kRefused[] = {"--diode",  "--vz",       "--izt",     "--zzt",          "--izk",
+                                        "--zzk",    "--izm",      "--ptot",    "--ptot-at",      "--derating",
+                                        "--rth-ja", "--tc",       "--zener-current", "--zener-power", "--rd",
+                                        "--zener-tolerance", "--zener-test-current", "--r1", "--sheet", "--plot",
+                                        "--spice"};
+    for (const OptionSpec* option : line.given) {
+        for (const char* refused : kRefused) {
+            if (std::string_view(option->name) == refused) {
+                return usageError(std::string(refused) +
+                                      " does not go with --choose-diode: each catalogue part gives the diode, "
+                                      "and R1 is chosen for each",
+                                  line.json);
+            }
+        }
+    }
+    DiodeChoiceRequest request;
+    request.ranges = partsOf(line);
+    if (line.supply) {
+        if (line.supplyDeviation) return usageError("--supply-deviation goes with --supply NOMINAL, not MIN:MAX", line.json);
+        request.ranges.supply = SupplyVoltage::between(line.supply->first, line.supply->second);
+    } else {
+        if (!line.supplyDeviation) return usageError("--supply NOMINAL needs --supply-deviation LOWER:UPPER", line.json);
+        request.ranges.supply =
+            SupplyVoltage::about(*line.supplyNominal, line.supplyDeviation->first, line.supplyDeviation->second);
+    }
+    if (!line.output) return usageError("--choose-diode needs --output V, the output the diode must give", line.json);
+    if (!line.load) return usageError("the supply-first design needs --load MIN:MAX", line.json);
+    request.ranges.output = *line.output;
+    request.ranges.loadEnd = line.load->first;
+    request.ranges.loadOtherEnd = line.load->second;
+    if (line.ambient) request.ambientHigh = line.ambient->second;
+    for (const char* entry : line.entries) {
+        const std::string_view names = entry;
+        std::size_t start = 0;
+        while (start <= names.size()) {
+            const std::size_t comma = std::min(names.find(',', start), names.size());
+            request.series.emplace_back(names.substr(start, comma - start));
+            start = comma + 1;
+        }
+    }
+    // The question's own values, checked as a design's are: a stand-in diode
+    // that any valid question accepts (1 .. 2 mA, exact Rd 0 ohm).
+    SupplyRanges check = request.ranges;
+    check.zenerCurrentMin = 1;
+    check.zenerCurrentMax = 2;
+    check.zenerPower.reset();
+    check.rd = 0;
+    check.rdMin.reset();
+    if (const std::string problem = supplyRequestProblem(fromRanges(check)); !problem.empty()) {
+        return usageError(problem, line.json);
+    }
+    const DiodeChoice choice = chooseDiode(request);
+    if (!choice.problem.empty()) return usageError("--choose-diode finds " + choice.problem, line.json);
+    return writeResults(line.json ? choiceJson(choice) + "\n" : choiceText(choice, request.ranges.output, line.mark));
 }
 
 int answerSupplyFirstBatch(const CommandLine& line) {

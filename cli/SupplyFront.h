@@ -14,6 +14,15 @@
 // code 1, as an entry beyond it is (supplyOverflowProblem).
 int answerSupplyFirst(const CommandLine& line, char mark);
 
+// --choose-diode: every catalogue part whose Vz fits --output tried for the
+// supply-first design of `line`'s supply, load, output spec, series, pick and
+// R1 tolerance (chooseDiode, DiodeChoice.h); the ranking as text, or as JSON
+// with --json. The entries are the series to try, comma-separated. The
+// exit code; a diode's option among the options is a usage error:
+//   --diode 1N4733A -> "--diode does not go with --choose-diode: ..."
+//   an entry "TO-92" -> "--choose-diode finds no series 'TO-92' in the catalogue; ..."
+int answerChooseDiode(const CommandLine& line);
+
 // The supply-first batch on standard input and output, with the series, the
 // tolerances, the test current, the output spec, the pick, the open load and
 // the decimal mark of `line`: the exit code. Throws std::system_error when

@@ -55,6 +55,10 @@ int run(int argc, char** argv) {
         if (const std::string wrong = modeProblem(line); !wrong.empty()) return usage(wrong);
         return answerSupplyFirstBatch(line);
     }
+    if (line.chooseDiode && line.supplyMode() && !line.batch) {
+        if (const std::string wrong = modeProblem(line); !wrong.empty()) return usage(wrong);
+        return answerChooseDiode(line);
+    }
     if (line.supplyMode()) {
         if (line.batch) return usage("--supply designs one regulator; use --batch --supply-first for many");
         if (entryCount != 0) {
