@@ -19,11 +19,6 @@ char lowerAscii(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-bool sameWithoutCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lowerAscii(x) == lowerAscii(y); });
-}
-
 bool matches(const ZenerPart& part, const PartFilter& filter) {
     if (!filter.series.empty() && !sameWithoutCase(part.series, filter.series)) return false;
     if (!filter.package.empty() && !sameWithoutCase(part.package, filter.package)) return false;
@@ -37,6 +32,11 @@ bool matches(const ZenerPart& part, const PartFilter& filter) {
 }
 
 }  // namespace
+
+bool sameWithoutCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lowerAscii(x) == lowerAscii(y); });
+}
 
 const std::vector<ZenerPart>& allParts() {
     static const std::vector<ZenerPart> parts(std::begin(kRows), std::end(kRows));

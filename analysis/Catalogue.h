@@ -55,6 +55,11 @@ const std::vector<ZenerPart>& allParts();
 //   "1N4733" -> none;   " 1N4733A" -> none;   "" -> none
 const ZenerPart* findPart(std::string_view name);
 
+// Two names the same but for the case of their ASCII letters, whatever the
+// program's locale: how part numbers, series and packages are matched.
+//   ("bzx84c", "BZX84C") -> true;   ("DO-41", "DO41") -> false
+bool sameWithoutCase(std::string_view a, std::string_view b);
+
 // The series in the catalogue's order:
 //   "1N4728A-1N4764A", "1N5221B-1N5267B", "BZX84C", "BZX79C"
 std::vector<std::string_view> catalogueSeries();

@@ -1,21 +1,10 @@
 #include "analysis/DiodeChoice.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <string_view>
 
 namespace {
-
-bool sameLetters(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) {
-            return false;
-        }
-    }
-    return true;
-}
 
 // The reason a fitting part whose figures could not be made is skipped: the
 // first of its row's gaps that the rules do not fill, else the derating.
@@ -102,7 +91,7 @@ DiodeChoice chooseDiode(const DiodeChoiceRequest& request) {
     const std::vector<std::string_view> known = catalogueSeries();
     for (const std::string& name : request.series) {
         const bool found =
-            std::any_of(known.begin(), known.end(), [&](std::string_view series) { return sameLetters(series, name); });
+            std::any_of(known.begin(), known.end(), [&](std::string_view series) { return sameWithoutCase(series, name); });
         if (!found) {
             std::string names;
             for (const std::string_view series : known) names += (names.empty() ? "" : ", ") + std::string(series);
@@ -120,7 +109,7 @@ DiodeChoice chooseDiode(const DiodeChoiceRequest& request) {
     for (const ZenerPart& part : allParts()) {
         const bool asked = request.series.empty() ||
                            std::any_of(request.series.begin(), request.series.end(),
-                                       [&](const std::string& name) { return sameLetters(part.series, name); });
+                                       [&](const std::string& name) { return sameWithoutCase(part.series, name); });
         if (!asked) continue;
         ++choice.partsLooked;
         // Step 1: the fit.

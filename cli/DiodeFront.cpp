@@ -5,21 +5,10 @@
 #include "report/PartsList.h"
 #include "report/SafeText.h"
 
-#include <cctype>
 #include <cstdio>
 #include <string>
 
 namespace {
-
-bool sameLetters(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) {
-            return false;
-        }
-    }
-    return true;
-}
 
 // The options that give the diode as a model, which the datasheet's replace.
 constexpr const char* kModelOptions[] = {"--output", "--zener-current",   "--zener-power",
@@ -46,14 +35,14 @@ std::string readPartFilter(std::string_view text, char mark, PartFilter& filter)
         return {};
     }
     for (const std::string_view series : catalogueSeries()) {
-        if (sameLetters(series, text)) {
+        if (sameWithoutCase(series, text)) {
             filter.series = std::string(text);
             return {};
         }
     }
     std::string packages;
     for (const ZenerPart& part : allParts()) {
-        if (sameLetters(part.package, text)) {
+        if (sameWithoutCase(part.package, text)) {
             filter.package = std::string(text);
             return {};
         }
