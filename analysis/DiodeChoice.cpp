@@ -53,21 +53,21 @@ const char* skipReasonWords(SkipReason reason) {
     return "";
 }
 
-bool fitsOutput(const ZenerPart& part, double output, const std::optional<OutputSpec>& spec) {
+bool fitsOutput(const ZenerPart& part, double output, const std::optional<OutputLimits>& limits) {
     if (!part.vzMin || !part.vzMax) return false;
-    if (spec) {
-        const double slackLow = kFitSlack * std::abs(spec->min);
-        const double slackHigh = kFitSlack * std::abs(spec->max);
-        return spec->min - slackLow <= *part.vzMin && *part.vzMax <= spec->max + slackHigh;
+    if (limits) {
+        const double slackLow = kFitSlack * std::abs(limits->min);
+        const double slackHigh = kFitSlack * std::abs(limits->max);
+        return limits->min - slackLow <= *part.vzMin && *part.vzMax <= limits->max + slackHigh;
     }
     return *part.vzMin <= output && output <= *part.vzMax;
 }
 
-std::optional<OutputSpec> fixedOutputSpec(const SupplyRanges& ranges) {
+std::optional<OutputLimits> fixedOutputLimits(const SupplyRanges& ranges) {
     if (ranges.outputRange) return ranges.outputRange;
     if (ranges.outputTolerance) {
         const double fraction = *ranges.outputTolerance / 100;
-        return OutputSpec{ranges.output * (1 - fraction), ranges.output * (1 + fraction)};
+        return OutputLimits{ranges.output * (1 - fraction), ranges.output * (1 + fraction)};
     }
     return std::nullopt;
 }
@@ -99,10 +99,10 @@ DiodeChoice chooseDiode(const DiodeChoiceRequest& request) {
             return choice;
         }
     }
-    const std::optional<OutputSpec> spec = fixedOutputSpec(request.ranges);
+    const std::optional<OutputLimits> limits = fixedOutputLimits(request.ranges);
     SupplyRanges base = request.ranges;
     base.outputTolerance.reset();
-    base.outputRange = spec;
+    base.outputRange = limits;
     base.givenResistance.reset();
 
     std::vector<std::size_t> skipped(4, 0);
@@ -113,7 +113,7 @@ DiodeChoice chooseDiode(const DiodeChoiceRequest& request) {
         if (!asked) continue;
         ++choice.partsLooked;
         // Step 1: the fit.
-        if (!fitsOutput(part, request.ranges.output, spec)) continue;
+        if (!fitsOutput(part, request.ranges.output, limits)) continue;
         ++choice.fitting;
         // Step 2: the figures.
         const DiodeFigures figures = diodeFigures(fromPart(part), request.ambientHigh);

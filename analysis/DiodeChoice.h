@@ -6,8 +6,8 @@
 //
 // The steps, for each part of the catalogue (in its order) or of the
 // series asked for:
-//   1. Fit. With an output spec (a tolerance about Un, or a range), the
-//      part's whole Vz min .. Vz max lies within the spec, its ends
+//   1. Fit. With output limits (a tolerance about Un, or a range), the
+//      part's whole Vz min .. Vz max lies within its limits, its ends
 //      included to within kFitSlack of their volts (5.1 V +-5 % computed
 //      as 5.1 x 0.95 lands a rounding away from the 4.845 V a 5 % part
 //      prints); without one, Un lies within the part's own Vz min .. Vz
@@ -21,7 +21,7 @@
 //      reason its row gives (skipReason).
 //   3. Design. The request --diode makes (applyDiodeFigures: Un, Uz's
 //      tolerance, Izref IzT, Izmin, Izmax from IzM beside the rating, Rd
-//      from 0 to ZzT), with the supply, the load, the spec, the series,
+//      from 0 to ZzT), with the supply, the load, the limits, the series,
 //      the pick and R1's tolerance of the question; designFromSupply.
 //   4. Works: a standard value was chosen and its verdict works. A tried
 //      part that does not work is counted: no window of R1, a window
@@ -46,7 +46,7 @@
 inline constexpr double kFitSlack = 1e-9;
 
 struct DiodeChoiceRequest {
-    // The supply, the load, Un (output), the output spec, the series, R1's
+    // The supply, the load, Un (output), the output limits, the series, R1's
     // tolerance, the pick and the open load; the diode's fields, the test
     // current and R1 given are not read (each part gives its own, R1 is
     // chosen).
@@ -107,20 +107,20 @@ struct DiodeChoice {
     std::vector<SkipCount> skipped;     // the fitting parts not tried, by reason, in the order of SkipReason
 };
 
-// Whether `part` fits the output: step 1 above, `spec` the fixed range the
-// question's spec became, none without one.
-//   1N4733A (4.845 .. 5.355 V), Un 5.1 V, no spec          -> fits
-//   1N4733A, Un 5.1 V, spec 4.845 .. 5.355 V                -> fits (the ends included)
-//   1N4733A, Un 5.1 V, spec 5.1 V +-5 % (5.1 x 0.95 .. 5.1 x 1.05) -> fits
-//   BZX84C5V1 (4.8 .. 5.4 V), Un 5.1 V, spec 5.1 V +-5 %   -> does not fit
-//   1N4734A (5.32 .. 5.88 V), Un 5.1 V, no spec             -> does not fit
+// Whether `part` fits the output: step 1 above, `limits` the fixed range the
+// question's limits became, none without one.
+//   1N4733A (4.845 .. 5.355 V), Un 5.1 V, no limits          -> fits
+//   1N4733A, Un 5.1 V, limits 4.845 .. 5.355 V                -> fits (the ends included)
+//   1N4733A, Un 5.1 V, limits 5.1 V +-5 % (5.1 x 0.95 .. 5.1 x 1.05) -> fits
+//   BZX84C5V1 (4.8 .. 5.4 V), Un 5.1 V, limits 5.1 V +-5 %   -> does not fit
+//   1N4734A (5.32 .. 5.88 V), Un 5.1 V, no limits             -> does not fit
 //   1N4760A (no Vz)                                         -> does not fit
-bool fitsOutput(const ZenerPart& part, double output, const std::optional<OutputSpec>& spec);
+bool fitsOutput(const ZenerPart& part, double output, const std::optional<OutputLimits>& limits);
 
-// The output spec of the question as fixed volts: the range, or Un (1 -+
+// The output limits of the question as fixed volts: the range, or Un (1 -+
 // tolerance / 100); none without one.
 //   Un 3.3 V, tolerance 10 % -> 2.97 .. 3.63 V
-std::optional<OutputSpec> fixedOutputSpec(const SupplyRanges& ranges);
+std::optional<OutputLimits> fixedOutputLimits(const SupplyRanges& ranges);
 
 // The diode's part of `ranges` from `figures`, as --diode sets it: Un, Uz's
 // tolerance in %, Izref, Izmin, Izmax when IzM set it (else it is derived

@@ -20,10 +20,10 @@ double currentSlack(const RegulatorCircuit& c) {
 }
 
 // Voltages within a part in 10^9 of the highest voltage of the design are
-// the same, for the output spec as the current slack is for the diode's limits.
+// the same, for the output limits as the current slack is for the diode's limits.
 double voltageSlack(const RegulatorCircuit& c) {
     double scale = std::fabs(c.inputVoltageMax);
-    if (c.outputSpec) scale = std::max({scale, std::fabs(c.outputSpec->min), std::fabs(c.outputSpec->max)});
+    if (c.outputLimits) scale = std::max({scale, std::fabs(c.outputLimits->min), std::fabs(c.outputLimits->max)});
     return 1e-9 * scale;
 }
 
@@ -85,16 +85,16 @@ void judge(const RegulatorCircuit& c, CircuitAnalysis& a, const NamedPoint* poin
         v.failures.push_back(
             {Failure::DiodeAboveMaximum, most.corner, mostCurrent - c.zenerCurrentMax, c.zenerCurrentMax});
     }
-    if (c.outputSpec) {
+    if (c.outputLimits) {
         const double outputSlack = voltageSlack(c);
         const double low = lowest.point->outputVoltageLowest;
         const double high = highest.point->outputVoltageHighest;
-        if (c.outputSpec->min - low > outputSlack) {
-            v.failures.push_back({Failure::OutputBelowSpec, lowest.corner, c.outputSpec->min - low, c.outputSpec->min});
+        if (c.outputLimits->min - low > outputSlack) {
+            v.failures.push_back({Failure::OutputBelowLimits, lowest.corner, c.outputLimits->min - low, c.outputLimits->min});
         }
-        if (high - c.outputSpec->max > outputSlack) {
+        if (high - c.outputLimits->max > outputSlack) {
             v.failures.push_back(
-                {Failure::OutputAboveSpec, highest.corner, high - c.outputSpec->max, c.outputSpec->max});
+                {Failure::OutputAboveLimits, highest.corner, high - c.outputLimits->max, c.outputLimits->max});
         }
     }
 
@@ -311,7 +311,7 @@ ComputedSheet computedSheet(const RegulatorInputs& in, const RegulatorResults& r
     c.diode.referenceCurrent = options.zenerTestCurrent.value_or((c.zenerCurrentMin + c.zenerCurrentMax) / 2);
     c.loadLargest = std::max<double>(in.loadCurrentMax, in.loadCurrentMin);
     c.loadSmallest = std::min<double>(in.loadCurrentMax, in.loadCurrentMin);
-    c.outputSpec = options.outputSpec;
+    c.outputLimits = options.outputLimits;
     c.loadMayBeUnplugged = options.loadMayBeUnplugged;
 
     sheet.analysis = analyseCircuit(c);

@@ -19,7 +19,7 @@
 
 // What the output must be, V: every corner over the tolerances, the open
 // load included unless the load is never unplugged, keeps min <= Vout <= max.
-struct OutputSpec {
+struct OutputLimits {
     double min;
     double max;
 };
@@ -35,7 +35,7 @@ struct AnalysisOptions {
     // the corners take Rd anywhere between; none: Rd is E8 exactly.
     // kRdFloor when the datasheet gives only the maximum.
     std::optional<double> rdMin;
-    std::optional<OutputSpec> outputSpec;    // none: the verdict checks no output
+    std::optional<OutputLimits> outputLimits;    // none: the verdict checks no output
     bool loadMayBeUnplugged = true;          // false: the open load is reported, never a failure
 };
 
@@ -51,7 +51,7 @@ struct RegulatorCircuit {
     double loadLargest;
     double zenerCurrentMin;  // the diode's limits, mA
     double zenerCurrentMax;
-    std::optional<OutputSpec> outputSpec;    // what the output must be; none: not given
+    std::optional<OutputLimits> outputLimits;    // what the output must be; none: not given
     bool loadMayBeUnplugged = true;          // the open load is a corner the diode must survive
     std::optional<double> zenerPowerRating;  // W, the diode's own rating when given (--zener-power)
 };

@@ -66,10 +66,10 @@ double currentToReach(double voltage, const ZenerDiode& diode) {
 // applied) that each limit sets, before the tolerance is taken out.
 struct CornerBounds {
     double diodeMinimum;   // R' at most: the least current keeps Izmin
-    double outputMinimum;  // R' at most: the lowest output keeps the spec's minimum
+    double outputMinimum;  // R' at most: the lowest output keeps the output's lower limit
     double diodeMaximum;   // R' at least: the most current, smallest load, keeps Izmax
     double openLoad;       // R' at least: the same with the load unplugged; -inf when no corner
-    double outputMaximum;  // R' at least: the highest output keeps the spec's maximum
+    double outputMaximum;  // R' at least: the highest output keeps the output's upper limit
 };
 
 CornerBounds cornerBoundsAt(const RegulatorCircuit& c) {
@@ -88,25 +88,25 @@ CornerBounds cornerBoundsAt(const RegulatorCircuit& c) {
                                       : -HUGE_VAL;
     b.outputMinimum = HUGE_VAL;
     b.outputMaximum = -HUGE_VAL;
-    if (c.outputSpec) {
+    if (c.outputLimits) {
         // The lowest output (Vmin, largest load, R1 top, Uz bottom) at least
         // the minimum: on the diode's line Vout = Uk + Rd Iz, so the diode
         // must pass I = currentToReach(min), and the bound above with that I
         // is R' (IL + I) <= 1000 (Vmin - min); with the diode off Vout =
         // Vin - R' IL / 1000, the same with I = 0.
-        const double reach = currentToReach(c.outputSpec->min, bottom);
+        const double reach = currentToReach(c.outputLimits->min, bottom);
         b.outputMinimum = std::isinf(reach)
                               ? -HUGE_VAL
-                              : ratio(1000 * (c.inputVoltageMin - c.outputSpec->min), c.loadLargest + reach);
+                              : ratio(1000 * (c.inputVoltageMin - c.outputLimits->min), c.loadLargest + reach);
         // The highest output (Vmax, the load unplugged or the smallest, R1
         // bottom, Uz top) at most the maximum: the diode may pass at most
         // currentToReach(max); with the knee above the maximum only the diode
         // off with enough load drop will do.
-        if (c.inputVoltageMax > c.outputSpec->max) {
-            const bool kneeAbove = kneeVoltage(top) > c.outputSpec->max;
-            const double allowed = kneeAbove ? 0 : currentToReach(c.outputSpec->max, top);
-            const double drop = 1000 * (c.inputVoltageMax - c.outputSpec->max);
-            // Rd = 0 with the knee within the spec: any R1 keeps the output there.
+        if (c.inputVoltageMax > c.outputLimits->max) {
+            const bool kneeAbove = kneeVoltage(top) > c.outputLimits->max;
+            const double allowed = kneeAbove ? 0 : currentToReach(c.outputLimits->max, top);
+            const double drop = 1000 * (c.inputVoltageMax - c.outputLimits->max);
+            // Rd = 0 with the knee within its limits: any R1 keeps the output there.
             b.outputMaximum = std::isinf(allowed) ? 0 : ratio(drop, leastLoad(c) + allowed);
         }
     }
@@ -248,10 +248,10 @@ SupplyFirstRequest fromRanges(const SupplyRanges& ranges) {
     request.givenResistance = ranges.givenResistance;
     if (ranges.outputTolerance) {
         const double p = *ranges.outputTolerance / 100;
-        request.outputSpec = OutputSpec{ranges.output * (1 - p), ranges.output * (1 + p)};
+        request.outputLimits = OutputLimits{ranges.output * (1 - p), ranges.output * (1 + p)};
         request.outputTolerance = p;
     } else if (ranges.outputRange) {
-        request.outputSpec = ranges.outputRange;
+        request.outputLimits = ranges.outputRange;
     }
     request.pick = ranges.pick;
     request.loadMayBeUnplugged = ranges.loadMayBeUnplugged;
@@ -281,7 +281,7 @@ std::string supplyRequestProblem(const SupplyFirstRequest& r) {
     if (r.givenResistance && !std::isfinite(*r.givenResistance)) return "R1 must be a finite number of ohms";
     if (r.outputTolerance && !std::isfinite(*r.outputTolerance))
         return "the output tolerance must be a finite percentage";
-    if (r.outputSpec && (!std::isfinite(r.outputSpec->min) || !std::isfinite(r.outputSpec->max))) {
+    if (r.outputLimits && (!std::isfinite(r.outputLimits->min) || !std::isfinite(r.outputLimits->max))) {
         return finiteProblem("output's range", "volts");
     }
 
@@ -318,13 +318,13 @@ std::string supplyRequestProblem(const SupplyFirstRequest& r) {
     if (r.outputTolerance && !(*r.outputTolerance > 0 && *r.outputTolerance < 1)) {
         return "the output tolerance must be above 0 % and below 100 %";
     }
-    if (r.outputSpec) {
-        if (!(r.outputSpec->min < r.outputVoltage)) {
-            return "the output's minimum " + number(r.outputSpec->min) + " V must be below the output voltage " +
+    if (r.outputLimits) {
+        if (!(r.outputLimits->min < r.outputVoltage)) {
+            return "the output's minimum " + number(r.outputLimits->min) + " V must be below the output voltage " +
                    number(r.outputVoltage) + " V";
         }
-        if (!(r.outputSpec->max > r.outputVoltage)) {
-            return "the output's maximum " + number(r.outputSpec->max) + " V must be above the output voltage " +
+        if (!(r.outputLimits->max > r.outputVoltage)) {
+            return "the output's maximum " + number(r.outputLimits->max) + " V must be above the output voltage " +
                    number(r.outputVoltage) + " V";
         }
     }
@@ -426,7 +426,7 @@ RegulatorCircuit circuitOf(const SupplyFirstRequest& request) {
     c.loadLargest = request.loadMax;
     c.zenerCurrentMin = request.zenerCurrentMin;
     c.zenerCurrentMax = request.zenerCurrentMax;
-    c.outputSpec = request.outputSpec;
+    c.outputLimits = request.outputLimits;
     c.loadMayBeUnplugged = request.loadMayBeUnplugged;
     c.zenerPowerRating = request.zenerPower;
     return c;
@@ -481,17 +481,17 @@ void findRemedies(SupplyFirstDesign& design) {
 
     // The lowest supply: the high end of the window is at or below 0 ohm.
     // The least current at the top of Uz needs Vmin above its knee by
-    // Rd Izmin; the lowest output needs Vmin above the spec's minimum.
+    // Rd Izmin; the lowest output needs Vmin above the output's lower limit.
     // Over Rd's range, the larger need at its two ends.
     if (!(design.window.high > 0)) {
         double needed = highestOverRd(c, [](const RegulatorCircuit& at) {
             return kneeVoltage(topDiode(at)) + at.diode.dynamicResistance * at.zenerCurrentMin / 1000;
         });
         bool reachable = true;
-        if (c.outputSpec) {
-            needed = std::max(needed, c.outputSpec->min);
+        if (c.outputLimits) {
+            needed = std::max(needed, c.outputLimits->min);
             reachable = !std::isinf(highestOverRd(
-                c, [](const RegulatorCircuit& at) { return currentToReach(at.outputSpec->min, bottomDiode(at)); }));
+                c, [](const RegulatorCircuit& at) { return currentToReach(at.outputLimits->min, bottomDiode(at)); }));
         }
         if (reachable && needed >= c.inputVoltageMin) {
             design.supplyMinTooLow = true;
@@ -549,7 +549,7 @@ void findRemedies(SupplyFirstDesign& design) {
     //   highNumerator(Rd) = highNumerator(0) - Rd (Izmax - Izref)
     // and they are open when a highNumerator <= b lowNumerator. Reported
     // when that Rd is above the diode's and opens the whole window, the
-    // output spec included; not when Rd is a range, whose lower end, not the
+    // output limits included; not when Rd is a range, whose lower end, not the
     // part's own Rd, binds the diode's limits.
     if (rdRange(c.diode, c.tolerances).exact()) {
         const double t = c.tolerances.resistor;

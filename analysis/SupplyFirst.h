@@ -14,17 +14,17 @@
 // of that corner and IL0 = 0 (or ILmin when the load is never unplugged):
 //   r1Max = (1000 (Vmin - Uk) - Rd Izmin) / (ILmax + Izmin) / (1 + t)
 //   r1Min = (1000 (Vmax - Uk) - Rd Izmax) / (IL0 + Izmax) / (1 - t)
-// With an output spec the window also keeps the output within it: the
+// With output limits the window also keeps the output within it: the
 // lowest output (Vmin, largest load, R1 top, Uz bottom) falls as R1 grows and
 // bounds it from above; the highest (Vmax, IL0, R1 bottom, Uz top) falls as
 // R1 grows and bounds it from below. On the diode's line Vout = Uk + Rd Iz
-// reaches a spec end V at Iz = 1000 (V - Uk) / Rd, so the bound is the one
+// reaches an end V of the output limits at Iz = 1000 (V - Uk) / Rd, so the bound is the one
 // above with that current for the limit:
 //   R1 (1 + t) <= 1000 (Vmin - min) / (ILmax + max(0, 1000 (min - Uk) / Rd))
 //   R1 (1 - t) >= 1000 (Vmax - max) / (IL0 + 1000 (max - Uk) / Rd)
 // and with the diode off, Vout = Vin - R IL / 1000, the same with no diode
 // current (a maximum below the knee needs the diode off and a load to drop
-// the rest; Rd = 0 holds Uk, which is within the spec or not at all).
+// the rest; Rd = 0 holds Uk, which is within its limits or not at all).
 // A window that nothing bounds from above ends at kLargestSearched.
 //
 // With Rd a range, dynamicResistanceMin .. dynamicResistance (the
@@ -91,8 +91,8 @@ struct SupplyFirstRequest {
     // R1 to check instead of one to choose, ohm, with resistorTolerance or
     // kGivenResistorTolerance; the series plays no part then.
     std::optional<double> givenResistance;
-    std::optional<OutputSpec> outputSpec;  // none: the window and the verdict check no output
-    // The fraction about Un that outputSpec came from, when it came from one.
+    std::optional<OutputLimits> outputLimits;  // none: the window and the verdict check no output
+    // The fraction about Un that outputLimits came from, when it came from one.
     std::optional<double> outputTolerance;
     ResistorPick pick = ResistorPick::LeastPower;
     bool loadMayBeUnplugged = true;  // false: the open load is no corner of the window
@@ -136,9 +136,9 @@ struct SupplyRanges {
     double zenerTolerance = 0;                // %
     std::optional<double> zenerTestCurrent;   // mA
     std::optional<double> givenResistance;    // ohm
-    // The output spec: a tolerance about Un in %, or a range in V; at most one.
+    // The output limits: a tolerance about Un in %, or a range in V; at most one.
     std::optional<double> outputTolerance;
-    std::optional<OutputSpec> outputRange;
+    std::optional<OutputLimits> outputRange;
     ResistorPick pick = ResistorPick::LeastPower;
     bool loadMayBeUnplugged = true;
 };
@@ -149,7 +149,7 @@ struct SupplyRanges {
 //   the same with zenerCurrentMax 40 -> zenerCurrentMax 40, zenerPower 0.5
 //   supply between(9, 7), load 30..10 -> supplyMin 9, supplyMax 7, loadMin 30, loadMax 10
 //   resistorTolerance 5 (%) -> 0.05;   zenerTolerance 2 (%) -> 0.02
-//   outputTolerance 5 (%) with output 12 -> outputSpec 11.4 .. 12.6 V
+//   outputTolerance 5 (%) with output 12 -> outputLimits 11.4 .. 12.6 V
 SupplyFirstRequest fromRanges(const SupplyRanges& ranges);
 
 // What is wrong with a supply-first request's values, in the words
@@ -158,7 +158,7 @@ SupplyFirstRequest fromRanges(const SupplyRanges& ranges);
 // range in order; tolerances from 0 % to below 100 % (the output's above
 // 0 %: no diode keeps an output exactly at Un); a test current within
 // the diode's current range, its ends included; R1, when given, above 0 ohm;
-// the output spec about Un (min < Un < max); Rd's minimum, when given, from
+// the output limits about Un (min < Un < max); Rd's minimum, when given, from
 // 0 ohm to Rd; the diode's line above 0 V over its range (lineReachesZero at
 // the bottom of Uz's tolerance and the top of Rd's range), else the
 // message says to give the datasheet's test current. Numbers in a message
@@ -172,7 +172,7 @@ SupplyFirstRequest fromRanges(const SupplyRanges& ranges);
 //   zenerCurrentMax <= zenerCurrentMin     -> "the diode's maximum current must be above its minimum"
 //   diode 1 .. 60 mA, test current 0.5 mA  -> "the Zener test current 0.5 mA is outside the diode's range 1 .. 60 mA"
 //   output tolerance 0 %                   -> "the output tolerance must be above 0 % and below 100 %"
-//   Un 5.1 V, spec 4.9 .. 5 V              -> "the output's maximum 5 V must be above the output voltage 5.1 V"
+//   Un 5.1 V, limits 4.9 .. 5 V              -> "the output's maximum 5 V must be above the output voltage 5.1 V"
 //   Un 5.1 V, Rd 200 ohm, Izref 30.5 mA    -> "the diode's line reaches 0 V: Rd x Izref = 200 ohm x 30.5 mA =
 //                                              6.1 V is not below Uz 5.1 V; give the datasheet's test current,
 //                                              an Izref below 25.5 mA"
@@ -191,28 +191,28 @@ enum class WindowBound {
     DiodeMinimum,   // the least diode current reaches Izmin
     DiodeMaximum,   // the most diode current, loaded, reaches Izmax
     OpenLoad,       // the most diode current with the load unplugged reaches Izmax
-    OutputMinimum,  // the lowest output reaches the spec's minimum
-    OutputMaximum,  // the highest output reaches the spec's maximum
+    OutputMinimum,  // the lowest output reaches the output's lower limit
+    OutputMaximum,  // the highest output reaches the output's upper limit
 };
 
 // The window of nominal R1 (ohm), from the formulas above: the smallest of
 // the bounds from above, the largest of those from below (0 ohm when none is
 // above 0), and which set them. Not feasible when r1Min > r1Max or r1Max <= 0;
 // unboundedAbove (and r1Max kLargestSearched) when neither the load, the
-// diode's minimum nor the spec asks for current.
+// diode's minimum nor the output limits ask for current.
 //   7 .. 9 V, 5.1 V, load 30 mA, diode 1 .. 65.36 mA, Rd 7 ohm, Izref 33.18 mA, 5 %
 //     -> 59.18 .. 65.29 ohm, low end OpenLoad, high end DiodeMinimum
 //   the same, the load never unplugged -> 40.56 .. 65.29 ohm, low end DiodeMaximum
 //   12 .. 15 V, 9 V, load 0 .. 20 mA, diode 5 .. 80 mA, Rd 10 ohm, Izref 42.5 mA, 5 %
 //     -> 74.01 .. 128.6 ohm; with Rd 0 .. 10 ohm -> 78.95 .. 114.3 ohm, both
 //        ends set at Rd 0 (1000 x 3 / 25 / 1.05 and 1000 x 6 / 80 / 0.95)
-//   24 V +-10 %, 12 V, load 0 .. 30 mA, diode 5 .. 200 mA, Rd 10 ohm, 5 %, spec 11.5 .. 12.5 V
+//   24 V +-10 %, 12 V, load 0 .. 30 mA, diode 5 .. 200 mA, Rd 10 ohm, 5 %, limits 11.5 .. 12.5 V
 //     -> 95.94 .. 116.59 ohm, OutputMaximum and OutputMinimum
-// An end that no R1 can keep (an output spec narrower than Uz's tolerance
+// An end that no R1 can keep (output limits narrower than Uz's tolerance
 // with Rd = 0, say) is 0 ohm for the high end and kLargestSearched for the
 // low end, never an infinity; the window is then not feasible.
 //   14 .. 16 V, 12 V, load 0 mA, diode 0 .. 50 mA -> 0 .. kLargestSearched, unboundedAbove
-//   7 .. 9 V, 5.1 V +-5 % (Uz), Rd 0, spec 5.1 V +-2 %, the load unplugged
+//   7 .. 9 V, 5.1 V +-5 % (Uz), Rd 0, limits 5.1 V +-2 %, the load unplugged
 //     -> not feasible, the low end kLargestSearched set by OutputMaximum
 struct BallastWindow {
     double low;
@@ -268,7 +268,7 @@ struct SupplyFirstDesign {
     // when that bound is not above 0 ohm or nothing bounds it.
     //   4.75 .. 5.25 V, 3.3 V +-6.06 % at 5 mA, Rd 95 ohm, 1 .. 47.62 mA,
     //   load 0 .. 20 mA, output 3.3 V +-5 %, E24 -> nearest 68 ohm, whose
-    //   verdict fails the output spec and finds Rd at 140 % of R1
+    //   verdict fails the output limits and finds Rd at 140 % of R1
     std::optional<double> nearest;
 
     // The window is feasible but holds no value of the series: the next finer
@@ -288,8 +288,8 @@ struct SupplyFirstDesign {
     // The Rd at which the diode's limits open the window: larger Rd widens
     // them (the diode's own slope takes part of the swing), so it is a least
     // Rd when rdMustRise. Given only when it is above the diode's own Rd and
-    // opens the whole window there, the output spec included (a larger Rd
-    // also spreads the output, so a spec may close what the limits open).
+    // opens the whole window there, the output limits included (a larger Rd
+    // also spreads the output, so the output limits may close what the diode's limits open).
     // None when Rd is a range: its lower end binds, not the part's Rd.
     std::optional<double> rdNeeded;
     bool rdMustRise = true;
@@ -306,9 +306,9 @@ struct SupplyFirstDesign {
 //        least diode current 2.486 mA, the open load 62.71 mA
 //   5.5 .. 5.7 V, 5.1 V, load 0 .. 10 mA, diode 1 .. 196.1 mA, Rd 7 ohm, E24
 //     -> window 0 .. 93.75 ohm, 120 values from 1 milliohm: 91 ohm
-//   24 V +-10 %, 12 V, load 0 .. 30 mA, diode 5 .. 200 mA, Rd 10 ohm, spec 11.5 .. 12.5 V
+//   24 V +-10 %, 12 V, load 0 .. 30 mA, diode 5 .. 200 mA, Rd 10 ohm, limits 11.5 .. 12.5 V
 //     -> window 95.94 .. 116.6 ohm, 100 and 110 ohm: 110 ohm (least current 57.05 mA)
-//   the same with a 2 % spec about 12 V and diode 5 .. 60 mA -> no window;
+//   the same with output limits of 2 % about 12 V and diode 5 .. 60 mA -> no window;
 //     the supply within 22.07 .. 25.93 V opens it
 //   12 .. 15 V, 9 V, load 0 .. 20 mA, diode 5 .. 80 mA, Rd 10 ohm, E24
 //     -> 120 ohm (6.654 mA at the worst corner); with Rd 0 .. 10 ohm -> 110 ohm,

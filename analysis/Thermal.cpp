@@ -73,7 +73,7 @@ std::optional<ThermalData> thermalData(const ZenerPart& part) {
 }
 
 double zenerVoltageAt(const HeatedDiode& heated, double junctionTemperature) {
-    return heated.diode.zenerVoltage + heated.coefficient * (junctionTemperature - heated.specTemperature) / 1000;
+    return heated.diode.zenerVoltage + heated.coefficient * (junctionTemperature - heated.testTemperature) / 1000;
 }
 
 SelfHeatedPoint selfHeatedPoint(double inputVoltage, double resistance, double loadCurrent, double ambient,

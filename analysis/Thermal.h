@@ -11,8 +11,8 @@
 //       TJ = TA + RthJA * PD,   PD = Vout * Iz / 1000   (W)
 //     where a datasheet gives only a derating (mW/K), RthJA = 1000 / derating.
 //   - The Zener voltage moves linearly with the junction temperature:
-//       Uz(TJ) = Uz(Tspec) + TC * (TJ - Tspec) / 1000
-//     with TC in mV/K (negative below about 5 V) and Tspec the temperature
+//       Uz(TJ) = Uz(Ttest) + TC * (TJ - Ttest) / 1000
+//     with TC in mV/K (negative below about 5 V) and Ttest the temperature
 //     the datasheet measures Vz at (25 C unless it says otherwise). The law
 //     is taken as linear without limit; whether a junction temperature is
 //     beyond the part's own limit is the caller's to judge.
@@ -36,7 +36,7 @@ struct ThermalData {
     // The temperature coefficient of Vz, mV/K; none where the datasheet
     // gives none.
     std::optional<CoefficientRange> coefficient;
-    double specTemperature = 25;  // Tspec, C
+    double testTemperature = 25;  // Ttest, C
 };
 
 // Where a figure the model uses comes from: the datasheet's own column, or
@@ -79,7 +79,7 @@ std::optional<double> deratedPower(const ThermalData& data, double ambient);
 // The thermal data of a catalogue part: its Ptot, derating, RthJA and
 // temperature coefficient (temperatureCoefficient's range), with the
 // rating's temperature read from its condition, the first "<=" followed by
-// a number of degrees ("TL<=50C lead 9.5mm" -> 50 C). Tspec is 25 C. None
+// a number of degrees ("TL<=50C lead 9.5mm" -> 50 C). Ttest is 25 C. None
 // where the row gives no Ptot or its condition no temperature. Where the
 // datasheet rates the part at its lead or tie-point temperature (the DO-41
 // and DO-35 series) that temperature is read as the ambient's, as if the
@@ -92,14 +92,14 @@ std::optional<ThermalData> thermalData(const ZenerPart& part);
 
 // A diode whose Uz at Izref moves with its junction temperature.
 struct HeatedDiode {
-    ZenerDiode diode;          // Uz at Tspec, Rd, Izref
+    ZenerDiode diode;          // Uz at Ttest, Rd, Izref
     double coefficient;        // TC, mV/K
-    double specTemperature;    // Tspec, C
+    double testTemperature;    // Ttest, C
     double thermalResistance;  // RthJA, K/W
 };
 
-// Uz(TJ) = Uz(Tspec) + TC (TJ - Tspec) / 1000, V.
-//   {12 V, TC 9.6 mV/K, Tspec 25 C} at 75 C -> 12.48 V;  at 0 C -> 11.76 V
+// Uz(TJ) = Uz(Ttest) + TC (TJ - Ttest) / 1000, V.
+//   {12 V, TC 9.6 mV/K, Ttest 25 C} at 75 C -> 12.48 V;  at 0 C -> 11.76 V
 double zenerVoltageAt(const HeatedDiode& heated, double junctionTemperature);
 
 enum class HeatingState {
@@ -179,26 +179,26 @@ struct TemperatureWorstCase {
 // Why corners suffice, and which. At one (Vin, R1, IL), Iz falls and Vout
 // rises with the diode's Uz (ZenerModel.h), so the extremes of both are the
 // extremes of Uz(TJ) = x over the box; x solves
-//     x = Uz(Tspec) + tc (TA - Tspec + RthJA P(x))
+//     x = Uz(Ttest) + tc (TA - Ttest + RthJA P(x))
 // with P(x) the node's dissipation at Uz = x. The settled point is stable,
 // 1 - tc RthJA P'(x) > 0, so:
 //   - In TA: TJ rises with TA (dTJ / dTA = 1 / (1 - RthJA dPD/dTJ) > 0), so
 //     x rises with TA where TC > 0 and falls where TC < 0: each end of the
 //     ambient range.
-//   - In TC: dx / dtc = (TJ - Tspec) / (1 - tc RthJA P'(x)), the sign of
-//     TJ - Tspec; and TJ never reaches Tspec unless it is there at TC = 0
-//     (TJ = Tspec gives x = Uz(Tspec), so TJ = TA + RthJA P(Uz(Tspec))), so the
-//     sign is that of TJ0 - Tspec, TJ0 the junction at TC = 0: the higher
+//   - In TC: dx / dtc = (TJ - Ttest) / (1 - tc RthJA P'(x)), the sign of
+//     TJ - Ttest; and TJ never reaches Ttest unless it is there at TC = 0
+//     (TJ = Ttest gives x = Uz(Ttest), so TJ = TA + RthJA P(Uz(Ttest))), so the
+//     sign is that of TJ0 - Ttest, TJ0 the junction at TC = 0: the higher
 //     coefficient raises Uz where the junction without a coefficient is
-//     above Tspec, lowers it where it is below.
+//     above Ttest, lowers it where it is below.
 // Moving TC to its better end and then TA to its better end never loses, so
 // both extremes are corners; the four corners are solved and compared. With
-// TC > 0 and the junction above Tspec at both ambients the highest Uz is at
+// TC > 0 and the junction above Ttest at both ambients the highest Uz is at
 // (TAmax, TCmax) and the lowest at (TAmin, TCmin); at TAmin with the
-// junction below Tspec (a cold ambient, little dissipation) the lowest is
-// at (TAmin, TCmax). With TC < 0 and the junction above Tspec at TAmax the
+// junction below Ttest (a cold ambient, little dissipation) the lowest is
+// at (TAmin, TCmax). With TC < 0 and the junction above Ttest at TAmax the
 // lowest Uz is at (TAmax, TCmin).
-//   24 V, 255 ohm, 0 mA, {12, 10, 32.5}, 100 K/W, Tspec 25 C; 0 .. 50 C, TC 0 .. 9.6 mV/K
+//   24 V, 255 ohm, 0 mA, {12, 10, 32.5}, 100 K/W, Ttest 25 C; 0 .. 50 C, TC 0 .. 9.6 mV/K
 //       -> lowest  Uz 12 V     at (0 C, 0 mV/K),    TJ 56.46 C, Vout 12.14 V, Iz 46.51 mA
 //          highest Uz 12.78 V  at (50 C, 9.6 mV/K), TJ 106.16 C, Vout 12.89 V, Iz 43.57 mA
 TemperatureWorstCase temperatureWorstCase(double inputVoltage, double resistance, double loadCurrent, double ambientLow,

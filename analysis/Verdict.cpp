@@ -28,8 +28,8 @@ const char* failureName(Failure failure) {
     switch (failure) {
     case Failure::DiodeBelowMinimum: return "diodeBelowMinimum";
     case Failure::DiodeAboveMaximum: return "diodeAboveMaximum";
-    case Failure::OutputBelowSpec: return "outputBelowSpec";
-    case Failure::OutputAboveSpec: return "outputAboveSpec";
+    case Failure::OutputBelowLimits: return "outputBelowLimits";
+    case Failure::OutputAboveLimits: return "outputAboveLimits";
     case Failure::ZenerPowerAboveRating: return "zenerPowerAboveRating";
     case Failure::ZenerPowerNoClass: return "zenerPowerNoClass";
     case Failure::R1PowerNoRating: return "r1PowerNoRating";

@@ -37,8 +37,8 @@ enum class Failure {
                             // Izmin 0 mA, what the diode lacks to conduct (-Iz on its line)
     DiodeAboveMaximum,      // the most diode current over the box is above Izmax (the open load
                             // included unless the load is never unplugged)
-    OutputBelowSpec,        // the lowest output over the box is below the spec's minimum
-    OutputAboveSpec,        // the highest output over the box is above the spec's maximum (the open
+    OutputBelowLimits,        // the lowest output over the box is below the output's lower limit
+    OutputAboveLimits,        // the highest output over the box is above the output's upper limit (the open
                             // load included unless the load is never unplugged)
     ZenerPowerAboveRating,  // the diode dissipates more than the rating given for it
     ZenerPowerNoClass,      // no Zener power class holds the diode's dissipation with its margin
@@ -78,11 +78,11 @@ inline constexpr double kHeadroomSmallShare = 0.1;   // (Vmin - Un) / Un below: 
 struct Verdict {
     // No failure: every loaded corner keeps the diode within its limits, the
     // open load too unless the load is never unplugged, the output within the
-    // spec when there is one, and every dissipation within a part that exists.
+    // limits when there is one, and every dissipation within a part that exists.
     // A corner is on a limit, not beyond it, within a part in 10^6 of the
     // design's largest current of the diode's limits (the window's singles
     // round that much) and within a part in 10^9 of its highest voltage of
-    // the output spec's ends: a design on a limit by design works.
+    // the ends of the output limits: a design on a limit by design works.
     // The failures come in the order of Failure, each at most once, at the
     // corner where it is broken most; of two corners equally bad, the loaded
     // one (a smallest load of 0 mA is the open load too).

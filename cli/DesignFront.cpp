@@ -53,7 +53,7 @@ std::string designErrorText(const EntryTexts& texts, const DesignAnswer& answer,
 }
 
 // The sheet's options of the command line, for every design: the parts, the
-// output spec (a tolerance about Un is each design's: outputTolerance) and
+// output limits (a tolerance about Un is each design's: outputTolerance) and
 // the open load.
 DesignLineOptions sheetOptions(const CommandLine& line) {
     DesignLineOptions options;
@@ -61,7 +61,7 @@ DesignLineOptions sheetOptions(const CommandLine& line) {
     if (line.resistorTolerance) analysis.resistorTolerance = *line.resistorTolerance / 100;
     analysis.zenerTolerance = line.zenerTolerance.value_or(0) / 100;
     analysis.zenerTestCurrent = line.zenerTestCurrent;
-    if (line.outputRange) analysis.outputSpec = OutputSpec{line.outputRange->first, line.outputRange->second};
+    if (line.outputRange) analysis.outputLimits = OutputLimits{line.outputRange->first, line.outputRange->second};
     if (line.outputTolerance) options.outputTolerance = *line.outputTolerance / 100;
     analysis.loadMayBeUnplugged = !line.loadNeverUnplugged;
     options.decimalMark = line.mark;

@@ -16,7 +16,7 @@ std::string entriesAnalysis(const EntryTexts& texts, const DesignLineOptions& op
     float un = 0;
     if (options.outputTolerance && tryReadEntry(texts[0], mark, un) == EntryProblem::None) {
         const double t = *options.outputTolerance;
-        analysis.outputSpec = OutputSpec{double(un) * (1 - t), double(un) * (1 + t)};
+        analysis.outputLimits = OutputLimits{double(un) * (1 - t), double(un) * (1 + t)};
     }
     float most = 0;
     float least = 0;

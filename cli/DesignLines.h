@@ -25,19 +25,19 @@ struct DesignLineOptions {
     bool json = false;         // one JSON object per line instead of tab-separated values
     bool sheet = false;        // the design sheet's numbers with every answer
     char decimalMark = '.';    // in the entries and the result texts
-    AnalysisOptions analysis;  // the parts' tolerances, test current, spec and open load for every sheet
-    // The output spec as a tolerance about each line's Un (E1), a fraction;
-    // none: analysis.outputSpec, if any, for every line.
+    AnalysisOptions analysis;  // the parts' tolerances, test current, limits and open load for every sheet
+    // The output limits as a tolerance about each line's Un (E1), a fraction;
+    // none: analysis.outputLimits, if any, for every line.
     std::optional<double> outputTolerance;
 };
 
 // The sheet's options for one design of the entries: `options.analysis`
-// with the output spec about E1 when `options.outputTolerance` is given, in
+// with the output limits about E1 when `options.outputTolerance` is given, in
 // `analysis`; an empty text, or what is wrong: the test current outside the
 // diode's current range E7 .. E6 (when both read and E7 is at most E6; an
 // entry that does not read, or a range the other way round, is the design's
 // own answer).
-//   E1 "12", tolerance 0.05                -> spec 11.4 .. 12.6 V
+//   E1 "12", tolerance 0.05                -> limits 11.4 .. 12.6 V
 //   E6 "40", E7 "5", test current 50 mA    -> "--zener-test-current 50 mA is outside the diode's current
 //                                             range, E7 5 mA to E6 40 mA"
 std::string entriesAnalysis(const EntryTexts& texts, const DesignLineOptions& options, AnalysisOptions& analysis);

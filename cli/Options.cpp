@@ -127,10 +127,10 @@ const std::vector<OptionSpec> kOptions = {
      "the diode's current range",
      [](CommandLine& l, const OptionValue& v) { l.zenerTestCurrent = v.number; }, NumberRule::Any, kSheetModes},
     {"--output-tolerance", nullptr, ValueKind::Number, "PCT", HelpSection::Sheet, 28,
-     "the output spec: Un +- PCT % at every corner",
+     "the output limits: Un +- PCT % at every corner",
      [](CommandLine& l, const OptionValue& v) { l.outputTolerance = v.number; }, NumberRule::Spread, kSheetModes},
     {"--output-range", nullptr, ValueKind::Range, "MIN:MAX", HelpSection::Sheet, 28,
-     "the output spec in V (not with --output-tolerance)",
+     "the output limits in V (not with --output-tolerance)",
      [](CommandLine& l, const OptionValue& v) { l.outputRange = v.range; }, NumberRule::Ordered, kSheetModes},
     {"--load-never-unplugged", nullptr, ValueKind::None, nullptr, HelpSection::Sheet, 0,
      "the load is always there: the open load\n"
@@ -285,7 +285,7 @@ const std::vector<OptionSpec> kOptions = {
     {"--choose-diode", nullptr, ValueKind::None, "[SERIES,...]", HelpSection::SupplyFirst, 31,
      "instead of a diode: try every part\n"
      "of the catalogue whose Vz fits the output (Vz min .. Vz max\n"
-     "within the output spec, or Un within it without one), each\n"
+     "within the output limits, or Un within it without one), each\n"
      "as --diode PART designs it; the parts that work ranked by\n"
      "the least dissipation (diode and R1 at their worst), then\n"
      "the most margin. SERIES, the entries: the series to try,\n"

@@ -14,7 +14,7 @@
 // decimal mark in force (--decimal-mark wherever it stands, else the
 // locale's): a number written with the other mark is refused with the hint
 // the entries give. Every number must be finite; a tolerance is a percentage
-// from 0 to below 100 (an output spec's above 0). A MIN:MAX of the supply-first
+// from 0 to below 100 (an output tolerance above 0). A MIN:MAX of the supply-first
 // design (--supply, --load, --zener-current) the wrong way round is refused by
 // its request's check, in the words every front end gives; --output-range,
 // which the window's sheet takes too, is refused here.
@@ -124,7 +124,7 @@ enum class NumberRule {
     Any,
     Ordered,     // a range's MIN at most its MAX: "--output-range 5.3:4.9" is refused
     Percent,     // a tolerance: from 0 to below 100
-    Spread,      // a spec's tolerance: above 0 and below 100, a spec of 0 % being no range
+    Spread,      // the output tolerance: above 0 and below 100, 0 % being no range
     Deviations,  // each at least 0, the lower below 100: "--supply-deviation 5:150"
 };
 

@@ -21,7 +21,7 @@
 namespace {
 
 // What every supply-first request of the options takes: the series, the
-// tolerances, the test current, the output spec, the pick and whether the
+// tolerances, the test current, the output limits, the pick and whether the
 // load may be unplugged.
 SupplyRanges partsOf(const CommandLine& line) {
     SupplyRanges parts;
@@ -30,7 +30,7 @@ SupplyRanges partsOf(const CommandLine& line) {
     parts.zenerTolerance = line.zenerTolerance.value_or(0);
     parts.zenerTestCurrent = line.zenerTestCurrent;
     parts.outputTolerance = line.outputTolerance;
-    if (line.outputRange) parts.outputRange = OutputSpec{line.outputRange->first, line.outputRange->second};
+    if (line.outputRange) parts.outputRange = OutputLimits{line.outputRange->first, line.outputRange->second};
     parts.pick = line.pick.value_or(ResistorPick::LeastPower);
     parts.loadMayBeUnplugged = !line.loadNeverUnplugged;
     return parts;

@@ -15,7 +15,7 @@
 int answerSupplyFirst(const CommandLine& line, char mark);
 
 // --choose-diode: every catalogue part whose Vz fits --output tried for the
-// supply-first design of `line`'s supply, load, output spec, series, pick and
+// supply-first design of `line`'s supply, load, output limits, series, pick and
 // R1 tolerance (chooseDiode, DiodeChoice.h); the ranking as text, or as JSON
 // with --json. The entries are the series to try, comma-separated. The
 // exit code; a diode's option among the options is a usage error:
@@ -24,7 +24,7 @@ int answerSupplyFirst(const CommandLine& line, char mark);
 int answerChooseDiode(const CommandLine& line);
 
 // The supply-first batch on standard input and output, with the series, the
-// tolerances, the test current, the output spec, the pick, the open load and
+// tolerances, the test current, the output limits, the pick, the open load and
 // the decimal mark of `line`: the exit code. Throws std::system_error when
 // reading or writing fails (Batch.h).
 int answerSupplyFirstBatch(const CommandLine& line);

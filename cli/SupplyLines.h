@@ -28,7 +28,7 @@
 class SupplyLines final : public LineAnswerer {
 public:
     // `parts`: the series, the tolerances, the test current, the output
-    // spec, the pick and the open load that every line's request takes; its
+    // limits, the pick and the open load that every line's request takes; its
     // ranges are the line's. `sheet`: the supply-first and circuit members
     // as name=value fields after the TSV. `mark`: the decimal mark of the
     // columns.

@@ -298,13 +298,13 @@ std::string supplyJson(const SupplyFirstDesign& design) {
         if (std::strcmp(m.name, "r1Chosen") == 0) object.key("series").string(seriesName(design.request.series));
     }
     object.key("pick").string(pickName(design.request.pick));
-    if (design.request.outputSpec) {
-        JsonWriter spec('{');
-        spec.key("min").number(design.request.outputSpec->min);
-        spec.key("max").number(design.request.outputSpec->max);
-        object.key("outputSpec").json(spec.done());
+    if (design.request.outputLimits) {
+        JsonWriter limits('{');
+        limits.key("min").number(design.request.outputLimits->min);
+        limits.key("max").number(design.request.outputLimits->max);
+        object.key("outputLimits").json(limits.done());
     } else {
-        object.key("outputSpec").null();
+        object.key("outputLimits").null();
     }
     object.key("loadMayBeUnplugged").boolean(design.request.loadMayBeUnplugged);
     object.key("r1MinSetBy").string(windowBoundName(design.window.lowSetBy));

@@ -92,7 +92,7 @@ std::string designTsv(const DesignAnswer& answer);
 // The supply-first answer as one JSON object on one line: "mode":
 // "supply-first", "outcome", supplyMembers (r1Max null when unbounded, the
 // flags true or false) with "series" after r1Chosen, then "pick",
-// "outputSpec" ({"min":..,"max":..} or null), "loadMayBeUnplugged",
+// "outputLimits" ({"min":..,"max":..} or null), "loadMayBeUnplugged",
 // "r1MinSetBy" and "r1MaxSetBy" (windowBoundName), "others", "finerSeries",
 // "candidates" (each {"resistance","chosen","margin","zenerCurrentLowest",
 // "zenerCurrentHighest","outputVoltageMin","outputVoltageMax","zenerPowerMax",

@@ -102,7 +102,7 @@ std::string spiceNetlist(const RegulatorCircuit& c, const std::string& title) {
     n << "* Uz " << d.zenerVoltage << " V at Izref " << j.ibv << " A, Rd " << d.dynamicResistance << " ohm\n";
     n << ".model dzener d(bv=" << j.bv << " ibv=" << j.ibv << " rs=" << j.rs << " n=" << j.nbv << " nbv=" << j.nbv
       << ")\n";
-    if (c.outputSpec) n << "* the output kept within " << c.outputSpec->min << " .. " << c.outputSpec->max << " V\n";
+    if (c.outputLimits) n << "* the output kept within " << c.outputLimits->min << " .. " << c.outputLimits->max << " V\n";
     if (!c.loadMayBeUnplugged) n << "* the load is never unplugged: no open-load instances\n";
     n << "v1 in 0 dc " << c.inputVoltageNominal << "\n";
 
@@ -127,7 +127,7 @@ std::string spiceNetlist(const RegulatorCircuit& c, const std::string& title) {
         instances.push_back({"ms", "zpwl", rBottom, c.loadSmallest, kneeVoltage(bottom)});
         if (open) instances.push_back({"mo", "zpwl", rBottom, 0, kneeVoltage(bottom)});
     }
-    if (c.outputSpec) {
+    if (c.outputLimits) {
         instances.push_back({"lv", "zpwl", rTop, c.loadLargest, kneeVoltage(bottom)});
         instances.push_back({"hv", "zpwl", rBottom, open ? 0 : c.loadSmallest, kneeVoltage(top)});
     }

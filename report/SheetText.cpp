@@ -248,11 +248,11 @@ std::string itemText(const Lines& out, const VerdictItem& item, const CircuitAna
         text = "the diode's current " + out.milliamperes(item.by) + " above its maximum of " +
                out.milliamperes(item.limit);
         break;
-    case Failure::OutputBelowSpec:
-        text = "the output " + out.millivolts(item.by) + " below the spec's minimum of " + out.volts(item.limit);
+    case Failure::OutputBelowLimits:
+        text = "the output " + out.millivolts(item.by) + " below the output's lower limit of " + out.volts(item.limit);
         break;
-    case Failure::OutputAboveSpec:
-        text = "the output " + out.millivolts(item.by) + " above the spec's maximum of " + out.volts(item.limit);
+    case Failure::OutputAboveLimits:
+        text = "the output " + out.millivolts(item.by) + " above the output's upper limit of " + out.volts(item.limit);
         break;
     case Failure::ZenerPowerAboveRating:
         text = "the diode dissipating " + out.watts(item.by) + " above its rating of " + out.watts(item.limit);
@@ -303,7 +303,7 @@ void verdictLines(Lines& out, const RegulatorCircuit& c, const CircuitAnalysis& 
     if (v.works) {
         std::string works = "Works: the diode stays within its limits at every corner over the tolerances";
         works += c.loadMayBeUnplugged ? ", the load unplugged included" : "";
-        if (c.outputSpec) works += ", the output within " + out.range(c.outputSpec->min, c.outputSpec->max, "V");
+        if (c.outputLimits) works += ", the output within " + out.range(c.outputLimits->min, c.outputLimits->max, "V");
         out.add(2, works + ", and every part within a rating.");
     } else {
         out.add(2, "Does not work:");
@@ -323,14 +323,14 @@ void verdictLines(Lines& out, const RegulatorCircuit& c, const CircuitAnalysis& 
     }
 }
 
-// What the verdict checks beyond the diode's limits: the output spec, or that
+// What the verdict checks beyond the diode's limits: the output limits, or that
 // none was given; whether the open load is a corner.
-void specLines(Lines& out, const std::optional<OutputSpec>& spec, bool loadMayBeUnplugged) {
-    if (spec) {
+void limitsLines(Lines& out, const std::optional<OutputLimits>& limits, bool loadMayBeUnplugged) {
+    if (limits) {
         out.add(2,
-                "Output spec " + out.range(spec->min, spec->max, "V") + ", kept at every corner over the tolerances");
+                "Output limits " + out.range(limits->min, limits->max, "V") + ", kept at every corner over the tolerances");
     } else {
-        out.add(2, "No output spec was given: the output is not checked.");
+        out.add(2, "No output limits were given: the output is not checked.");
     }
     out.add(2, loadMayBeUnplugged ? "The load may be unplugged: the open load is a corner."
                                   : "The load is never unplugged: the open load is not checked.");
@@ -385,7 +385,7 @@ std::string computedText(const ComputedSheet& s, char mark) {
                    out.percent(s.deviationUpper));
     out.add(2, "R1 = " + out.ohms(c.ballastResistance) + ", the window's value");
     diodeLine(out, c, s.zenerTestCurrentGiven);
-    specLines(out, c.outputSpec, c.loadMayBeUnplugged);
+    limitsLines(out, c.outputLimits, c.loadMayBeUnplugged);
     if (s.rdShare > kRdShareNoted) {
         out.add(2, "NOTE: Rd is " + out.percent(s.rdShare) +
                        " of R1; the window's R1 and Kstab assume it small against R1, so the corners "
@@ -537,8 +537,8 @@ std::vector<SheetMember> circuitMembers(const RegulatorCircuit& c, const Circuit
         {"outputVoltageMin", a.outputVoltageMin},
         {"outputVoltageMax", a.outputVoltageMax},
         {"outputSwing", a.outputVoltageMax - a.outputVoltageMin},
-        {"outputSpecMin", c.outputSpec ? std::optional<double>(c.outputSpec->min) : std::nullopt},
-        {"outputSpecMax", c.outputSpec ? std::optional<double>(c.outputSpec->max) : std::nullopt},
+        {"outputLimitMin", c.outputLimits ? std::optional<double>(c.outputLimits->min) : std::nullopt},
+        {"outputLimitMax", c.outputLimits ? std::optional<double>(c.outputLimits->max) : std::nullopt},
         booleanMember("loadMayBeUnplugged", c.loadMayBeUnplugged),
         {"r1Power", a.r1PowerMax},
         {"r1PowerRating", a.r1PowerRating},
@@ -600,8 +600,8 @@ const char* windowBoundWords(WindowBound bound) {
     case WindowBound::DiodeMinimum: return "the diode's minimum current at the lowest input and the largest load";
     case WindowBound::DiodeMaximum: return "the diode's maximum current at the highest input and the smallest load";
     case WindowBound::OpenLoad: return "the diode's maximum current with the load unplugged at the highest input";
-    case WindowBound::OutputMinimum: return "the output spec's minimum at the lowest input and the largest load";
-    case WindowBound::OutputMaximum: return "the output spec's maximum at the highest input";
+    case WindowBound::OutputMinimum: return "the output's lower limit at the lowest input and the largest load";
+    case WindowBound::OutputMaximum: return "the output's upper limit at the highest input";
     }
     return "nothing";
 }
@@ -795,11 +795,11 @@ std::string formatSupplyText(const SupplyFirstDesign& d, char mark) {
     }
     diode += ", Uz +-" + out.percent(c.tolerances.zener);
     out.add(2, diode);
-    specLines(out, r.outputSpec, r.loadMayBeUnplugged);
+    limitsLines(out, r.outputLimits, r.loadMayBeUnplugged);
 
     const std::string keeps =
         std::string("; it keeps the diode within its limits at every corner, over the tolerances") +
-        (r.outputSpec ? ", and the output within the spec" : "");
+        (r.outputLimits ? ", and the output within its limits" : "");
     if (d.window.feasible) {
         const bool unbounded = d.window.unboundedAbove || !std::isfinite(d.window.high);
         std::string window;

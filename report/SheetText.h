@@ -73,7 +73,7 @@ std::string formatVerdictText(const RegulatorCircuit& circuit, const CircuitAnal
 // verdict at the chosen or given R1 (with an empty window at the nearest
 // standard value, named; with no value to judge, that it does not work);
 // whether R1 was given (with its tolerance, in or outside the window) or
-// chosen (by which pick, with what margin); the output spec or that none was
+// chosen (by which pick, with what margin); the output limits or that none was
 // given; whether the open load is a corner; the window of R1 with what sets
 // each end (a stated limit where nothing bounds it above); the candidates
 // table (formatCandidatesTable) and how many more values the window holds;
@@ -132,7 +132,7 @@ std::vector<SheetMember> sheetMembers(const DesignSheet& sheet);
 //   the tolerances), openLoadOutputVoltage, openLoadZenerPower,
 //   openLoadExcessCurrent, zenerPowerMax, zenerPowerClass, zenerPowerRating,
 //   zenerPowerShare, outputVoltageMin, outputVoltageMax, outputSwing,
-//   outputSpecMin, outputSpecMax, loadMayBeUnplugged, r1Power,
+//   outputLimitMin, outputLimitMax, loadMayBeUnplugged, r1Power,
 //   r1PowerRating, r1VoltageMax, r1VoltageLimit, r1VoltageTooHigh,
 //   r1InSeriesNeeded, shortedR1Power, shortedR1PowerRating,
 //   shortedCoveredByRating, efficiency, diodeOffAtACorner, r1PowerTooHigh,
@@ -148,7 +148,7 @@ std::vector<SheetMember> verdictMembers(const Verdict& verdict);
 
 // A verdict item's by and limit in SI units: the diode's currents from mA to
 // A, volts and watts as they are.
-//   {DiodeBelowMinimum, ..., 1.2, 5} -> 0.0012, 0.005;   {OutputAboveSpec, ..., 0.05, 3.465} -> 0.05, 3.465
+//   {DiodeBelowMinimum, ..., 1.2, 5} -> 0.0012, 0.005;   {OutputAboveLimits, ..., 0.05, 3.465} -> 0.05, 3.465
 double verdictItemSi(Failure what, double value);
 
 // The supply-first numbers: r1Min, r1Max (none when unbounded above),

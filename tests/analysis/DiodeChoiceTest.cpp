@@ -27,7 +27,7 @@ struct ChoiceCase {
     double output;
     double loadMin, loadMax;
     std::optional<double> outputTolerance;  // %
-    std::optional<OutputSpec> outputRange;
+    std::optional<OutputLimits> outputRange;
     std::vector<std::string> series;
     ResistorSeries resistors = ResistorSeries::E24;
     ResistorPick pick = ResistorPick::LeastPower;
@@ -68,12 +68,12 @@ struct Found {
 
 // Every part of the catalogue designed as --diode designs it: Un from the
 // figures, Uz's tolerance in %, Izref IzT, Izmin, Izmax beside the rating
-// only where IzM set it, Rd from 0 to ZzT; the spec as fixed volts about the
+// only where IzM set it, Rd from 0 to ZzT; the limits as fixed volts about the
 // question's Un. Those whose chosen value works, sorted.
 std::vector<Found> bruteForce(const ChoiceCase& row) {
-    std::optional<OutputSpec> spec = row.outputRange;
+    std::optional<OutputLimits> limits = row.outputRange;
     if (row.outputTolerance) {
-        spec = OutputSpec{row.output - row.output * *row.outputTolerance / 100,
+        limits = OutputLimits{row.output - row.output * *row.outputTolerance / 100,
                           row.output + row.output * *row.outputTolerance / 100};
     }
     std::vector<Found> found;
@@ -86,7 +86,7 @@ std::vector<Found> bruteForce(const ChoiceCase& row) {
             continue;
         }
         if (!part.vzMin || !part.vzMax) continue;
-        const bool fits = spec ? *part.vzMin >= spec->min * (1 - 1e-9) && *part.vzMax <= spec->max * (1 + 1e-9)
+        const bool fits = limits ? *part.vzMin >= limits->min * (1 - 1e-9) && *part.vzMax <= limits->max * (1 + 1e-9)
                                : *part.vzMin <= row.output && row.output <= *part.vzMax;
         if (!fits) continue;
         const DiodeFigures figures = diodeFigures(fromPart(part), row.ambientHigh);
@@ -98,7 +98,7 @@ std::vector<Found> bruteForce(const ChoiceCase& row) {
         r.rdMin = 0;
         r.zenerTolerance = figures.zenerTolerance * 100;
         r.zenerTestCurrent = figures.testCurrent;
-        r.outputRange = spec;
+        r.outputRange = limits;
         r.pick = row.pick;
         const SupplyFirstRequest request = fromRanges(r);
         if (!supplyRequestProblem(request).empty()) continue;
@@ -118,10 +118,10 @@ const ChoiceCase kCases[] = {
     {"Rail24VTo12V", SupplyVoltage::about(24, 5, 5), 12, 0, 30, std::nullopt, std::nullopt, {}},
     {"Usb5VTo3V3Within10Percent", SupplyVoltage::between(4.75, 5.25), 3.3, 0, 10, 10, std::nullopt, {}},
     {"Rail12VTo5V1Within4V7To5V5TwoSeries", SupplyVoltage::about(12, 5, 5), 5.1, 0, 15, std::nullopt,
-     OutputSpec{4.7, 5.5}, {"bzx84c", "1N4728A-1N4764A"}},
+     OutputLimits{4.7, 5.5}, {"bzx84c", "1N4728A-1N4764A"}},
     {"Rail12VTo5V1Within10Percent", SupplyVoltage::about(12, 5, 5), 5.1, 0, 5, 10, std::nullopt, {}},
     {"Rail15VTo9V1MostMarginE96At70C", SupplyVoltage::between(13, 16), 9.1, 2, 20, std::nullopt,
-     OutputSpec{8.4, 9.8}, {}, ResistorSeries::E96, ResistorPick::MostMargin, 70},
+     OutputLimits{8.4, 9.8}, {}, ResistorSeries::E96, ResistorPick::MostMargin, 70},
 };
 
 class DiodeChoiceSearch : public testing::TestWithParam<ChoiceCase> {};
@@ -165,34 +165,34 @@ TEST_P(DiodeChoiceSearch, SameWorkingPartsOrderAndR1AsTheBruteForce) {
 INSTANTIATE_TEST_SUITE_P(Questions, DiodeChoiceSearch, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<ChoiceCase>& question) { return std::string(question.param.name); });
 
-// ---- The fit: Vz min .. Vz max within the spec, or Un within them.
+// ---- The fit: Vz min .. Vz max within its limits, or Un within them.
 
 struct FitCase {
     const char* part;
     double output;
-    std::optional<OutputSpec> spec;
+    std::optional<OutputLimits> limits;
     bool fits;
 };
 
-TEST(DiodeChoiceFit, VzRangeWithinTheSpecOrAroundUn) {
+TEST(DiodeChoiceFit, VzRangeWithinTheLimitsOrAroundUn) {
     const FitCase cases[] = {
         {"1N4733A", 5.1, std::nullopt, true},                          // 4.845 .. 5.355 V around 5.1 V
         {"1N4733A", 5.355, std::nullopt, true},                        // Un on the top end
         {"1N4733A", 5.36, std::nullopt, false},                        // just above it
         {"1N4734A", 5.1, std::nullopt, false},                         // 5.6 V part
-        {"1N4733A", 5.1, OutputSpec{4.845, 5.355}, true},              // the ends included
-        {"1N4733A", 5.1, OutputSpec{5.1 * 0.95, 5.1 * 1.05}, true},    // 5 % computed
-        {"1N4733A", 5.1, OutputSpec{4.9, 5.355}, false},               // Vz min below the spec
-        {"BZX84C5V1", 5.1, OutputSpec{5.1 * 0.95, 5.1 * 1.05}, false}, // 4.8 .. 5.4 V: wider
-        {"BZX84C5V1", 5.1, OutputSpec{4.7, 5.5}, true},
+        {"1N4733A", 5.1, OutputLimits{4.845, 5.355}, true},              // the ends included
+        {"1N4733A", 5.1, OutputLimits{5.1 * 0.95, 5.1 * 1.05}, true},    // 5 % computed
+        {"1N4733A", 5.1, OutputLimits{4.9, 5.355}, false},               // Vz min below the limits
+        {"BZX84C5V1", 5.1, OutputLimits{5.1 * 0.95, 5.1 * 1.05}, false}, // 4.8 .. 5.4 V: wider
+        {"BZX84C5V1", 5.1, OutputLimits{4.7, 5.5}, true},
         {"1N4760A", 68, std::nullopt, false},                          // no Vz in its row
     };
     for (const FitCase& row : cases) {
         const ZenerPart* part = findPart(row.part);
         ASSERT_NE(part, nullptr) << row.part;
-        EXPECT_EQ(fitsOutput(*part, row.output, row.spec), row.fits)
-            << row.part << " Un " << row.output << " spec "
-            << (row.spec ? std::to_string(row.spec->min) + ".." + std::to_string(row.spec->max) : "none");
+        EXPECT_EQ(fitsOutput(*part, row.output, row.limits), row.fits)
+            << row.part << " Un " << row.output << " limits "
+            << (row.limits ? std::to_string(row.limits->min) + ".." + std::to_string(row.limits->max) : "none");
     }
 }
 
@@ -200,14 +200,14 @@ TEST(DiodeChoiceFit, ToleranceBecomesVoltsAboutTheQuestionsUn) {
     SupplyRanges r;
     r.output = 3.3;
     r.outputTolerance = 10;
-    const std::optional<OutputSpec> spec = fixedOutputSpec(r);
-    ASSERT_TRUE(spec);
-    EXPECT_DOUBLE_EQ(spec->min, 2.97);
-    EXPECT_DOUBLE_EQ(spec->max, 3.63);
+    const std::optional<OutputLimits> limits = fixedOutputLimits(r);
+    ASSERT_TRUE(limits);
+    EXPECT_DOUBLE_EQ(limits->min, 2.97);
+    EXPECT_DOUBLE_EQ(limits->max, 3.63);
     r.outputTolerance.reset();
-    EXPECT_FALSE(fixedOutputSpec(r));
-    r.outputRange = OutputSpec{3.1, 3.5};
-    EXPECT_EQ(fixedOutputSpec(r)->min, 3.1);
+    EXPECT_FALSE(fixedOutputLimits(r));
+    r.outputRange = OutputLimits{3.1, 3.5};
+    EXPECT_EQ(fixedOutputLimits(r)->min, 3.1);
 }
 
 // ---- What is not tried, and a question no part answers.

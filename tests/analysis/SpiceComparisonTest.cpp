@@ -70,7 +70,7 @@ std::vector<SpiceDesign> designs() {
     AnalysisOptions testCurrent;
     testCurrent.zenerTestCurrent = 10;
     AnalysisOptions rangeNeverUnplugged = tolerant;
-    rangeNeverUnplugged.outputSpec = OutputSpec{8.5, 9.5};
+    rangeNeverUnplugged.outputLimits = OutputLimits{8.5, 9.5};
     rangeNeverUnplugged.loadMayBeUnplugged = false;
     SupplyFirstRequest battery =
         fromRanges(ranges(SupplyVoltage::between(7, 9), 5.1, 30, 30, 1, zenerCurrentFromPower(0.5, 5.1), 7));
@@ -183,7 +183,7 @@ void expectCornersAsTheSheets(const SpiceDesign& design, const SpiceRun& spice) 
     }
 
     // With an output range, the lowest and the highest output over the box.
-    if (c.outputSpec) {
+    if (c.outputLimits) {
         const double lowest = printed(spice, "low", "vout_lv");
         const double highest = printed(spice, "high", "vout_hv");
         const BoxedPoint& top = c.loadMayBeUnplugged ? a.openLoad : a.highInputSmallestLoad;
@@ -266,10 +266,10 @@ std::optional<SpiceFigure> spiceFigure(const VerdictItem& item, const RegulatorC
             return SpiceFigure{current("high", box ? "mo" : "bo"), true, "no load, high input"};
         }
         return std::nullopt;
-    case Failure::OutputBelowSpec:
+    case Failure::OutputBelowLimits:
         if (item.corner != Corner::LowInputLargestLoad) return std::nullopt;
         return SpiceFigure{output("low", "lv"), false, "vout_lv, low input"};
-    case Failure::OutputAboveSpec: return SpiceFigure{output("high", "hv"), true, "vout_hv, high input"};
+    case Failure::OutputAboveLimits: return SpiceFigure{output("high", "hv"), true, "vout_hv, high input"};
     case Failure::ZenerPowerAboveRating: {
         // Vout Iz where the diode takes the most current: R1 at the bottom,
         // and Uz too, which is the hottest corner only when Uz has no tolerance.
@@ -283,7 +283,7 @@ std::optional<SpiceFigure> spiceFigure(const VerdictItem& item, const RegulatorC
         // The lowest output at the highest input: R1 at the top, Uz at the
         // bottom, the largest load; xll is that when Uz has no tolerance.
         if (item.corner != Corner::HighInputLargestLoad) return std::nullopt;
-        const char* instance = !box ? "bl" : c.outputSpec ? "lv" : c.tolerances.zener == 0 ? "ll" : nullptr;
+        const char* instance = !box ? "bl" : c.outputLimits ? "lv" : c.tolerances.zener == 0 ? "ll" : nullptr;
         if (!instance) return std::nullopt;
         return SpiceFigure{c.inputVoltageMax - output("high", instance), true,
                            std::string("Vin - vout_") + instance + ", high input"};
@@ -317,7 +317,7 @@ std::vector<Failure> whats(const std::vector<VerdictItem>& items) {
 std::vector<VerdictCase> verdictCases() {
     const std::vector<Failure> shorted = {Failure::ShortedR1PowerAboveRating};
     AnalysisOptions narrowRange;
-    narrowRange.outputSpec = OutputSpec{8.95, 9.05};
+    narrowRange.outputLimits = OutputLimits{8.95, 9.05};
     SupplyRanges battery = ranges(SupplyVoltage::between(7, 9), 5.1, 30, 30, 1, std::nullopt, 7);
     battery.zenerPower = 0.5;
     SupplyRanges tooLarge = battery;
@@ -359,11 +359,11 @@ std::vector<VerdictCase> verdictCases() {
         // The window's own example breaks its diode's maximum with the load
         // unplugged as well as the range of 8.95 .. 9.05 V.
         {windowDesign("window-narrow-range", {9, 20, 5, 10, 10, 40, 5, 10}, narrowRange),
-         {Failure::DiodeAboveMaximum, Failure::OutputBelowSpec, Failure::OutputAboveSpec},
+         {Failure::DiodeAboveMaximum, Failure::OutputBelowLimits, Failure::OutputAboveLimits},
          shorted},
         {supplyDesign("output-tolerance-kept", fromRanges(tolerance)), {}, shorted},
         {supplyDesign("output-tolerance-broken", fromRanges(toleranceBroken)),
-         {Failure::OutputBelowSpec, Failure::OutputAboveSpec},
+         {Failure::OutputBelowLimits, Failure::OutputAboveLimits},
          shorted},
         // Shorted, R1 takes (420 / 408)^2 of what it does in use: the same part.
         {supplyDesign("mains-r1-voltage", fromRanges(mains)), {Failure::R1VoltageAboveLimit}, {}},
@@ -415,9 +415,9 @@ TEST(SpiceComparison, VerdictsHoldInNgspicesOperatingPoints) {
                         most, "");
             EXPECT_GE(least, c.zenerCurrentMin * (1 - 1e-3)) << design.name << ": ngspice's least diode current";
             EXPECT_LE(most, c.zenerCurrentMax * (1 + 1e-3)) << design.name << ": ngspice's most diode current";
-            if (c.outputSpec) {
-                EXPECT_GE(printed(run, "low", "vout_lv"), c.outputSpec->min * (1 - 1e-3)) << design.name;
-                EXPECT_LE(printed(run, "high", "vout_hv"), c.outputSpec->max * (1 + 1e-3)) << design.name;
+            if (c.outputLimits) {
+                EXPECT_GE(printed(run, "low", "vout_lv"), c.outputLimits->min * (1 - 1e-3)) << design.name;
+                EXPECT_LE(printed(run, "high", "vout_hv"), c.outputLimits->max * (1 + 1e-3)) << design.name;
             }
         }
     }

@@ -209,7 +209,7 @@ RegulatorCircuit sweptCircuit(const ZenerDiode& d, std::size_t index) {
     c.inputVoltageMax = 1.95 * d.zenerVoltage;
     c.ballastResistance = 1000 * (c.inputVoltageMin - d.zenerVoltage) / (1.5 * d.referenceCurrent);
     if (index % 3 == 1) c.tolerances = {0.05, 0.02};
-    if (index % 4 == 2) c.outputSpec = OutputSpec{0.97 * d.zenerVoltage, 1.03 * d.zenerVoltage};
+    if (index % 4 == 2) c.outputLimits = OutputLimits{0.97 * d.zenerVoltage, 1.03 * d.zenerVoltage};
     c.loadMayBeUnplugged = index % 5 != 3;
     return c;
 }

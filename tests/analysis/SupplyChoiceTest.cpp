@@ -1,4 +1,4 @@
-// The supply-first window with the open load and an output spec as corners,
+// The supply-first window with the open load and output limits as corners,
 // found again by bisection on the boxed model; the standard value the pick
 // chooses, against a search of the whole series from 1 milliohm to 10
 // gigaohm that checks every value with analyseCircuit; a given R1.
@@ -23,11 +23,11 @@ std::string describe(const SupplyFirstRequest& r) {
     char text[400];
     std::snprintf(text, sizeof text,
                   "supply %.9g..%.9g Un %.9g load %.9g..%.9g diode %.9g..%.9g Rd %.9g tol R %.3g Uz %.3g Izref %.9g "
-                  "spec %.9g..%.9g unplugged %d pick %s %s",
+                  "limits %.9g..%.9g unplugged %d pick %s %s",
                   r.supplyMin, r.supplyMax, r.outputVoltage, r.loadMin, r.loadMax, r.zenerCurrentMin, r.zenerCurrentMax,
                   r.dynamicResistance, r.resistorTolerance.value_or(-1), r.zenerTolerance,
-                  r.zenerTestCurrent.value_or(-1), r.outputSpec ? r.outputSpec->min : 0,
-                  r.outputSpec ? r.outputSpec->max : 0, r.loadMayBeUnplugged ? 1 : 0, pickName(r.pick),
+                  r.zenerTestCurrent.value_or(-1), r.outputLimits ? r.outputLimits->min : 0,
+                  r.outputLimits ? r.outputLimits->max : 0, r.loadMayBeUnplugged ? 1 : 0, pickName(r.pick),
                   seriesName(r.series));
     return text;
 }
@@ -45,7 +45,7 @@ struct CornerChecks {
         return p.state == NodeState::Regulating && p.zenerCurrent >= c.zenerCurrentMin;
     }
     bool lowestOutputKept(double r) const {
-        return !c.outputSpec || at(c.inputVoltageMin, r, c.loadLargest).outputVoltageLowest >= c.outputSpec->min;
+        return !c.outputLimits || at(c.inputVoltageMin, r, c.loadLargest).outputVoltageLowest >= c.outputLimits->min;
     }
     // Those that a smaller R1 breaks: the most current, loaded and unplugged,
     // and the highest output.
@@ -57,7 +57,7 @@ struct CornerChecks {
     }
     bool highestOutputKept(double r) const {
         const double load = c.loadMayBeUnplugged ? 0 : c.loadSmallest;
-        return !c.outputSpec || at(c.inputVoltageMax, r, load).outputVoltageHighest <= c.outputSpec->max;
+        return !c.outputLimits || at(c.inputVoltageMax, r, load).outputVoltageHighest <= c.outputLimits->max;
     }
     bool upper(double r) const { return leastCurrentKept(r) && lowestOutputKept(r); }
     bool lower(double r) const { return mostCurrentKept(r) && openLoadKept(r) && highestOutputKept(r); }
@@ -72,7 +72,7 @@ double bisect(double holds, double fails, Predicate predicate) {
     return (holds + fails) / 2;
 }
 
-// A request of the grid: a supply, a diode, a load, an output spec.
+// A request of the grid: a supply, a diode, a load, output limits.
 SupplyFirstRequest request(double vmin, double vmax, double un, double loadMin, double loadMax, double izMin,
                            double izMax, double rd) {
     return fromRanges(ranges(SupplyVoltage::between(vmin, vmax), un, loadMin, loadMax, izMin, izMax, rd));
@@ -88,9 +88,9 @@ SupplyFirstRequest request(double vmin, double vmax, double un, double loadMin, 
 // both inside the diode's own window 70.66 .. 287.76 ohm. E24 has 100 and 110
 // there; the least current at 110 ohm is 1000 (21.6 - 10.975 - 0.1155 x 30) /
 // (115.5 + 10) = 57.05 mA, above 1.1 x 5 mA: 110 ohm dissipates least.
-TEST(SupplyWindow, OutputSpecBoundsByHand) {
+TEST(SupplyWindow, OutputLimitsBoundsByHand) {
     SupplyFirstRequest r = request(21.6, 26.4, 12, 0, 30, 5, 200, 10);
-    r.outputSpec = OutputSpec{11.5, 12.5};
+    r.outputLimits = OutputLimits{11.5, 12.5};
     const SupplyFirstDesign d = designFromSupply(r);
     ASSERT_TRUE(d.window.feasible);
     EXPECT_NEAR(d.window.high, 10100 / 82.5 / 1.05, 1e-9);
@@ -105,9 +105,9 @@ TEST(SupplyWindow, OutputSpecBoundsByHand) {
     EXPECT_GE(d.analysis->outputVoltageMin, 11.5);
     EXPECT_LE(d.analysis->openLoad.outputVoltageHighest, 12.5);
 
-    r.outputSpec.reset();
+    r.outputLimits.reset();
     const SupplyFirstDesign open = designFromSupply(r);
-    EXPECT_NEAR(open.window.high, 10575 / 35.0 / 1.05, 1e-9) << "without the spec, the diode's minimum";
+    EXPECT_NEAR(open.window.high, 10575 / 35.0 / 1.05, 1e-9) << "without the limits, the diode's minimum";
     EXPECT_NEAR(open.window.low, 13425 / 200.0 / 0.95, 1e-9) << "and its maximum";
 }
 
@@ -140,7 +140,7 @@ TEST(SupplyWindow, TheUnpluggedLoadBoundsTheBatteryWindow) {
     EXPECT_NE(std::find(plugged.others.begin(), plugged.others.end(), 51.0), plugged.others.end());
 }
 
-// Each end of the window, with an output spec and the open load among the
+// Each end of the window, with output limits and the open load among the
 // corners, is where one corner of the boxed model meets its limit; the end
 // names that corner.
 TEST(SupplyWindow, EndsAreTheBoxedModelsBoundariesOverAGrid) {
@@ -150,18 +150,18 @@ TEST(SupplyWindow, EndsAreTheBoxedModelsBoundariesOverAGrid) {
     const Supply supplies[] = {{7, 9, 5.1}, {21.6, 26.4, 12}, {13, 15, 3.3}, {5.5, 5.7, 5.1}};
     const double rds[] = {0, 2, 10, 40};
     const double loadShares[][2] = {{0, 1}, {0.5, 1}, {1, 1}};  // of the largest load
-    const double specs[][2] = {{0, 0}, {0.01, 0.01}, {0.03, 0.03}, {0.1, 0.1}, {0.02, 0.06}};
+    const double shares[][2] = {{0, 0}, {0.01, 0.01}, {0.03, 0.03}, {0.1, 0.1}, {0.02, 0.06}};
     int bounded = 0;
     for (const Supply& s : supplies) {
         for (double rd : rds) {
             for (const auto& load : loadShares) {
-                for (const auto& spec : specs) {
+                for (const auto& share : shares) {
                     for (const bool unplugged : {true, false}) {
                         for (const double tz : {0.0, 0.02}) {
                             SupplyFirstRequest r = request(s.vmin, s.vmax, s.un, 20 * load[0], 20 * load[1], 2, 90, rd);
                             r.zenerTolerance = tz;
                             r.loadMayBeUnplugged = unplugged;
-                            if (spec[1] > 0) r.outputSpec = OutputSpec{s.un * (1 - spec[0]), s.un * (1 + spec[1])};
+                            if (share[1] > 0) r.outputLimits = OutputLimits{s.un * (1 - share[0]), s.un * (1 + share[1])};
                             if (!supplyRequestProblem(r).empty()) continue;
                             const SupplyFirstDesign d = designFromSupply(r);
                             const CornerChecks model{d.circuit};
@@ -236,14 +236,14 @@ TEST(SupplyWindow, UnboundedAboveEndsAtTheLargestSearched) {
     EXPECT_TRUE(std::isfinite(d.circuit.ballastResistance));
 }
 
-// A spec narrower than Uz's tolerance with an ideal diode: the diode at the
-// top of Uz holds the output above the spec's maximum whatever R1 is, and
+// Output limits narrower than Uz's tolerance with an ideal diode: the diode at the
+// top of Uz holds the output above the output's upper limit whatever R1 is, and
 // the unplugged load leaves nothing to drop it; at the bottom it holds the
-// output below the spec's minimum. The ends say so without an infinity.
+// output below the output's lower limit. The ends say so without an infinity.
 TEST(SupplyWindow, EndsNoResistanceKeepsAreFiniteAndNotFeasible) {
     struct Row {
         const char* name;
-        double specMin, specMax;
+        double limitMin, limitMax;
         bool unplugged;
         WindowBound lowSetBy, highSetBy;
         double low, high;
@@ -257,7 +257,7 @@ TEST(SupplyWindow, EndsNoResistanceKeepsAreFiniteAndNotFeasible) {
     for (const Row& row : rows) {
         SupplyFirstRequest r = request(7, 9, 5.1, 30, 30, 1, 60, 0);
         r.zenerTolerance = 0.05;
-        r.outputSpec = OutputSpec{row.specMin, row.specMax};
+        r.outputLimits = OutputLimits{row.limitMin, row.limitMax};
         r.loadMayBeUnplugged = row.unplugged;
         ASSERT_EQ(supplyRequestProblem(r), "") << row.name;
         const SupplyFirstDesign d = designFromSupply(r);
@@ -272,7 +272,7 @@ TEST(SupplyWindow, EndsNoResistanceKeepsAreFiniteAndNotFeasible) {
 }
 
 // What a search of the whole series finds: each value from 1 milliohm to
-// 10 gigaohm analysed (analyseCircuit), kept when every limit and the spec
+// 10 gigaohm analysed (analyseCircuit), kept when every limit and the limits
 // hold at every corner, the open load included when it may be unplugged.
 struct Searched {
     std::vector<double> keeping;  // ascending
@@ -293,9 +293,9 @@ Searched searchSeries(RegulatorCircuit c, ResistorSeries series) {
         double inside = std::min({(a.zenerCurrentLowest - c.zenerCurrentMin) / currentScale,
                                   (c.zenerCurrentMax - std::max(a.zenerCurrentHighest, mostOpen)) / currentScale});
         if (a.diodeOffAtACorner) inside = std::min(inside, -1.0);
-        if (c.outputSpec) {
-            inside = std::min({inside, (a.outputVoltageMin - c.outputSpec->min) / c.inputVoltageMax,
-                               (c.outputSpec->max - highestOut) / c.inputVoltageMax});
+        if (c.outputLimits) {
+            inside = std::min({inside, (a.outputVoltageMin - c.outputLimits->min) / c.inputVoltageMax,
+                               (c.outputLimits->max - highestOut) / c.inputVoltageMax});
         }
         if (std::fabs(inside) < 1e-9) found.borderline = true;
         if (inside >= 0) found.keeping.push_back(value);
@@ -346,7 +346,7 @@ SupplyFirstRequest randomRequest(std::mt19937& random, int round) {
     if (round % 4 == 0) r.resistorTolerance = 0.1 * unit(random);
     if (round % 5 == 0) r.zenerTolerance = 0.03 * unit(random);
     if (round % 6 == 0) r.zenerTestCurrent = izMin + (izMax - izMin) * unit(random);
-    if (round % 2 == 0) r.outputSpec = OutputSpec{un * (1 - 0.15 * unit(random)), un * (1 + 0.15 * unit(random))};
+    if (round % 2 == 0) r.outputLimits = OutputLimits{un * (1 - 0.15 * unit(random)), un * (1 + 0.15 * unit(random))};
     if (round % 7 == 0) r.loadMayBeUnplugged = false;
     if (round % 8 == 1) r.pick = ResistorPick::MostMargin;
     return r;
@@ -530,7 +530,7 @@ TEST(SupplyChoice, GivenResistanceInsideAndOutsideTheWindow) {
 
     // A given R1 in a window that nothing opens still gets the remedies.
     SupplyFirstRequest closed = request(21.6, 26.4, 12, 0, 30, 5, 60, 10);
-    closed.outputSpec = OutputSpec{12 * 0.98, 12 * 1.02};
+    closed.outputLimits = OutputLimits{12 * 0.98, 12 * 1.02};
     closed.givenResistance = 250;
     const SupplyFirstDesign d = designFromSupply(closed);
     EXPECT_FALSE(d.window.feasible);
@@ -546,18 +546,18 @@ TEST(SupplyChoice, GivenResistanceInsideAndOutsideTheWindow) {
 
 // A 3.3 V rail from USB (4.75 .. 5.25 V) with a 3.3 V diode of 3.1 .. 3.5 V at
 // 5 mA (+-6.06 %), Rd 95 ohm, 1 mA .. 47.62 mA, load 0 .. 20 mA, the output
-// within +-5 %: the diode's own tolerance nearly fills the spec, so no R1
+// within +-5 %: the diode's own tolerance nearly fills the limits, so no R1
 // works. The diode's minimum alone allows
 //   R1 (1.05) <= (1000 (4.75 - (3.5 - 0.095 x 5)) - 95 x 1) / (20 + 1)
 //   -> R1 <= 73.92 ohm
 // and 68 ohm is the E24 value below it. There the lowest output, at 4.75 V,
-// 20 mA, R1 at 71.4 ohm and Uz at 3.1 V, is below the spec's 3.135 V, and Rd
+// 20 mA, R1 at 71.4 ohm and Uz at 3.1 V, is below the lower limit of 3.135 V, and Rd
 // is 140 % of R1: a shunt Zener is the wrong part.
 TEST(SupplyChoice, AnEmptyWindowIsJudgedAtTheNearestValue) {
     SupplyFirstRequest r = request(4.75, 5.25, 3.3, 0, 20, 1, 250 / (1.5 * 3.5), 95);
     r.zenerTolerance = 0.2 / 3.3;
     r.zenerTestCurrent = 5;
-    r.outputSpec = OutputSpec{3.3 * 0.95, 3.3 * 1.05};
+    r.outputLimits = OutputLimits{3.3 * 0.95, 3.3 * 1.05};
     ASSERT_EQ(supplyRequestProblem(r), "") << describe(r);
     const SupplyFirstDesign d = designFromSupply(r);
     ASSERT_FALSE(d.window.feasible);
@@ -568,13 +568,13 @@ TEST(SupplyChoice, AnEmptyWindowIsJudgedAtTheNearestValue) {
     const Verdict& v = d.analysis->verdict;
     EXPECT_FALSE(v.works);
     bool outputBelow = false;
-    for (const VerdictItem& item : v.failures) outputBelow = outputBelow || item.what == Failure::OutputBelowSpec;
+    for (const VerdictItem& item : v.failures) outputBelow = outputBelow || item.what == Failure::OutputBelowLimits;
     EXPECT_TRUE(outputBelow);
     EXPECT_TRUE(v.rdComparable);
     EXPECT_NEAR(v.rdShare, 95.0 / 68, 1e-12);
 
-    // Without the spec the same diode has a window, and nothing is "nearest".
-    r.outputSpec.reset();
+    // Without the limits the same diode has a window, and nothing is "nearest".
+    r.outputLimits.reset();
     const SupplyFirstDesign open = designFromSupply(r);
     EXPECT_TRUE(open.window.feasible);
     EXPECT_FALSE(open.nearest);

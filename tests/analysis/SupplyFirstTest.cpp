@@ -195,7 +195,7 @@ TEST(SupplyFirst, RemediesOpenTheWindowAndNoLessDoes) {
     for (int round = 0; round < 3000 && tried < 300; ++round) {
         SupplyFirstRequest r = randomRequest(random, round);
         r.supplyMax = r.supplyMin * 1.8;  // wide supplies: most windows close
-        if (round % 3 == 1) r.outputSpec = OutputSpec{r.outputVoltage * 0.92, r.outputVoltage * 1.08};
+        if (round % 3 == 1) r.outputLimits = OutputLimits{r.outputVoltage * 0.92, r.outputVoltage * 1.08};
         const SupplyFirstDesign d = designFromSupply(r);
         if (d.window.feasible) continue;
         ++tried;
@@ -263,23 +263,23 @@ TEST(SupplyFirst, DiodeMaximumRemedyHoldsTheTestCurrent) {
 }
 
 // The lowest supply below what feeds the diode's minimum (or reaches the
-// spec's minimum) at the lowest input: the high end of the window comes
+// lower limit) at the lowest input: the high end of the window comes
 // above 0 ohm just past the supply named, not before it.
 TEST(SupplyFirst, SupplyMinimumNeededLiftsTheHighEnd) {
     struct Row {
         const char* name;
         double vmin;
-        std::optional<OutputSpec> spec;
+        std::optional<OutputLimits> limits;
         double needed;  // V
     };
     // Uk = 12 - 10 x 0.0325 = 11.675 V; Uk + Rd Izmin = 11.725 V.
     const Row rows[] = {
         {"DiodeMinimum", 11.6, std::nullopt, 11.725},
-        {"SpecMinimum", 11.6, OutputSpec{11.8, 12.5}, 11.8},
+        {"LimitsMinimum", 11.6, OutputLimits{11.8, 12.5}, 11.8},
     };
     for (const Row& row : rows) {
         SupplyFirstRequest r = fromRanges(ranges(SupplyVoltage::between(row.vmin, 26.4), 12, 0, 30, 5, 60, 10));
-        r.outputSpec = row.spec;
+        r.outputLimits = row.limits;
         const SupplyFirstDesign d = designFromSupply(r);
         ASSERT_TRUE(d.supplyMinTooLow) << row.name;
         ASSERT_TRUE(d.supplyMinNeeded) << row.name;
@@ -363,24 +363,24 @@ TEST(SupplyRanges, TolerancesInPercentBecomeFractions) {
     EXPECT_EQ(r.zenerTestCurrent, 10);
 }
 
-// The output spec as a tolerance about Un or as a range; the given R1, the
+// The output limits as a tolerance about Un or as a range; the given R1, the
 // pick and the open load as the front end set them.
-TEST(SupplyRanges, TheSpecAndTheChoiceCarriedOver) {
+TEST(SupplyRanges, TheLimitsAndTheChoiceCarriedOver) {
     SupplyRanges given = ranges(SupplyVoltage::between(14, 16), 12, 0, 30, 5, 60, 10);
-    EXPECT_FALSE(fromRanges(given).outputSpec) << "none given";
+    EXPECT_FALSE(fromRanges(given).outputLimits) << "none given";
     EXPECT_EQ(fromRanges(given).pick, ResistorPick::LeastPower);
     EXPECT_TRUE(fromRanges(given).loadMayBeUnplugged);
     given.outputTolerance = 5;
-    ASSERT_TRUE(fromRanges(given).outputSpec);
+    ASSERT_TRUE(fromRanges(given).outputLimits);
     EXPECT_EQ(fromRanges(given).outputTolerance, 0.05);
-    EXPECT_EQ(fromRanges(given).outputSpec->min, 12 * (1 - 0.05));
-    EXPECT_EQ(fromRanges(given).outputSpec->max, 12 * (1 + 0.05));
+    EXPECT_EQ(fromRanges(given).outputLimits->min, 12 * (1 - 0.05));
+    EXPECT_EQ(fromRanges(given).outputLimits->max, 12 * (1 + 0.05));
     given.outputTolerance.reset();
-    given.outputRange = OutputSpec{11.5, 12.25};
-    ASSERT_TRUE(fromRanges(given).outputSpec);
+    given.outputRange = OutputLimits{11.5, 12.25};
+    ASSERT_TRUE(fromRanges(given).outputLimits);
     EXPECT_FALSE(fromRanges(given).outputTolerance);
-    EXPECT_EQ(fromRanges(given).outputSpec->min, 11.5);
-    EXPECT_EQ(fromRanges(given).outputSpec->max, 12.25);
+    EXPECT_EQ(fromRanges(given).outputLimits->min, 11.5);
+    EXPECT_EQ(fromRanges(given).outputLimits->max, 12.25);
     given.givenResistance = 220;
     given.pick = ResistorPick::MostMargin;
     given.loadMayBeUnplugged = false;
@@ -391,8 +391,8 @@ TEST(SupplyRanges, TheSpecAndTheChoiceCarriedOver) {
     EXPECT_EQ(supplyRequestProblem(r), "");
     const RegulatorCircuit c = designFromSupply(r).circuit;
     EXPECT_FALSE(c.loadMayBeUnplugged);
-    ASSERT_TRUE(c.outputSpec);
-    EXPECT_EQ(c.outputSpec->max, 12.25);
+    ASSERT_TRUE(c.outputLimits);
+    EXPECT_EQ(c.outputLimits->max, 12.25);
     EXPECT_EQ(c.tolerances.resistor, kGivenResistorTolerance) << "R1 given with no tolerance: a 5 % part";
 }
 
@@ -460,9 +460,9 @@ const ProblemCase kProblemCases[] = {
      "R1 must be a finite number of ohms"},
     {"OutputToleranceNotANumber", [](SupplyFirstRequest& r) { r.outputTolerance = std::nan(""); },
      "the output tolerance must be a finite percentage"},
-    {"SpecMaximumInfinite",
+    {"LimitsMaximumInfinite",
      [](SupplyFirstRequest& r) {
-         r.outputSpec = OutputSpec{5, HUGE_VAL};
+         r.outputLimits = OutputLimits{5, HUGE_VAL};
      },
      "the output's range must be a finite number of volts"},
     // Each value within its range.
@@ -508,32 +508,32 @@ const ProblemCase kProblemCases[] = {
      "the Zener test current 60.5 mA is outside the diode's range 1 .. 60 mA"},
     {"TestCurrentAtTheMinimum", [](SupplyFirstRequest& r) { r.zenerTestCurrent = 1; }, ""},
     {"TestCurrentAtTheMaximum", [](SupplyFirstRequest& r) { r.zenerTestCurrent = 60; }, ""},
-    // The output spec about Un.
-    {"SpecMinimumAtUn",
+    // The output limits about Un.
+    {"LimitsMinimumAtUn",
      [](SupplyFirstRequest& r) {
-         r.outputSpec = OutputSpec{5.1, 5.3};
+         r.outputLimits = OutputLimits{5.1, 5.3};
      },
      "the output's minimum 5.1 V must be below the output voltage 5.1 V"},
-    {"SpecMaximumBelowUn",
+    {"LimitsMaximumBelowUn",
      [](SupplyFirstRequest& r) {
-         r.outputSpec = OutputSpec{4.9, 5};
+         r.outputLimits = OutputLimits{4.9, 5};
      },
      "the output's maximum 5 V must be above the output voltage 5.1 V"},
-    {"SpecAboutUn",
+    {"LimitsAboutUn",
      [](SupplyFirstRequest& r) {
-         r.outputSpec = OutputSpec{4.9, 5.3};
+         r.outputLimits = OutputLimits{4.9, 5.3};
      },
      ""},
     {"OutputToleranceOfZero",
      [](SupplyFirstRequest& r) {
          r.outputTolerance = 0;
-         r.outputSpec = OutputSpec{5.1, 5.1};
+         r.outputLimits = OutputLimits{5.1, 5.1};
      },
      "the output tolerance must be above 0 % and below 100 %"},
     {"OutputToleranceOfAHundredPercent",
      [](SupplyFirstRequest& r) {
          r.outputTolerance = 1;
-         r.outputSpec = OutputSpec{0, 10.2};
+         r.outputLimits = OutputLimits{0, 10.2};
      },
      "the output tolerance must be above 0 % and below 100 %"},
     // The model's limit: Rd x Izref at or above Uz at the bottom of its

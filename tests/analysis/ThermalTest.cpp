@@ -140,7 +140,7 @@ TEST_P(PartThermalData, FromTheRow) {
     EXPECT_EQ(data->ratingTemperature, row.ratingTemperature);
     EXPECT_EQ(data->rthJa, row.rthJa);
     EXPECT_EQ(data->derating, row.derating);
-    EXPECT_EQ(data->specTemperature, 25);
+    EXPECT_EQ(data->testTemperature, 25);
     ASSERT_EQ(data->coefficient.has_value(), row.coefficient.has_value());
     if (row.coefficient) {
         EXPECT_EQ(data->coefficient->low, row.coefficient->low);
@@ -192,7 +192,7 @@ std::string describe(const HeatingCase& row) {
                   "TC %.9g mV/K at %.9g C, %.9g K/W",
                   row.name, row.vin, row.r1, row.load, row.ambient, row.heated.diode.zenerVoltage,
                   row.heated.diode.referenceCurrent, row.heated.diode.dynamicResistance, row.heated.coefficient,
-                  row.heated.specTemperature, row.heated.thermalResistance);
+                  row.heated.testTemperature, row.heated.thermalResistance);
     return text;
 }
 
@@ -281,9 +281,9 @@ const ZenerDiode kFiveVolt{5.1, 10, 5};
 
 const HeatingCase kHeatingCases[] = {
     {"12 V, most dissipation, 50 C", 26.4, 255 * 0.99, 0, 50, {kTwelveVolt, 9.6, 25, 100}},
-    {"12 V, least dissipation, 0 C (junction below Tspec)", 21.6, 255 * 1.01, 30, 0, {kTwelveVolt, 9.6, 25, 100}},
+    {"12 V, least dissipation, 0 C (junction below Ttest)", 21.6, 255 * 1.01, 30, 0, {kTwelveVolt, 9.6, 25, 100}},
     {"12 V, Rd 0, 25 C", 24, 255, 0, 25, {kTwelveVoltIdeal, 9.6, 25, 100}},
-    {"12 V, Tspec 50 C, -20 C", 24, 255, 10, -20, {kTwelveVolt, 9.6, 50, 170}},
+    {"12 V, Ttest 50 C, -20 C", 24, 255, 10, -20, {kTwelveVolt, 9.6, 50, 170}},
     {"3.3 V, negative TC, 25 C", 9, 47, 20, 25, {kThreeVolt, -2.64, 25, 170}},
     {"3.3 V, negative TC, Rd 0, 50 C", 9, 47, 20, 50, {kThreeVoltIdeal, -2.64, 25, 170}},
     {"3.3 V, negative TC, SOT-23 at 500 K/W", 6, 100, 5, 40, {kThreeVolt, -2.64, 25, 500}},
@@ -315,7 +315,7 @@ TEST(SelfHeating, RandomDesignsAgreeWithBisection) {
         row.heated.diode.dynamicResistance =
             between(0, std::min(60.0, 500 * row.heated.diode.zenerVoltage / row.heated.diode.referenceCurrent));
         row.heated.coefficient = between(-3, 0.1 * row.heated.diode.zenerVoltage);
-        row.heated.specTemperature = unit(random) < 0.8 ? 25 : between(20, 50);
+        row.heated.testTemperature = unit(random) < 0.8 ? 25 : between(20, 50);
         row.heated.thermalResistance = between(0, 600);
         row.ambient = between(-40, 125);
         const bool ballast = unit(random) < 0.9;
@@ -499,9 +499,9 @@ TEST_P(TemperatureWorstCases, CornersBoundTheBox) {
     }
 }
 
-// TJ0 is the junction with no coefficient, TA + RthJA PD(Uz(Tspec)):
-//   12 V, most dissipation: 0.6845 W, TJ0 68 C at 0 C: above Tspec at both ends.
-//   12 V, least dissipation: 0.105 W, TJ0 10.5 C at 0 C: below Tspec there, so
+// TJ0 is the junction with no coefficient, TA + RthJA PD(Uz(Ttest)):
+//   12 V, most dissipation: 0.6845 W, TJ0 68 C at 0 C: above Ttest at both ends.
+//   12 V, least dissipation: 0.105 W, TJ0 10.5 C at 0 C: below Ttest there, so
 //     the larger coefficient lowers Uz at the cold end.
 //   3.3 V at 9 V, 47 ohm, 20 mA: 97 mA, 0.34 W, TJ0 58 C at 0 C; at 9 V, 47 ohm
 //     and 123 mA the diode carries 11.9 mA: 0.032 W, TJ0 5.4 C at 0 C.
@@ -570,7 +570,7 @@ const WorstCase kWorstCases[] = {
      -2.64},
     // 37 mA of load leaves the diode 1.5 mA at 25 C; warmer it turns off.
     {"12 V, off at the hot corners", 21.6, 255 * 1.01, 37, 0, 85, {0, 9.6}, {kTwelveVolt, 0, 25, 100}, 0, 9.6, 85, 9.6},
-    {"12 V, TC straddling 0, Tspec 50 C",
+    {"12 V, TC straddling 0, Ttest 50 C",
      24,
      255,
      10,

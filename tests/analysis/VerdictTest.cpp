@@ -65,8 +65,8 @@ struct Design {
         c.zenerCurrentMax = max;
         return *this;
     }
-    Design& spec(double min, double max) {
-        c.outputSpec = OutputSpec{min, max};
+    Design& outputLimits(double min, double max) {
+        c.outputLimits = OutputLimits{min, max};
         return *this;
     }
     Design& neverUnplugged() {
@@ -187,24 +187,24 @@ const VerdictCase kVerdictCases[] = {
     // The sloped diode's output 9.80952 .. 10.19048 V against 9.9 .. 10.1 V:
     // 0.0905 V below at the lowest input and largest load, 0.0905 V above
     // with the load unplugged.
-    {"OutputBelowAndAboveSpec",
-     sloped().spec(9.9, 10.1).c,
-     {{F::OutputBelowSpec, C::LowInputLargestLoad, 9.9 - (9.7 + 23.0 / 210), 9.9},
-      {F::OutputAboveSpec, C::OpenLoad, 9.7 + 103.0 / 210 - 10.1, 10.1}},
+    {"OutputBelowAndAboveLimits",
+     sloped().outputLimits(9.9, 10.1).c,
+     {{F::OutputBelowLimits, C::LowInputLargestLoad, 9.9 - (9.7 + 23.0 / 210), 9.9},
+      {F::OutputAboveLimits, C::OpenLoad, 9.7 + 103.0 / 210 - 10.1, 10.1}},
      {kBaseShort}},
     // Never unplugged: the highest output is 10.14286 V, 0.0429 V above.
-    {"OutputAboveSpecLoaded",
-     sloped().spec(9.8, 10.1).neverUnplugged().c,
-     {{F::OutputAboveSpec, C::HighInputSmallestLoad, 9.7 + 93.0 / 210 - 10.1, 10.1}},
+    {"OutputAboveLimitsLoaded",
+     sloped().outputLimits(9.8, 10.1).neverUnplugged().c,
+     {{F::OutputAboveLimits, C::HighInputSmallestLoad, 9.7 + 93.0 / 210 - 10.1, 10.1}},
      {kBaseShort}},
-    {"OutputWithinSpec", sloped().spec(9.8, 10.2).c, {}, {kBaseShort}},
-    // The ideal diode holds exactly 10 V at every corner: on a spec that
+    {"OutputWithinLimits", sloped().outputLimits(9.8, 10.2).c, {}, {kBaseShort}},
+    // The ideal diode holds exactly 10 V at every corner: on limits that
     // starts there, and a microvolt below one that starts just above (each
     // corner as low; the first named).
-    {"OutputOnSpec", Design().spec(10, 11).c, {}, {kBaseShort}},
-    {"OutputAMicrovoltBelowSpec",
-     Design().spec(10.000001, 11).c,
-     {{F::OutputBelowSpec, C::LowInputLargestLoad, 10.000001 - 10, 10.000001}},
+    {"OutputOnLimits", Design().outputLimits(10, 11).c, {}, {kBaseShort}},
+    {"OutputAMicrovoltBelowLimits",
+     Design().outputLimits(10.000001, 11).c,
+     {{F::OutputBelowLimits, C::LowInputLargestLoad, 10.000001 - 10, 10.000001}},
      {kBaseShort}},
     // The open load's 10 V x 50 mA = 0.5 W in a 0.4 W diode, 0.1 W beyond.
     {"ZenerAboveRatingGiven",
@@ -507,7 +507,7 @@ TEST_F(SheetOfDesign, WindowDesignsOnTheirLimitsWork) {
 
 // The options reach the circuit of the sheet and of its standard parts: the
 // window's example lets the diode take 43.48 mA, 3.48 above 40, only with
-// the load unplugged; never unplugged it works, and an output spec of
+// the load unplugged; never unplugged it works, and output limits of
 // 8.9 .. 9.1 V fails on the 8.837 .. 9.163 V it holds.
 TEST_F(SheetOfDesign, OptionsReachTheVerdict) {
     const RegulatorInputs in = windowExample(10);
@@ -536,13 +536,13 @@ TEST_F(SheetOfDesign, OptionsReachTheVerdict) {
         << describe(unplugged.e24Below.analysis.verdict.failures);
     EXPECT_FALSE(atOpenLoad(plugged.e24Below.analysis.verdict)) << describe(plugged.e24Below.analysis.verdict.failures);
 
-    never.outputSpec = OutputSpec{8.9, 9.1};
-    const Verdict spec = verdictWith(never).analysis.verdict;
-    ASSERT_EQ(spec.failures.size(), 2u) << describe(spec.failures);
-    EXPECT_EQ(spec.failures[0].what, Failure::OutputBelowSpec);
-    EXPECT_NEAR(spec.failures[0].by, 8.9 - 8.836788, 1e-5);
-    EXPECT_EQ(spec.failures[1].what, Failure::OutputAboveSpec);
-    EXPECT_NEAR(spec.failures[1].by, 9.163212 - 9.1, 1e-5);
+    never.outputLimits = OutputLimits{8.9, 9.1};
+    const Verdict limits = verdictWith(never).analysis.verdict;
+    ASSERT_EQ(limits.failures.size(), 2u) << describe(limits.failures);
+    EXPECT_EQ(limits.failures[0].what, Failure::OutputBelowLimits);
+    EXPECT_NEAR(limits.failures[0].by, 8.9 - 8.836788, 1e-5);
+    EXPECT_EQ(limits.failures[1].what, Failure::OutputAboveLimits);
+    EXPECT_NEAR(limits.failures[1].by, 9.163212 - 9.1, 1e-5);
 }
 
 // Over Rd 0 .. 10 ohm the window's own R1, whose formulas take the diode

@@ -36,7 +36,7 @@ nlohmann::json jsonOf(const Arguments& arguments) {
 
 struct ChooseCase {
     const char* name;
-    Arguments question;  // the supply, the load and the output spec, as --diode takes them
+    Arguments question;  // the supply, the load and the output limits, as --diode takes them
     Arguments output;    // --output V
     Arguments series;    // the entries after --choose-diode
     std::set<std::string> seriesAllowed;  // empty: any

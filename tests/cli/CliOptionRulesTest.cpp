@@ -146,7 +146,7 @@ const UsageCase kUsageCases[] = {
      "--output-tolerance takes a percentage above 0 and below 100, not '0'"},
     {"EntriesOutputRangeSwapped", with({"--sheet", "--output-range", "9.5:8.5"}, kEntries), "",
      "--output-range takes MIN:MAX with MIN at most MAX, not '9.5:8.5'"},
-    {"EntriesBothOutputSpecs", with({"--sheet", "--output-tolerance", "5", "--output-range", "8:10"}, kEntries), "",
+    {"EntriesBothOutputLimits", with({"--sheet", "--output-tolerance", "5", "--output-range", "8:10"}, kEntries), "",
      "--output-range does not go with --output-tolerance"},
     {"EntriesToleranceWithTheComma", with({"--sheet", "--zener-tolerance", "1,5"}, kEntries), "",
      "--zener-tolerance takes a number, not '1,5'" + kCommaHint},
@@ -327,10 +327,10 @@ TEST(SupplyOptions, R1IsCheckedAndPickChooses) {
         << "least power takes the largest value that keeps the margin";
 }
 
-// The open load and the output spec reach the window. The battery's diode:
+// The open load and the output limits reach the window. The battery's diode:
 // Izmax 1000 x 0.5 / (1.5 x 5.1) mA, Izref the middle of 1 .. Izmax, knee
 // Uk = 5.1 - 7 Izref / 1000; R1 at 5 %.
-TEST(SupplyOptions, OpenLoadAndOutputSpecReachTheWindow) {
+TEST(SupplyOptions, OpenLoadAndOutputLimitsReachTheWindow) {
     const double izMax = 1000 * 0.5 / (1.5 * 5.1);
     const double knee = 5.1 - 7 * (1 + izMax) / 2 / 1000;
     // The most current at 9 V, R1 at its bottom: with the load unplugged, or 30 mA.
@@ -341,9 +341,9 @@ TEST(SupplyOptions, OpenLoadAndOutputSpecReachTheWindow) {
     // The lowest output, 7 V, 30 mA and R1 at its top, at least 4.9 V: the
     // diode's current at least (4.9 - Uk) / 7 ohm.
     const double least = (4.9 - knee) * 1000 / 7;
-    const nlohmann::json spec = jsonOf(with(kBattery, {"--output-range", "4.9:5.3"}));
-    EXPECT_NEAR(spec["r1Max"].get<double>(), (1000 * (7 - knee) - 7 * least) / (30 + least) / 1.05, 1e-9);
-    EXPECT_EQ(spec["feasible"], false) << spec.dump();
+    const nlohmann::json limits = jsonOf(with(kBattery, {"--output-range", "4.9:5.3"}));
+    EXPECT_NEAR(limits["r1Max"].get<double>(), (1000 * (7 - knee) - 7 * least) / (30 + least) / 1.05, 1e-9);
+    EXPECT_EQ(limits["feasible"], false) << limits.dump();
 }
 
 // --zener-power goes with --zener-current MIN:MAX as well: the maximum is the
@@ -366,16 +366,16 @@ TEST(SupplyOptions, R1InTheBatchAsOnTheCommandLine) {
     EXPECT_EQ(line.out, one.out);
 }
 
-// The output spec and the open load reach the window's sheet: a tolerance
+// The output limits and the open load reach the window's sheet: a tolerance
 // about each design's own E1, alone and in a batch.
-TEST(WindowSheet, SpecAboutE1AndOpenLoadReachTheSheet) {
+TEST(WindowSheet, LimitsAboutE1AndOpenLoadReachTheSheet) {
     const nlohmann::json alone = jsonOf(with({"--sheet", "--output-tolerance", "12.5"}, kEight));
-    EXPECT_EQ(alone["sheet"]["outputSpecMin"], 7) << alone.dump();
-    EXPECT_EQ(alone["sheet"]["outputSpecMax"], 9) << alone.dump();
+    EXPECT_EQ(alone["sheet"]["outputLimitMin"], 7) << alone.dump();
+    EXPECT_EQ(alone["sheet"]["outputLimitMax"], 9) << alone.dump();
     EXPECT_EQ(alone["sheet"]["loadMayBeUnplugged"], true) << alone.dump();
     const nlohmann::json neverUnplugged = jsonOf(with({"--sheet", "--load-never-unplugged"}, kEight));
     EXPECT_EQ(neverUnplugged["sheet"]["loadMayBeUnplugged"], false) << neverUnplugged.dump();
-    EXPECT_TRUE(neverUnplugged["sheet"]["outputSpecMin"].is_null()) << neverUnplugged.dump();
+    EXPECT_TRUE(neverUnplugged["sheet"]["outputLimitMin"].is_null()) << neverUnplugged.dump();
 
     const ProgramRun batch = runProgram(kProgram, {"--batch", "--json", "--sheet", "--output-tolerance", "12.5"},
                                         "8\t20\t5\t10\t10\t40\t5\t10\n16\t20\t5\t10\t10\t40\t5\t10\n");
@@ -384,9 +384,9 @@ TEST(WindowSheet, SpecAboutE1AndOpenLoadReachTheSheet) {
     ASSERT_NE(end, std::string::npos) << batch.out;
     const nlohmann::json first = nlohmann::json::parse(batch.out.substr(0, end));
     const nlohmann::json second = nlohmann::json::parse(batch.out.substr(end + 1));
-    EXPECT_EQ(first["sheet"]["outputSpecMin"], 7) << first.dump();
-    EXPECT_EQ(second["sheet"]["outputSpecMin"], 14) << second.dump();
-    EXPECT_EQ(second["sheet"]["outputSpecMax"], 18) << second.dump();
+    EXPECT_EQ(first["sheet"]["outputLimitMin"], 7) << first.dump();
+    EXPECT_EQ(second["sheet"]["outputLimitMin"], 14) << second.dump();
+    EXPECT_EQ(second["sheet"]["outputLimitMax"], 18) << second.dump();
 }
 
 // Values near the ends of the floating-point range take the model's

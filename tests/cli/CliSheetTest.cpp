@@ -55,7 +55,7 @@ const std::string kExampleSheet =
     "  Diode: Un = 9 V at 22.5 mA (the middle of its current range), Rd = 10 ohm,\n"
     "      limits 5 mA to 40 mA; it conducts nothing below 8.775 V\n"
     "  Tolerances: none, exact parts\n"
-    "  No output spec was given: the output is not checked.\n"
+    "  No output limits were given: the output is not checked.\n"
     "  The load may be unplugged: the open load is a corner.\n"
     "  NOTE: Rd is 7.222 % of R1; the window's R1 and Kstab assume it small against\n"
     "      R1, so the corners below differ from the diode's limits\n"

@@ -326,7 +326,7 @@ const NumberCase kNumberCases[] = {
      "--supply-deviation takes percentages of at least 0, the lower below 100, not '5:-5'"},
     {"DeviationOneAHundred", {"--supply-deviation=100"}, '.',
      "--supply-deviation takes percentages of at least 0, the lower below 100, not '100'"},
-    {"BothOutputSpecs", {"--output-tolerance", "5", "--output-range", "4:6"}, '.',
+    {"BothOutputLimits", {"--output-tolerance", "5", "--output-range", "4:6"}, '.',
      "--output-range does not go with --output-tolerance"},
 };
 // clang-format on

@@ -136,12 +136,12 @@ const FailureCase kFailureCases[] = {
     {"DiodeAboveMaximum", {Failure::DiodeAboveMaximum, Corner::OpenLoad, 3.484, 40},
      "    the diode's current 3.484 mA above its maximum of 40 mA (the load unplugged\n"
      "        at the highest input)\n"},
-    {"OutputBelowSpec", {Failure::OutputBelowSpec, Corner::LowInputLargestLoad, 0.0125, 3.135},
-     "    the output 12.5 mV below the spec's minimum of 3.135 V (the lowest input and\n"
-     "        the largest load)\n"},
-    {"OutputAboveSpec", {Failure::OutputAboveSpec, Corner::HighInputSmallestLoad, 0.05, 3.465},
-     "    the output 50 mV above the spec's maximum of 3.465 V (the highest input and\n"
-     "        the smallest load)\n"},
+    {"OutputBelowLimits", {Failure::OutputBelowLimits, Corner::LowInputLargestLoad, 0.0125, 3.135},
+     "    the output 12.5 mV below the output's lower limit of 3.135 V (the lowest\n"
+     "        input and the largest load)\n"},
+    {"OutputAboveLimits", {Failure::OutputAboveLimits, Corner::HighInputSmallestLoad, 0.05, 3.465},
+     "    the output 50 mV above the output's upper limit of 3.465 V (the highest\n"
+     "        input and the smallest load)\n"},
     {"ZenerPowerAboveRating", {Failure::ZenerPowerAboveRating, Corner::OpenLoad, 0.1, 0.5},
      "    the diode dissipating 0.1 W above its rating of 0.5 W (the load unplugged at\n"
      "        the highest input)\n"},
@@ -327,7 +327,7 @@ TEST_F(VerdictText, SupplyTextSaysHowTheValueWasChosenAndHowManyMoreTheWindowHol
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[0], "Supply-first design");
     EXPECT_TRUE(lines[1].rfind("  Works:", 0) == 0 || lines[1] == "  Does not work:") << text;
-    for (const char* part : {"  No output spec was given: the output is not checked.\n",
+    for (const char* part : {"  No output limits were given: the output is not checked.\n",
                              "  The load may be unplugged: the open load is a corner.\n",
                              "  R1 window: 40 ohm (set by the diode's maximum current with the load unplugged\n"
                              "      at the highest input) to 80 ohm (set by the diode's minimum current at the\n"
@@ -477,7 +477,7 @@ std::string folded(const std::string& text) {
 
 // The two ends of an empty window each name what sets them: a 3.3 V rail
 // from USB with a +-6.06 % diode whose output must stay within +-5 % is shut
-// by the output spec, not by the diode's current limits.
+// by the output limits, not by the diode's current limits.
 TEST_F(VerdictText, AnEmptyWindowSaysWhichLimitsCross) {
     SupplyRanges ranges;
     ranges.supply = SupplyVoltage::between(4.75, 5.25);
@@ -494,8 +494,8 @@ TEST_F(VerdictText, AnEmptyWindowSaysWhichLimitsCross) {
     ASSERT_FALSE(d.window.feasible);
     const std::string text = folded(formatSupplyText(d, '.'));
     EXPECT_NE(text.find("R1 must be at most " + formatQuantity(d.window.high, '.') +
-                        " ohm for the output spec's minimum at the lowest input and the largest load, but at least " +
-                        formatQuantity(d.window.low, '.') + " ohm for the output spec's maximum at the highest input."),
+                        " ohm for the output's lower limit at the lowest input and the largest load, but at least " +
+                        formatQuantity(d.window.low, '.') + " ohm for the output's upper limit at the highest input."),
               std::string::npos)
         << text;
     EXPECT_EQ(text.find("feeds the diode's minimum at the lowest supply"), std::string::npos) << text;
@@ -503,13 +503,13 @@ TEST_F(VerdictText, AnEmptyWindowSaysWhichLimitsCross) {
     EXPECT_NE(text.find("Diode 1 mA to 47.62 mA (the maximum from 0.25 W / (1.5 x 3.5 V)"), std::string::npos) << text;
 
     // With Rd anywhere down to 0 ohm the diode at the bottom of its tolerance
-    // holds 3.1 V, below the spec's 3.135 V at any current: no R1 at all
+    // holds 3.1 V, below the lower limit of 3.135 V at any current: no R1 at all
     // reaches either end, and the text says so instead of giving ends.
     SupplyRanges ideal = ranges;
     ideal.rdMin = 0;
     const std::string unreachable = folded(formatSupplyText(designFromSupply(fromRanges(ideal)), '.'));
-    EXPECT_NE(unreachable.find("No R1 works: no R1 at all keeps the output spec's minimum at the lowest input and the "
-                               "largest load. no R1 at all keeps the output spec's maximum at the highest input."),
+    EXPECT_NE(unreachable.find("No R1 works: no R1 at all keeps the output's lower limit at the lowest input and the "
+                               "largest load. no R1 at all keeps the output's upper limit at the highest input."),
               std::string::npos)
         << unreachable;
     EXPECT_EQ(unreachable.find("1e+10"), std::string::npos) << unreachable;
@@ -563,18 +563,18 @@ TEST_F(VerdictText, NoValueInTheWindowNamesWhatTheFinerSeriesWouldChoose) {
               std::string::npos);
 }
 
-TEST_F(VerdictText, OutputSpecAndTheLoadNeverUnplugged) {
+TEST_F(VerdictText, OutputLimitsAndTheLoadNeverUnplugged) {
     SupplyFirstDesign d = batteryDesign(3);
-    d.request.outputSpec = OutputSpec{4.845, 5.355};
+    d.request.outputLimits = OutputLimits{4.845, 5.355};
     d.request.loadMayBeUnplugged = false;
     const std::string text = formatSupplyText(d, '.');
-    EXPECT_NE(text.find("  Output spec 4.845 V to 5.355 V, kept at every corner over the tolerances\n"),
+    EXPECT_NE(text.find("  Output limits 4.845 V to 5.355 V, kept at every corner over the tolerances\n"),
               std::string::npos)
         << text;
     EXPECT_NE(text.find("  The load is never unplugged: the open load is not checked.\n"), std::string::npos) << text;
     const nlohmann::json json = parsed(supplyJson(d));
-    EXPECT_EQ(json["outputSpec"]["min"], 4.845);
-    EXPECT_EQ(json["outputSpec"]["max"], 5.355);
+    EXPECT_EQ(json["outputLimits"]["min"], 4.845);
+    EXPECT_EQ(json["outputLimits"]["max"], 5.355);
     EXPECT_EQ(json["loadMayBeUnplugged"], false);
 }
 
