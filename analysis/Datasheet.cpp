@@ -77,8 +77,45 @@ double coefficientFromPercent(double percentPerKelvin, double vz) { return perce
 double modelRd(const DatasheetDiode& diode) { return diode.zzt.value.value_or(0); }
 
 DiodeFigures diodeFigures(const DatasheetDiode& diode, double ambientHigh) {
+    DiodeFigures figures = diodeFigures(diode, ambientHigh, ambientHigh, false);
+    figures.temperature.reset();
+    figures.heatedVzMax = figures.vzMax;
+    if (figures.problem.empty() && figures.ratedPower) {
+        figures.currentFromPower = zenerCurrentFromPower(*figures.ratedPower, figures.output, figures.zenerTolerance);
+        if (!diode.izm.value || *diode.izm.value > *figures.currentFromPower) {
+            figures.currentMax = *figures.currentFromPower;
+            figures.maximumSetBy = MaximumLimit::PowerRating;
+        }
+    }
+    return figures;
+}
+
+DiodeFigures diodeFigures(const DatasheetDiode& diode, double ambientLow, double ambientHigh, bool ambientGiven) {
     DiodeFigures figures;
     figures.ambientHigh = ambientHigh;
+    figures.ambientLow = ambientLow;
+
+    // Rule 7: the temperature, when the datasheet gives TC or a thermal figure.
+    {
+        DiodeTemperature temperature;
+        temperature.ambientLow = ambientLow;
+        temperature.ambientHigh = ambientHigh;
+        temperature.ambientGiven = ambientGiven;
+        if (diode.tcMin.value && diode.tcMax.value) {
+            temperature.coefficient = CoefficientRange{*diode.tcMin.value, *diode.tcMax.value};
+            temperature.coefficientSource = diode.tcMin.source;
+        }
+        ThermalData thermal;
+        thermal.rthJa = diode.rthJa.value;
+        thermal.derating = diode.derating.value;
+        if (const std::optional<ThermalFigure> rth = thermalResistance(thermal)) {
+            temperature.thermalResistance = rth->value;
+            temperature.thermalResistanceConverted = rth->source == ThermalSource::Converted;
+            temperature.thermalResistanceSource =
+                temperature.thermalResistanceConverted ? diode.derating.source : diode.rthJa.source;
+        }
+        if (temperature.coefficient || temperature.thermalResistance) figures.temperature = temperature;
+    }
 
     // What a design cannot do without, each with the option that gives it.
     std::vector<std::string> missing;
@@ -106,6 +143,7 @@ DiodeFigures diodeFigures(const DatasheetDiode& diode, double ambientHigh) {
     if (diode.vzMax.value) tolerance = std::max(tolerance, (*diode.vzMax.value - figures.output) / figures.output);
     figures.zenerTolerance = tolerance;
     figures.vzMax = figures.output * (1 + tolerance);
+    figures.heatedVzMax = figures.vzMax;
 
     // Steps 2 to 4: Izref, Rd and Izmin.
     figures.testCurrent = *diode.izt.value;
@@ -134,7 +172,8 @@ DiodeFigures diodeFigures(const DatasheetDiode& diode, double ambientHigh) {
             return figures;
         }
         figures.ratedPower = rated;
-        figures.currentFromPower = zenerCurrentFromPower(*rated, figures.output, tolerance);
+        figures.currentFromPower = zenerCurrentFromPower(*rated, figures.output, tolerance, figures.temperature);
+        figures.heatedVzMax = heatedZenerVoltageMax(*rated, figures.output, tolerance, figures.temperature);
     }
 
     // Step 6: Izmax, the smaller limit.

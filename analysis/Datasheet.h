@@ -23,11 +23,20 @@
 //      at the highest ambient (deratedPower, Thermal.h), 25 C unless given.
 //   6. Izmax = the smaller of IzM and 1000 x rating / (1.5 x Vz max), the
 //      sheet's margin (zenerCurrentFromPower); the one there is when only
-//      one is given.
+//      one is given. With a TC or a thermal resistance Vz max is the hottest
+//      junction's: the diode at that current dissipates rating / 1.5, its
+//      junction TA max + RthJA x rating / 1.5 (closed form: the dissipation
+//      is fixed by the current sought), its Vz max + TC max (TJ - 25 C).
+//   7. The temperature the corners take (DiodeTemperature, HeatedCorners.h):
+//      the ambient range, TC (tcMin .. tcMax) when given, RthJA from
+//      thermalResistance (RthJA, or 1000 / derating, the larger); none when
+//      neither TC nor a thermal figure is given. No junction limit is
+//      applied: the catalogue gives none.
 // What a design cannot do without (Vz, IzT, ZzT, IzM or Ptot) is a problem
 // naming each missing field and the option that gives it.
 
 #include "analysis/Catalogue.h"
+#include "analysis/HeatedCorners.h"
 #include "analysis/ZenerModel.h"
 
 #include <optional>
@@ -109,6 +118,7 @@ struct DiodeFigures {
     double output = 0;              // Un, V
     double zenerTolerance = 0;      // fraction
     double vzMax = 0;               // the model's Vz max, Un (1 + tolerance), V
+    double heatedVzMax = 0;         // V, Vz max at its hottest junction (rule 6); vzMax without a temperature
     double testCurrent = 0;         // Izref, mA
     double rd = 0;                  // ohm, ZzT: the top of Rd's range
     double rdMin = kRdFloor;        // ohm, the bottom: ZzT is a maximum, so the ideal diode too
@@ -120,6 +130,8 @@ struct DiodeFigures {
     std::optional<double> ratedPower;        // W, Ptot derated at ambientHigh
     double ratingTemperature = 25;           // C, ptotAt or 25 C
     double ambientHigh = 25;                 // C
+    double ambientLow = 25;                  // C
+    std::optional<DiodeTemperature> temperature;  // rule 7
 };
 
 // The rules above applied to `diode` at ambients up to `ambientHigh` (C).
@@ -139,3 +151,10 @@ struct DiodeFigures {
 //                                       derating: give --derating MW_PER_K or --rth-ja K_PER_W
 //                                       for an ambient of 60 C"
 DiodeFigures diodeFigures(const DatasheetDiode& diode, double ambientHigh = 25);
+
+// The same over ambients from `ambientLow` to `ambientHigh` (C), `ambientGiven`
+// false when they are the default 25 C: the temperature of rule 7 with them.
+//   1N4733A, 0 .. 50 C -> TC -0.51 .. 2.04 mV/K (catalogue), RthJA 170 K/W
+//                         (catalogue), Izmax from the 1 W rating at 5.355 V +
+//                         2.04 x (50 + 170 x 0.6667 - 25) / 1000 = 5.638 V: 118.2 mA
+DiodeFigures diodeFigures(const DatasheetDiode& diode, double ambientLow, double ambientHigh, bool ambientGiven);

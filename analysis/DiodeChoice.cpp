@@ -82,6 +82,7 @@ void applyDiodeFigures(const DiodeFigures& figures, SupplyRanges& ranges) {
     ranges.zenerCurrentMax.reset();
     if (figures.maximumSetBy == MaximumLimit::MaximumCurrent) ranges.zenerCurrentMax = figures.currentMax;
     ranges.zenerPower = figures.ratedPower;
+    ranges.temperature = figures.temperature;
     ranges.rd = figures.rd;
     ranges.rdMin = figures.rdMin;
 }
@@ -116,7 +117,7 @@ DiodeChoice chooseDiode(const DiodeChoiceRequest& request) {
         if (!fitsOutput(part, request.ranges.output, limits)) continue;
         ++choice.fitting;
         // Step 2: the figures.
-        const DiodeFigures figures = diodeFigures(fromPart(part), request.ambientHigh);
+        const DiodeFigures figures = diodeFigures(fromPart(part), request.ambientLow, request.ambientHigh, request.ambientGiven);
         if (!figures.problem.empty()) {
             ++skipped[static_cast<std::size_t>(skipReasonOf(part))];
             continue;

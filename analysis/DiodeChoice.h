@@ -52,6 +52,8 @@ struct DiodeChoiceRequest {
     // chosen).
     SupplyRanges ranges;
     double ambientHigh = 25;  // C, the highest ambient the rating is derated at
+    double ambientLow = 25;   // C, the lowest ambient the corners take
+    bool ambientGiven = false;  // false: 25 C, the default
     // The series to try, as catalogueSeries names them, without regard to
     // case; empty: the whole catalogue.
     std::vector<std::string> series;

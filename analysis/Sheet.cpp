@@ -27,6 +27,20 @@ double voltageSlack(const RegulatorCircuit& c) {
     return 1e-9 * scale;
 }
 
+// The analysis's own point that a heated point was solved for: the same
+// input and load, in the order of Corner.
+const BoxedPoint* cornerPointOf(const CircuitAnalysis& a, const HeatedBoxedPoint& heated) {
+    const BoxedPoint* points[] = {&a.lowInputLargestLoad, &a.lowInputSmallestLoad, &a.highInputLargestLoad,
+                                  &a.highInputSmallestLoad, &a.openLoad};
+    const std::size_t index = static_cast<std::size_t>(&heated - a.temperature->points);
+    return points[index];
+}
+
+// The heated point of a corner's point.
+const HeatedBoxedPoint& heatedOf(const CircuitAnalysis& a, Corner corner) {
+    return a.temperature->points[static_cast<int>(corner)];
+}
+
 struct NamedPoint {
     Corner corner;
     const BoxedPoint* point;
@@ -49,6 +63,12 @@ void judge(const RegulatorCircuit& c, CircuitAnalysis& a, const NamedPoint* poin
     // the smaller of its two ends.
     const RdRange rd = rdRange(c.diode, c.tolerances);
     const auto lineCurrent = [&](const BoxedPoint& p) {
+        // Heated, the line's current at the heated Uz of the corner.
+        if (a.temperature) {
+            for (const HeatedBoxedPoint& heated : a.temperature->points) {
+                if (&p == cornerPointOf(a, heated)) return heated.leastLineCurrent;
+            }
+        }
         const double atLow =
             linearZenerCurrent(p.inputVoltage, rTop, p.loadCurrent, withDynamicResistance(top, rd.low));
         if (rd.exact()) return atLow;
@@ -130,6 +150,29 @@ void judge(const RegulatorCircuit& c, CircuitAnalysis& a, const NamedPoint* poin
         v.warnings.push_back(
             {Failure::ShortedR1PowerAboveRating, Corner::ShortedOutput, a.shortedR1Power - held, held});
     }
+    if (a.temperature) {
+        // A junction that runs away leaves no steady state to judge: a
+        // failure of its own, first; every failure names the ambient of its
+        // corner.
+        if (a.temperature->runaway) {
+            const HeatedCornerOf& r = *a.temperature->runaway;
+            v.failures.insert(v.failures.begin(),
+                              {Failure::ThermalRunaway, r.corner, r.at.coefficient, 0, r.at.ambient});
+        }
+        for (VerdictItem& item : v.failures) {
+            if (item.what == Failure::ThermalRunaway || item.corner == Corner::ShortedOutput) continue;
+            const HeatedBoxedPoint& heated = heatedOf(a, item.corner);
+            switch (item.what) {
+            case Failure::DiodeBelowMinimum: item.ambient = heated.least.ambient; break;
+            case Failure::DiodeAboveMaximum: item.ambient = heated.most.ambient; break;
+            case Failure::OutputBelowLimits: item.ambient = heated.lowestOutput.ambient; break;
+            case Failure::OutputAboveLimits: item.ambient = heated.highestOutput.ambient; break;
+            case Failure::ZenerPowerAboveRating:
+            case Failure::ZenerPowerNoClass: item.ambient = heated.hottest.ambient; break;
+            default: break;
+            }
+        }
+    }
     v.works = v.failures.empty();
 
     // The regulation figures, with nominal parts.
@@ -145,18 +188,85 @@ void judge(const RegulatorCircuit& c, CircuitAnalysis& a, const NamedPoint* poin
     v.headroomSmall = v.headroom < kHeadroomSmallShare;
 }
 
-}  // namespace
+// The diode R1's dissipation is found with: R1 drops the most where Uz is
+// lowest, so with temperature the diode whose Uz at the bottom of its
+// tolerance is the lowest heated Uz of the corners at the highest input.
+ZenerDiode resistorPowerDiode(const RegulatorCircuit& c, const CircuitAnalysis& a) {
+    if (!a.temperature) return c.diode;
+    double lowest = HUGE_VAL;
+    for (int i = 2; i < 5; ++i) {
+        lowest = std::min(lowest, a.temperature->points[i].most.heated.zenerVoltage);
+    }
+    ZenerDiode diode = c.diode;
+    diode.zenerVoltage = std::min(c.diode.zenerVoltage, lowest / (1 - c.tolerances.zener));
+    return diode;
+}
 
-CircuitAnalysis analyseCircuit(const RegulatorCircuit& c) {
+// The junctions at the worst corners, the runaway, and the output without
+// the temperature, over the corners that count.
+CircuitAnalysis analyse(const RegulatorCircuit& c, bool temperatureWanted);
+
+void temperatureFigures(const RegulatorCircuit& c, CircuitAnalysis& a, const NamedPoint* corners, int cornerCount) {
+    TemperatureAnalysis& t = *a.temperature;
+    const auto at = [&t](Corner corner) -> const HeatedBoxedPoint& { return t.points[static_cast<int>(corner)]; };
+    t.leastCurrent = {corners[0].corner, at(corners[0].corner).least};
+    t.mostCurrent = {corners[0].corner, at(corners[0].corner).most};
+    t.hottest = {corners[0].corner, at(corners[0].corner).hottest};
+    for (int i = 0; i < cornerCount; ++i) {
+        const HeatedBoxedPoint& p = at(corners[i].corner);
+        if (p.boxed.leastCurrent.zenerCurrent < t.leastCurrent.at.heated.point.zenerCurrent && i < 4) {
+            t.leastCurrent = {corners[i].corner, p.least};
+        }
+        if (p.boxed.mostCurrent.zenerCurrent > t.mostCurrent.at.heated.point.zenerCurrent) {
+            t.mostCurrent = {corners[i].corner, p.most};
+        }
+        if (p.hottest.heated.power > t.hottest.at.heated.power) t.hottest = {corners[i].corner, p.hottest};
+        if (p.runaway && !t.runaway) t.runaway = HeatedCornerOf{corners[i].corner, p.runawayCorner};
+    }
+    // The same design at Ttest without heating, and over the ambient range
+    // without self-heating.
+    RegulatorCircuit atTest = c;
+    atTest.temperature.reset();
+    const CircuitAnalysis test = analyseCircuit(atTest);
+    t.outputAtTestMin = test.outputVoltageMin;
+    t.outputAtTestMax = test.outputVoltageMax;
+    RegulatorCircuit unheated = c;
+    unheated.temperature->thermalResistance.reset();
+    const CircuitAnalysis ambient = analyse(unheated, false);
+    t.outputUnheatedMin = ambient.outputVoltageMin;
+    t.outputUnheatedMax = ambient.outputVoltageMax;
+}
+
+// The analysis of `c`; with its temperature, the temperature's own figures
+// only when `temperatureWanted` (the figures analyse the circuit again
+// without the heating).
+CircuitAnalysis analyse(const RegulatorCircuit& c, bool temperatureWanted) {
     CircuitAnalysis a{};
-    const auto boxed = [&c](double vin, double load) {
-        return solveBoxed(vin, c.ballastResistance, load, c.diode, c.tolerances);
-    };
-    a.lowInputLargestLoad = boxed(c.inputVoltageMin, c.loadLargest);
-    a.lowInputSmallestLoad = boxed(c.inputVoltageMin, c.loadSmallest);
-    a.highInputLargestLoad = boxed(c.inputVoltageMax, c.loadLargest);
-    a.highInputSmallestLoad = boxed(c.inputVoltageMax, c.loadSmallest);
-    a.openLoad = boxed(c.inputVoltageMax, 0);
+    if (c.temperature) {
+        TemperatureAnalysis& t = a.temperature.emplace();
+        const auto heated = [&c](double vin, double load) {
+            return solveHeatedBoxed(vin, c.ballastResistance, load, c.diode, c.tolerances, *c.temperature);
+        };
+        t.points[0] = heated(c.inputVoltageMin, c.loadLargest);
+        t.points[1] = heated(c.inputVoltageMin, c.loadSmallest);
+        t.points[2] = heated(c.inputVoltageMax, c.loadLargest);
+        t.points[3] = heated(c.inputVoltageMax, c.loadSmallest);
+        t.points[4] = heated(c.inputVoltageMax, 0);
+        a.lowInputLargestLoad = t.points[0].boxed;
+        a.lowInputSmallestLoad = t.points[1].boxed;
+        a.highInputLargestLoad = t.points[2].boxed;
+        a.highInputSmallestLoad = t.points[3].boxed;
+        a.openLoad = t.points[4].boxed;
+    } else {
+        const auto boxed = [&c](double vin, double load) {
+            return solveBoxed(vin, c.ballastResistance, load, c.diode, c.tolerances);
+        };
+        a.lowInputLargestLoad = boxed(c.inputVoltageMin, c.loadLargest);
+        a.lowInputSmallestLoad = boxed(c.inputVoltageMin, c.loadSmallest);
+        a.highInputLargestLoad = boxed(c.inputVoltageMax, c.loadLargest);
+        a.highInputSmallestLoad = boxed(c.inputVoltageMax, c.loadSmallest);
+        a.openLoad = boxed(c.inputVoltageMax, 0);
+    }
     const BoxedPoint* loaded[] = {&a.lowInputLargestLoad, &a.lowInputSmallestLoad, &a.highInputLargestLoad,
                                   &a.highInputSmallestLoad};
     // The corners the design must survive: the loaded four, and the open
@@ -203,7 +313,7 @@ CircuitAnalysis analyseCircuit(const RegulatorCircuit& c) {
     // none when the diode is off there.
     const double loads[] = {c.loadLargest, c.loadSmallest, 0};
     a.r1PowerMax = resistorPowerHighest(c.inputVoltageMax, c.ballastResistance, loads, c.loadMayBeUnplugged ? 3 : 2,
-                                        c.diode, c.tolerances);
+                                        resistorPowerDiode(c, a), c.tolerances);
     a.r1PowerRating = resistorPowerRating(a.r1PowerMax);
 
     // The voltage across R1 is largest where the output is lowest at the
@@ -233,9 +343,20 @@ CircuitAnalysis analyseCircuit(const RegulatorCircuit& c) {
     a.efficiencyTooLow = a.efficiency && *a.efficiency < kBenchEfficiencyLimit;
     a.inputTooHigh = c.inputVoltageMax > kBenchInputRatioLimit * c.diode.zenerVoltage;
 
+    if (a.temperature) {
+        if (temperatureWanted) {
+            temperatureFigures(c, a, corners, cornerCount);
+        } else {
+            a.temperature.reset();
+        }
+    }
     judge(c, a, corners, cornerCount);
     return a;
 }
+
+}  // namespace
+
+CircuitAnalysis analyseCircuit(const RegulatorCircuit& c) { return analyse(c, true); }
 
 InputWindow nominalInputWindow(const RegulatorCircuit& c, double resistance, double resistorTolerance,
                                double lowerFraction, double upperFraction) {

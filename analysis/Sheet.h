@@ -9,6 +9,7 @@
 // currents. The sheet takes the window's R1 and input range and shows what
 // the circuit then does at each corner.
 
+#include "analysis/HeatedCorners.h"
 #include "analysis/StandardParts.h"
 #include "analysis/Verdict.h"
 #include "analysis/ZenerModel.h"
@@ -54,6 +55,35 @@ struct RegulatorCircuit {
     std::optional<OutputLimits> outputLimits;    // what the output must be; none: not given
     bool loadMayBeUnplugged = true;          // the open load is a corner the diode must survive
     std::optional<double> zenerPowerRating;  // W, the diode's own rating when given (--zener-power)
+    // The diode's temperature (HeatedCorners.h): when given, every corner
+    // has the diode at its own junction temperature over the ambient range
+    // and TC's; none: Uz is the test temperature's at every corner.
+    std::optional<DiodeTemperature> temperature;
+};
+
+// A corner of the design and the (TA, TC) corner of it where an extreme is.
+struct HeatedCornerOf {
+    Corner corner;
+    TemperatureCorner at;
+};
+
+// What the temperature does to a design (RegulatorCircuit::temperature).
+struct TemperatureAnalysis {
+    // The five corners heated, in the order of Corner (the shorted output
+    // aside).
+    HeatedBoxedPoint points[5];
+    HeatedCornerOf leastCurrent;  // the least diode current over the corners that count
+    HeatedCornerOf mostCurrent;   // the most
+    HeatedCornerOf hottest;       // the largest dissipation, the hottest junction's
+    std::optional<HeatedCornerOf> runaway;  // the first corner whose junction runs away
+    // The output over the loaded corners of the same design at Ttest with
+    // no self-heating, and over the ambient range with no self-heating, V:
+    // against outputVoltageMin .. Max, how much of the range the ambient
+    // and the self-heating each add.
+    double outputAtTestMin;
+    double outputAtTestMax;
+    double outputUnheatedMin;
+    double outputUnheatedMax;
 };
 
 // The thresholds of a design that works on paper but not on a bench.
@@ -122,6 +152,9 @@ struct CircuitAnalysis {
 
     // Works or not, and why; the regulation figures.
     Verdict verdict;
+
+    // With the circuit's temperature: the junctions at the corners.
+    std::optional<TemperatureAnalysis> temperature;
 };
 
 // The corners of `circuit`.

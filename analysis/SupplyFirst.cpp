@@ -79,11 +79,17 @@ CornerBounds cornerBoundsAt(const RegulatorCircuit& c) {
     CornerBounds b{};
     // Iz = 1000 (Vin - Uk - R' IL / 1000) / (R' + Rd) against a limit I:
     //   R' (IL + I) <= or >= 1000 (Vin - Uk) - Rd I.
-    b.diodeMinimum = ratio(1000 * (c.inputVoltageMin - kneeVoltage(top)) - rd * c.zenerCurrentMin,
+    // With temperature the corner on its limit passes I, so its junction and
+    // its knee follow from I alone (heatedKnee): the highest knee of the
+    // (TA, TC) corners binds the least current, the lowest the most.
+    const double kneeTop = c.temperature ? heatedKnee(top, c.zenerCurrentMin, *c.temperature, true) : kneeVoltage(top);
+    const double kneeBottom =
+        c.temperature ? heatedKnee(bottom, c.zenerCurrentMax, *c.temperature, false) : kneeVoltage(bottom);
+    b.diodeMinimum = ratio(1000 * (c.inputVoltageMin - kneeTop) - rd * c.zenerCurrentMin,
                            c.loadLargest + c.zenerCurrentMin);
-    b.diodeMaximum = ratio(1000 * (c.inputVoltageMax - kneeVoltage(bottom)) - rd * c.zenerCurrentMax,
+    b.diodeMaximum = ratio(1000 * (c.inputVoltageMax - kneeBottom) - rd * c.zenerCurrentMax,
                            c.loadSmallest + c.zenerCurrentMax);
-    b.openLoad = c.loadMayBeUnplugged ? ratio(1000 * (c.inputVoltageMax - kneeVoltage(bottom)) - rd * c.zenerCurrentMax,
+    b.openLoad = c.loadMayBeUnplugged ? ratio(1000 * (c.inputVoltageMax - kneeBottom) - rd * c.zenerCurrentMax,
                                               c.zenerCurrentMax)
                                       : -HUGE_VAL;
     b.outputMinimum = HUGE_VAL;
@@ -94,7 +100,12 @@ CornerBounds cornerBoundsAt(const RegulatorCircuit& c) {
         // must pass I = currentToReach(min), and the bound above with that I
         // is R' (IL + I) <= 1000 (Vmin - min); with the diode off Vout =
         // Vin - R' IL / 1000, the same with I = 0.
-        const double reach = currentToReach(c.outputLimits->min, bottom);
+        // With temperature the output on its limit V dissipates V I, which
+        // puts the junction, and so the current that reaches V, in closed
+        // form (heatedCurrentToReach): the largest of the corners binds the
+        // lower limit, the smallest the upper.
+        const double reach = c.temperature ? heatedCurrentToReach(c.outputLimits->min, bottom, *c.temperature, true)
+                                           : currentToReach(c.outputLimits->min, bottom);
         b.outputMinimum = std::isinf(reach)
                               ? -HUGE_VAL
                               : ratio(1000 * (c.inputVoltageMin - c.outputLimits->min), c.loadLargest + reach);
@@ -104,7 +115,8 @@ CornerBounds cornerBoundsAt(const RegulatorCircuit& c) {
         // off with enough load drop will do.
         if (c.inputVoltageMax > c.outputLimits->max) {
             const bool kneeAbove = kneeVoltage(top) > c.outputLimits->max;
-            const double allowed = kneeAbove ? 0 : currentToReach(c.outputLimits->max, top);
+            double allowed = kneeAbove ? 0 : currentToReach(c.outputLimits->max, top);
+            if (c.temperature) allowed = heatedCurrentToReach(c.outputLimits->max, top, *c.temperature, false);
             const double drop = 1000 * (c.inputVoltageMax - c.outputLimits->max);
             // Rd = 0 with the knee within its limits: any R1 keeps the output there.
             b.outputMaximum = std::isinf(allowed) ? 0 : ratio(drop, leastLoad(c) + allowed);
@@ -133,9 +145,25 @@ CornerBounds cornerBounds(const RegulatorCircuit& c) {
 // R1 and Uz at the top), with the diode's cut-off, as analyseCircuit finds it.
 double leastCornerCurrent(const RegulatorCircuit& c, double resistance) {
     return lowestOverRd(c, [resistance](const RegulatorCircuit& at) {
-        return solveNode(at.inputVoltageMin, resistance * (1 + at.tolerances.resistor), at.loadLargest, topDiode(at))
-            .zenerCurrent;
+        const double r = resistance * (1 + at.tolerances.resistor);
+        if (at.temperature) {
+            return heatedExtremes(at.inputVoltageMin, r, at.loadLargest, topDiode(at), *at.temperature)
+                .highestZenerVoltage.heated.point.zenerCurrent;
+        }
+        return solveNode(at.inputVoltageMin, r, at.loadLargest, topDiode(at)).zenerCurrent;
     });
+}
+
+// The diode's current on its line (without the cut-off) at a corner, at
+// the heated Uz that gives the least current (`least`) or the most.
+double cornerLineCurrent(const RegulatorCircuit& c, double vin, double r, double load, const ZenerDiode& diode,
+                         bool least) {
+    if (!c.temperature) return linearZenerCurrent(vin, r, load, diode);
+    const TemperatureWorstCase worst = heatedExtremes(vin, r, load, diode, *c.temperature);
+    ZenerDiode heated = diode;
+    heated.zenerVoltage =
+        (least ? worst.highestZenerVoltage : worst.lowestZenerVoltage).heated.zenerVoltage;
+    return linearZenerCurrent(vin, r, load, heated);
 }
 
 struct PickedValue {
@@ -236,8 +264,8 @@ SupplyFirstRequest fromRanges(const SupplyRanges& ranges) {
         request.zenerCurrentMax = *ranges.zenerCurrentMax;
     } else {
         request.zenerCurrentMaxGiven = false;
-        request.zenerCurrentMax =
-            zenerCurrentFromPower(ranges.zenerPower.value_or(0), ranges.output, ranges.zenerTolerance / 100);
+        request.zenerCurrentMax = zenerCurrentFromPower(ranges.zenerPower.value_or(0), ranges.output,
+                                                        ranges.zenerTolerance / 100, ranges.temperature);
     }
     request.dynamicResistance = ranges.rd;
     request.dynamicResistanceMin = ranges.rdMin;
@@ -255,6 +283,7 @@ SupplyFirstRequest fromRanges(const SupplyRanges& ranges) {
     }
     request.pick = ranges.pick;
     request.loadMayBeUnplugged = ranges.loadMayBeUnplugged;
+    request.temperature = ranges.temperature;
     return request;
 }
 
@@ -347,6 +376,30 @@ double zenerCurrentFromPower(double power, double outputVoltage, double zenerTol
     return 1000 * power / (kZenerPowerMargin * outputVoltage * (1 + zenerTolerance));
 }
 
+double heatedZenerVoltageMax(double power, double outputVoltage, double zenerTolerance,
+                             const std::optional<DiodeTemperature>& temperature) {
+    const double vzMax = outputVoltage * (1 + zenerTolerance);
+    if (!temperature || (!temperature->coefficient && !temperature->thermalResistance)) return vzMax;
+    const double dissipation = power / kZenerPowerMargin;
+    const CoefficientRange tc = coefficientOf(*temperature);
+    double highest = -HUGE_VAL;
+    for (const double ambient : {temperature->ambientLow, temperature->ambientHigh}) {
+        const double junction = ambient + thermalResistanceOf(*temperature) * dissipation;
+        for (const double coefficient : {tc.low, tc.high}) {
+            highest = std::max(highest, vzMax + coefficient * (junction - temperature->testTemperature) / 1000);
+        }
+    }
+    return highest;
+}
+
+double zenerCurrentFromPower(double power, double outputVoltage, double zenerTolerance,
+                             const std::optional<DiodeTemperature>& temperature) {
+    if (!temperature || (!temperature->coefficient && !temperature->thermalResistance)) {
+        return zenerCurrentFromPower(power, outputVoltage, zenerTolerance);
+    }
+    return 1000 * power / (kZenerPowerMargin * heatedZenerVoltageMax(power, outputVoltage, zenerTolerance, temperature));
+}
+
 BallastWindow ballastWindow(const RegulatorCircuit& c) {
     const CornerBounds b = cornerBounds(c);
     const double t = c.tolerances.resistor;
@@ -400,9 +453,9 @@ double currentMargin(const RegulatorCircuit& c, double resistance) {
     return lowestOverRd(c, [resistance](const RegulatorCircuit& at) {
         const double t = at.tolerances.resistor;
         const double least =
-            linearZenerCurrent(at.inputVoltageMin, resistance * (1 + t), at.loadLargest, topDiode(at));
+            cornerLineCurrent(at, at.inputVoltageMin, resistance * (1 + t), at.loadLargest, topDiode(at), true);
         const double most =
-            linearZenerCurrent(at.inputVoltageMax, resistance * (1 - t), leastLoad(at), bottomDiode(at));
+            cornerLineCurrent(at, at.inputVoltageMax, resistance * (1 - t), leastLoad(at), bottomDiode(at), false);
         return std::min(least - at.zenerCurrentMin, at.zenerCurrentMax - most);
     });
 }
@@ -429,6 +482,7 @@ RegulatorCircuit circuitOf(const SupplyFirstRequest& request) {
     c.outputLimits = request.outputLimits;
     c.loadMayBeUnplugged = request.loadMayBeUnplugged;
     c.zenerPowerRating = request.zenerPower;
+    c.temperature = request.temperature;
     return c;
 }
 
@@ -458,8 +512,9 @@ double largestHolding(double hFails, Holds holds) {
 // +inf when neither the load nor the diode's minimum asks for current.
 double diodeMinimumBound(const RegulatorCircuit& c) {
     return lowestOverRd(c, [](const RegulatorCircuit& at) {
-        const double numerator =
-            1000 * (at.inputVoltageMin - kneeVoltage(topDiode(at))) - at.diode.dynamicResistance * at.zenerCurrentMin;
+        const double knee = at.temperature ? heatedKnee(topDiode(at), at.zenerCurrentMin, *at.temperature, true)
+                                           : kneeVoltage(topDiode(at));
+        const double numerator = 1000 * (at.inputVoltageMin - knee) - at.diode.dynamicResistance * at.zenerCurrentMin;
         const double denominator = (at.loadLargest + at.zenerCurrentMin) * (1 + at.tolerances.resistor);
         if (!(denominator > 0)) return HUGE_VAL;
         return numerator / denominator;
@@ -485,7 +540,9 @@ void findRemedies(SupplyFirstDesign& design) {
     // Over Rd's range, the larger need at its two ends.
     if (!(design.window.high > 0)) {
         double needed = highestOverRd(c, [](const RegulatorCircuit& at) {
-            return kneeVoltage(topDiode(at)) + at.diode.dynamicResistance * at.zenerCurrentMin / 1000;
+            const double knee = at.temperature ? heatedKnee(topDiode(at), at.zenerCurrentMin, *at.temperature, true)
+                                               : kneeVoltage(topDiode(at));
+            return knee + at.diode.dynamicResistance * at.zenerCurrentMin / 1000;
         });
         bool reachable = true;
         if (c.outputLimits) {

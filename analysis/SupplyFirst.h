@@ -96,6 +96,10 @@ struct SupplyFirstRequest {
     std::optional<double> outputTolerance;
     ResistorPick pick = ResistorPick::LeastPower;
     bool loadMayBeUnplugged = true;  // false: the open load is no corner of the window
+    // The diode's temperature: with it every corner, the window and the
+    // pick have the diode at its own junction temperature (HeatedCorners.h);
+    // none: at its test temperature.
+    std::optional<DiodeTemperature> temperature;
     // The candidates table is solved (an analysis per row); an answer that
     // does not show it (the batch's tab-separated lines) leaves it out.
     bool candidatesWanted = true;
@@ -141,6 +145,7 @@ struct SupplyRanges {
     std::optional<OutputLimits> outputRange;
     ResistorPick pick = ResistorPick::LeastPower;
     bool loadMayBeUnplugged = true;
+    std::optional<DiodeTemperature> temperature;  // the diode's, as the request takes it
 };
 
 // The request of `ranges`, not yet checked (supplyRequestProblem).
@@ -184,6 +189,24 @@ std::string supplyRequestProblem(const SupplyFirstRequest& request);
 // 1000 * P / (kZenerPowerMargin * Vz max) mA.
 //   (1 W, 12 V, 0) -> 55.56 mA;   (0.5 W, 5.1 V, 0) -> 65.36 mA;   (1 W, 5.1 V, 0.05) -> 124.5 mA
 double zenerCurrentFromPower(double power, double outputVoltage, double zenerTolerance = 0);
+
+// The same with the diode's temperature: the diode at that current
+// dissipates P / 1.5, which puts its junction at TJ = TA + RthJA P / 1.5 with
+// no loop to solve (the dissipation is fixed by the current sought), and Vz
+// there is Vz max + TC (TJ - Ttest) / 1000; the current divides by the
+// highest of that over the (TA, TC) corners: at the highest ambient and TC's
+// upper end for a positive TC. Without a temperature, or with neither TC
+// nor RthJA, the one above.
+//   (1 W, 12 V, 0), 25 .. 50 C, TC 0 .. 9.6 mV/K, 100 K/W
+//     -> TJ 50 + 100 x 0.6667 = 116.7 C, Vz 12 + 0.0096 x 91.67 = 12.88 V, 51.76 mA
+double zenerCurrentFromPower(double power, double outputVoltage, double zenerTolerance,
+                             const std::optional<DiodeTemperature>& temperature);
+
+// The Vz that current divides by: Vz max at the hottest junction, as above
+// (Un (1 + tz) without a temperature).
+//   (1 W, 12 V, 0), 25 .. 50 C, TC 0 .. 9.6 mV/K, 100 K/W -> 12.88 V
+double heatedZenerVoltageMax(double power, double outputVoltage, double zenerTolerance,
+                             const std::optional<DiodeTemperature>& temperature);
 
 // What sets an end of the window.
 enum class WindowBound {

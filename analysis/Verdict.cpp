@@ -26,6 +26,7 @@ const char* cornerWords(Corner corner) {
 
 const char* failureName(Failure failure) {
     switch (failure) {
+    case Failure::ThermalRunaway: return "thermalRunaway";
     case Failure::DiodeBelowMinimum: return "diodeBelowMinimum";
     case Failure::DiodeAboveMaximum: return "diodeAboveMaximum";
     case Failure::OutputBelowLimits: return "outputBelowLimits";

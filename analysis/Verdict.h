@@ -32,6 +32,9 @@ const char* cornerWords(Corner corner);
 // W for a dissipation. The box is that of R1's and Uz's tolerances and, when
 // Rd is a range, of Rd from its lower end to the diode's own.
 enum class Failure {
+    ThermalRunaway,         // the diode's junction has no steady temperature at a corner (a negative TC
+                            // whose heating raises its current faster than R1 and Rd hold it); `by` is the
+                            // corner's TC in mV/K, `limit` 0
     DiodeBelowMinimum,      // the least diode current over the box is below Izmin (or the diode is off);
                             // `by` is Izmin less the current at that corner, 0 mA when off; with
                             // Izmin 0 mA, what the diode lacks to conduct (-Iz on its line)
@@ -68,6 +71,9 @@ struct VerdictItem {
     Corner corner;
     double by;     // how far beyond the limit, above 0
     double limit;  // the limit broken
+    // The ambient of the corner, C, when the design has a temperature
+    // (RegulatorCircuit::temperature); none otherwise.
+    std::optional<double> ambient = std::nullopt;
 };
 
 // The thresholds at which a shunt Zener is the wrong kind of regulator.

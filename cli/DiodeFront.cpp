@@ -107,8 +107,9 @@ std::string datasheetRanges(const CommandLine& line, SupplyRanges& ranges, Datas
         given.tcMax = {tc.highPercent ? coefficientFromPercent(tc.high, *vz) : tc.high, "--tc"};
         diode = withOverrides(base, given);
     }
+    const double ambientLow = line.ambient ? line.ambient->first : 25;
     const double ambientHigh = line.ambient ? line.ambient->second : 25;
-    figures = diodeFigures(diode, ambientHigh);
+    figures = diodeFigures(diode, ambientLow, ambientHigh, line.ambient.has_value());
     if (!figures.problem.empty()) return figures.problem;
     applyDiodeFigures(figures, ranges);
     return {};

@@ -151,7 +151,11 @@ int answerChooseDiode(const CommandLine& line) {
     request.ranges.output = *line.output;
     request.ranges.loadEnd = line.load->first;
     request.ranges.loadOtherEnd = line.load->second;
-    if (line.ambient) request.ambientHigh = line.ambient->second;
+    if (line.ambient) {
+        request.ambientLow = line.ambient->first;
+        request.ambientHigh = line.ambient->second;
+        request.ambientGiven = true;
+    }
     for (const char* entry : line.entries) {
         const std::string_view names = entry;
         std::size_t start = 0;

@@ -124,6 +124,7 @@ std::string itemsArray(const std::vector<VerdictItem>& items) {
         object.key("corner").string(cornerName(item.corner));
         object.key("by").number(verdictItemSi(item.what, item.by));
         object.key("limit").number(verdictItemSi(item.what, item.limit));
+        if (item.ambient) object.key("ambient").number(*item.ambient);
         array.json(object.done());
     }
     return array.done();
@@ -289,6 +290,75 @@ std::string designTsv(const DesignAnswer& answer) {
     return line;
 }
 
+namespace {
+
+// One heated corner: {"corner":...,"ambient":...,"coefficient":...,
+// "junction":...,"zenerVoltage":...,"zenerCurrent":...,"power":...}, SI units
+// but C for temperatures and V/K for TC; the junction null on runaway.
+std::string heatedCornerJson(const HeatedCornerOf& c) {
+    JsonWriter object('{');
+    object.key("corner").string(cornerName(c.corner));
+    object.key("ambient").number(c.at.ambient);
+    object.key("coefficient").number(c.at.coefficient / 1000);
+    if (std::isfinite(c.at.heated.junctionTemperature)) {
+        object.key("junction").number(c.at.heated.junctionTemperature);
+    } else {
+        object.key("junction").null();
+    }
+    object.key("zenerVoltage").number(c.at.heated.zenerVoltage);
+    object.key("zenerCurrent").number(c.at.heated.point.zenerCurrent / 1000);
+    object.key("power").number(c.at.heated.power);
+    return object.done();
+}
+
+// The temperature object of a supply-first design with a temperature: the
+// ambient range and whether it was given, RthJA and TC with their sources
+// (null when not given), the heated corners, the derated rating at the
+// highest ambient, and the output's range with and without temperature.
+std::string temperatureJson(const DiodeTemperature& t, const CircuitAnalysis& a, std::optional<double> rating) {
+    JsonWriter object('{');
+    object.key("ambientMin").number(t.ambientLow);
+    object.key("ambientMax").number(t.ambientHigh);
+    object.key("ambientGiven").boolean(t.ambientGiven);
+    object.key("testTemperature").number(t.testTemperature);
+    object.key("rthJa").number(t.thermalResistance);
+    if (t.thermalResistance) {
+        object.key("rthJaSource").string(t.thermalResistanceSource);
+    } else {
+        object.key("rthJaSource").null();
+    }
+    if (t.coefficient) {
+        object.key("coefficientMin").number(t.coefficient->low / 1000);
+        object.key("coefficientMax").number(t.coefficient->high / 1000);
+        object.key("coefficientSource").string(t.coefficientSource);
+    } else {
+        object.key("coefficientMin").null();
+        object.key("coefficientMax").null();
+        object.key("coefficientSource").null();
+    }
+    if (a.temperature) {
+        const TemperatureAnalysis& h = *a.temperature;
+        object.key("leastCurrent").json(heatedCornerJson(h.leastCurrent));
+        object.key("mostCurrent").json(heatedCornerJson(h.mostCurrent));
+        object.key("hottest").json(heatedCornerJson(h.hottest));
+        if (h.runaway) {
+            object.key("runaway").json(heatedCornerJson(*h.runaway));
+        } else {
+            object.key("runaway").null();
+        }
+        object.key("outputVoltageMin").number(a.outputVoltageMin);
+        object.key("outputVoltageMax").number(a.outputVoltageMax);
+        object.key("outputVoltageMinAtTest").number(h.outputAtTestMin);
+        object.key("outputVoltageMaxAtTest").number(h.outputAtTestMax);
+        object.key("outputVoltageMinUnheated").number(h.outputUnheatedMin);
+        object.key("outputVoltageMaxUnheated").number(h.outputUnheatedMax);
+    }
+    object.key("ratingAtAmbientMax").number(rating);
+    return object.done();
+}
+
+}  // namespace
+
 std::string supplyJson(const SupplyFirstDesign& design) {
     JsonWriter object('{');
     object.key("mode").string("supply-first");
@@ -340,6 +410,10 @@ std::string supplyJson(const SupplyFirstDesign& design) {
     object.key("candidates").json(candidates.done());
     if (design.analysis) {
         object.key("verdict").json(verdictJson(design.analysis->verdict));
+        if (design.circuit.temperature) {
+            object.key("temperature").json(temperatureJson(*design.circuit.temperature, *design.analysis,
+                                                              design.circuit.zenerPowerRating));
+        }
         std::vector<SheetMember> members = {{"ballastResistance", design.circuit.ballastResistance}};
         for (SheetMember& m : circuitMembers(design.circuit, *design.analysis)) members.push_back(m);
         object.key("sheet").json(membersObject(members));

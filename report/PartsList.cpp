@@ -139,7 +139,8 @@ std::string diodeSourceText(const DatasheetDiode& d, const DiodeFigures& f, char
     text += "  maximum current " + n(f.currentMax) + " mA";
     if (f.maximumSetBy == MaximumLimit::PowerRating) {
         text += std::string(*f.ratedPower < *d.ptot.value ? " from the derated Ptot " : " from Ptot ") +
-                n(*f.ratedPower) + " W / (1.5 x " + n(f.vzMax) + " V)";
+                n(*f.ratedPower) + " W / (1.5 x " + n(f.heatedVzMax) + " V" +
+                (f.heatedVzMax != f.vzMax ? ", Vz max at its hottest junction)" : ")");
         text += d.izm.value ? ", IzM " + n(*d.izm.value) + " mA" + given(d.izm) + " being larger" : ", no IzM";
     } else {
         text += " from IzM" + given(d.izm);
@@ -158,11 +159,11 @@ std::string diodeSourceText(const DatasheetDiode& d, const DiodeFigures& f, char
             }
         }
         text += "; at the highest ambient, " + n(f.ambientHigh) + " C: " + n(*f.ratedPower) +
-                " W (the ambient derates the power only)\n";
+                (f.temperature ? " W\n" : " W (the ambient derates the power only)\n");
     }
     if (d.tcMin.value && d.tcMax.value) {
         text += "  TC " + n(*d.tcMin.value) + " to " + n(*d.tcMax.value) + " mV/K" + given(d.tcMax) +
-                " (not yet applied to Vz)\n";
+                " (applied to Vz at every corner)\n";
     }
     return fitToColumns(text);
 }

@@ -233,6 +233,10 @@ const BoxedPoint* cornerPoint(const CircuitAnalysis& a, Corner corner) {
 std::string itemText(const Lines& out, const VerdictItem& item, const CircuitAnalysis& a) {
     std::string text;
     switch (item.what) {
+    case Failure::ThermalRunaway:
+        text = "the diode's junction running away, no steady temperature with TC " +
+               out.quantity(item.by, "mV/K") + ": its current rises with its heating faster than R1 and Rd hold it";
+        break;
     case Failure::DiodeBelowMinimum: {
         const BoxedPoint* point = cornerPoint(a, item.corner);
         if (point && point->leastCurrent.state != NodeState::Regulating) {
@@ -279,7 +283,65 @@ std::string itemText(const Lines& out, const VerdictItem& item, const CircuitAna
                ", or a fuse or a current-limited supply guards it";
         break;
     }
+    if (item.ambient) return text + " (" + cornerWords(item.corner) + ", at " + out.quantity(*item.ambient, "C") + ")";
     return text + " (" + cornerWords(item.corner) + ")";
+}
+
+// "from 0 C to 50 C", or "at 25 C" for one ambient.
+std::string ambientWords(const Lines& out, const DiodeTemperature& t) {
+    if (t.ambientLow == t.ambientHigh) return "at " + out.quantity(t.ambientLow, "C");
+    return "from " + out.range(t.ambientLow, t.ambientHigh, "C");
+}
+
+// One heated corner: its junction, its Uz and where it is.
+std::string heatedCornerText(const Lines& out, const HeatedCornerOf& c) {
+    const SelfHeatedPoint& h = c.at.heated;
+    const std::string junction = std::isfinite(h.junctionTemperature) ? "TJ " + out.quantity(h.junctionTemperature, "C")
+                                                                      : std::string("TJ without bound");
+    return junction + ", Uz " + out.volts(h.zenerVoltage) + ", " + out.milliamperes(h.point.zenerCurrent) + ", " +
+           out.watts(h.power) + " (" + cornerWords(c.corner) + ", " + out.quantity(c.at.ambient, "C") + ", TC " +
+           out.quantity(c.at.coefficient, "mV/K") + ")";
+}
+
+// The temperature block: the ambient, RthJA and TC with their sources, the
+// junctions at the worst corners, the rating at the highest ambient, and how
+// much of the output's range the temperature makes.
+void temperatureLines(Lines& out, const RegulatorCircuit& c, const std::optional<CircuitAnalysis>& analysis) {
+    const DiodeTemperature& t = *c.temperature;
+    out.add(2, "Temperature: ambient " + ambientWords(out, t) +
+                   (t.ambientGiven ? std::string() : std::string(", the default (--ambient MIN:MAX gives it)")) +
+                   "; Uz at " + out.quantity(t.testTemperature, "C") + ", the test temperature");
+    std::string figures;
+    if (t.thermalResistance) {
+        figures = "RthJA " + out.quantity(*t.thermalResistance, "K/W") + " (" + t.thermalResistanceSource +
+                  (t.thermalResistanceConverted ? ", 1000 / the derating" : "") + ")";
+    } else {
+        figures = "RthJA not given: no self-heating, the junction at the ambient";
+    }
+    if (t.coefficient) {
+        figures += "; TC " + out.range(t.coefficient->low, t.coefficient->high, "mV/K") + " (" + t.coefficientSource + ")";
+    } else {
+        figures += "; the temperature coefficient is not given: Uz does not move with temperature";
+    }
+    out.add(4, figures);
+    if (c.zenerPowerRating) {
+        out.add(4, "Rating at the highest ambient, " + out.quantity(t.ambientHigh, "C") + ": " +
+                       out.watts(*c.zenerPowerRating));
+    }
+    if (!analysis || !analysis->temperature) return;
+    const TemperatureAnalysis& h = *analysis->temperature;
+    if (h.runaway) out.add(4, "Runaway: " + heatedCornerText(out, *h.runaway));
+    out.add(4, "Least current: " + heatedCornerText(out, h.leastCurrent));
+    out.add(4, "Most current: " + heatedCornerText(out, h.mostCurrent));
+    out.add(4, "Hottest: " + heatedCornerText(out, h.hottest));
+    const double width = analysis->outputVoltageMax - analysis->outputVoltageMin;
+    const double atTest = h.outputAtTestMax - h.outputAtTestMin;
+    const double unheated = h.outputUnheatedMax - h.outputUnheatedMin;
+    out.add(4, "Output " + out.range(analysis->outputVoltageMin, analysis->outputVoltageMax, "V") + " with temperature, " +
+                   out.range(h.outputAtTestMin, h.outputAtTestMax, "V") + " at " +
+                   out.quantity(t.testTemperature, "C") + " without self-heating: " + out.volts(width - atTest) +
+                   " of its range from temperature, " + out.volts(unheated - atTest) + " from the ambient and " +
+                   out.volts(width - unheated) + " from self-heating");
 }
 
 // "an efficiency of 2 %" and the like: the figures that make a shunt Zener
@@ -302,11 +364,19 @@ void verdictLines(Lines& out, const RegulatorCircuit& c, const CircuitAnalysis& 
     const Verdict& v = a.verdict;
     if (v.works) {
         std::string works = "Works: the diode stays within its limits at every corner over the tolerances";
+        if (c.temperature) {
+            works = "Works " + ambientWords(out, *c.temperature) +
+                    ": the diode stays within its limits at every corner over the tolerances";
+        }
         works += c.loadMayBeUnplugged ? ", the load unplugged included" : "";
         if (c.outputLimits) works += ", the output within " + out.range(c.outputLimits->min, c.outputLimits->max, "V");
         out.add(2, works + ", and every part within a rating.");
     } else {
-        out.add(2, "Does not work:");
+        std::optional<double> ambient;
+        for (const VerdictItem& item : v.failures) {
+            if (!ambient && item.ambient) ambient = item.ambient;
+        }
+        out.add(2, ambient ? "Does not work at " + out.quantity(*ambient, "C") + ":" : std::string("Does not work:"));
         for (const VerdictItem& item : v.failures) out.add(4, itemText(out, item, a));
     }
     for (const VerdictItem& item : v.warnings) out.add(2, "Warning: " + itemText(out, item, a));
@@ -781,9 +851,11 @@ std::string formatSupplyText(const SupplyFirstDesign& d, char mark) {
                    out.range(c.loadSmallest, c.loadLargest, "mA"));
     std::string diode = "Diode " + out.range(c.zenerCurrentMin, c.zenerCurrentMax, "mA");
     if (r.zenerPower && !r.zenerCurrentMaxGiven) {
-        diode += " (the maximum from " + out.watts(*r.zenerPower) + " / (1.5 x " +
-                 out.volts(r.outputVoltage * (1 + c.tolerances.zener)) +
-                 "), its rating at the diode's highest voltage with 1.5 x margin)";
+        const double vzMax = heatedZenerVoltageMax(*r.zenerPower, r.outputVoltage, c.tolerances.zener, r.temperature);
+        diode += " (the maximum from " + out.watts(*r.zenerPower) + " / (1.5 x " + out.volts(vzMax) +
+                 (vzMax != r.outputVoltage * (1 + c.tolerances.zener)
+                      ? "), its rating at the diode's highest voltage, at its hottest junction, with 1.5 x margin)"
+                      : "), its rating at the diode's highest voltage with 1.5 x margin)");
     }
     if (r.zenerPower && r.zenerCurrentMaxGiven) diode += " (its rating " + out.watts(*r.zenerPower) + ")";
     diode += ", " + rdText(out, c) + "; ";
@@ -796,6 +868,7 @@ std::string formatSupplyText(const SupplyFirstDesign& d, char mark) {
     diode += ", Uz +-" + out.percent(c.tolerances.zener);
     out.add(2, diode);
     limitsLines(out, r.outputLimits, r.loadMayBeUnplugged);
+    if (c.temperature) temperatureLines(out, c, d.analysis);
 
     const std::string keeps =
         std::string("; it keeps the diode within its limits at every corner, over the tolerances") +

@@ -32,6 +32,7 @@ struct ChoiceCase {
     ResistorSeries resistors = ResistorSeries::E24;
     ResistorPick pick = ResistorPick::LeastPower;
     double ambientHigh = 25;
+    double ambientLow = 25;
 };
 
 void PrintTo(const ChoiceCase& row, std::ostream* os) { *os << row.name; }
@@ -47,6 +48,8 @@ DiodeChoiceRequest requestOf(const ChoiceCase& row) {
     request.ranges.series = row.resistors;
     request.ranges.pick = row.pick;
     request.ambientHigh = row.ambientHigh;
+    request.ambientLow = row.ambientLow;
+    request.ambientGiven = row.ambientLow != 25 || row.ambientHigh != 25;
     request.series = row.series;
     return request;
 }
@@ -69,7 +72,8 @@ struct Found {
 // Every part of the catalogue designed as --diode designs it: Un from the
 // figures, Uz's tolerance in %, Izref IzT, Izmin, Izmax beside the rating
 // only where IzM set it, Rd from 0 to ZzT; the limits as fixed volts about the
-// question's Un. Those whose chosen value works, sorted.
+// question's Un; the part's temperature (its TC and RthJA over the ambient
+// range). Those whose chosen value works, sorted.
 std::vector<Found> bruteForce(const ChoiceCase& row) {
     std::optional<OutputLimits> limits = row.outputRange;
     if (row.outputTolerance) {
@@ -89,7 +93,8 @@ std::vector<Found> bruteForce(const ChoiceCase& row) {
         const bool fits = limits ? *part.vzMin >= limits->min * (1 - 1e-9) && *part.vzMax <= limits->max * (1 + 1e-9)
                                : *part.vzMin <= row.output && row.output <= *part.vzMax;
         if (!fits) continue;
-        const DiodeFigures figures = diodeFigures(fromPart(part), row.ambientHigh);
+        const DiodeFigures figures = diodeFigures(fromPart(part), row.ambientLow, row.ambientHigh,
+                                                  row.ambientLow != 25 || row.ambientHigh != 25);
         if (!figures.problem.empty()) continue;
         SupplyRanges r = ranges(row.supply, figures.output, row.loadMin, row.loadMax, figures.currentMin,
                                 std::nullopt, figures.rd, row.resistors);
@@ -100,6 +105,7 @@ std::vector<Found> bruteForce(const ChoiceCase& row) {
         r.zenerTestCurrent = figures.testCurrent;
         r.outputRange = limits;
         r.pick = row.pick;
+        r.temperature = figures.temperature;
         const SupplyFirstRequest request = fromRanges(r);
         if (!supplyRequestProblem(request).empty()) continue;
         const SupplyFirstDesign design = designFromSupply(request);
@@ -117,11 +123,14 @@ const ChoiceCase kCases[] = {
     {"Rail12VTo5V1", SupplyVoltage::about(12, 5, 5), 5.1, 0, 15, std::nullopt, std::nullopt, {}},
     {"Rail24VTo12V", SupplyVoltage::about(24, 5, 5), 12, 0, 30, std::nullopt, std::nullopt, {}},
     {"Usb5VTo3V3Within10Percent", SupplyVoltage::between(4.75, 5.25), 3.3, 0, 10, 10, std::nullopt, {}},
-    {"Rail12VTo5V1Within4V7To5V5TwoSeries", SupplyVoltage::about(12, 5, 5), 5.1, 0, 15, std::nullopt,
-     OutputLimits{4.7, 5.5}, {"bzx84c", "1N4728A-1N4764A"}},
+    // Heated, 1N4733A's window within 4.7 .. 5.5 V holds no E24 value: E96.
+    {"Rail12VTo5V1Within4V7To5V5TwoSeriesE96", SupplyVoltage::about(12, 5, 5), 5.1, 0, 15, std::nullopt,
+     OutputLimits{4.7, 5.5}, {"bzx84c", "1N4728A-1N4764A"}, ResistorSeries::E96},
     {"Rail12VTo5V1Within10Percent", SupplyVoltage::about(12, 5, 5), 5.1, 0, 5, 10, std::nullopt, {}},
     {"Rail15VTo9V1MostMarginE96At70C", SupplyVoltage::between(13, 16), 9.1, 2, 20, std::nullopt,
      OutputLimits{8.4, 9.8}, {}, ResistorSeries::E96, ResistorPick::MostMargin, 70},
+    {"Rail15VTo9V1From0CTo70C", SupplyVoltage::between(13, 16), 9.1, 2, 20, std::nullopt, OutputLimits{8.4, 9.8}, {},
+     ResistorSeries::E24, ResistorPick::LeastPower, 70, 0},
 };
 
 class DiodeChoiceSearch : public testing::TestWithParam<ChoiceCase> {};

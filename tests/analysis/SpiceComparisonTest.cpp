@@ -290,6 +290,7 @@ std::optional<SpiceFigure> spiceFigure(const VerdictItem& item, const RegulatorC
     }
     case Failure::ShortedR1PowerAboveRating:
         return SpiceFigure{printed(run, "high", "pr1_sh"), true, "pr1_sh, high input"};
+    case Failure::ThermalRunaway:
     case Failure::ZenerPowerNoClass:
     case Failure::R1PowerNoRating: return std::nullopt;
     }

@@ -1,0 +1,176 @@
+#include "analysis/HeatedCorners.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+ZenerDiode withVoltage(const ZenerDiode& diode, double zenerVoltage) {
+    ZenerDiode changed = diode;
+    changed.zenerVoltage = zenerVoltage;
+    return changed;
+}
+
+// The (TA, TC) corners, in the order temperatureWorstCase solves them.
+struct AmbientCorner {
+    double ambient;
+    double coefficient;
+};
+
+void ambientCorners(const DiodeTemperature& t, AmbientCorner (&corners)[4]) {
+    const CoefficientRange tc = coefficientOf(t);
+    corners[0] = {t.ambientLow, tc.low};
+    corners[1] = {t.ambientLow, tc.high};
+    corners[2] = {t.ambientHigh, tc.low};
+    corners[3] = {t.ambientHigh, tc.high};
+}
+
+}  // namespace
+
+CoefficientRange coefficientOf(const DiodeTemperature& temperature) {
+    return temperature.coefficient.value_or(CoefficientRange{0, 0});
+}
+
+double thermalResistanceOf(const DiodeTemperature& temperature) { return temperature.thermalResistance.value_or(0); }
+
+HeatedDiode heatedDiode(const ZenerDiode& diode, const DiodeTemperature& temperature) {
+    return HeatedDiode{diode, coefficientOf(temperature).low, temperature.testTemperature,
+                       thermalResistanceOf(temperature)};
+}
+
+TemperatureWorstCase heatedExtremes(double inputVoltage, double resistance, double loadCurrent,
+                                    const ZenerDiode& diode, const DiodeTemperature& temperature) {
+    return temperatureWorstCase(inputVoltage, resistance, loadCurrent, temperature.ambientLow, temperature.ambientHigh,
+                                coefficientOf(temperature), heatedDiode(diode, temperature));
+}
+
+HeatedBoxedPoint solveHeatedBoxed(double inputVoltage, double resistance, double loadCurrent, const ZenerDiode& diode,
+                                  const Tolerances& tolerances, const DiodeTemperature& temperature) {
+    const double rLow = resistance * (1 - tolerances.resistor);
+    const double rHigh = resistance * (1 + tolerances.resistor);
+    const double uzLow = diode.zenerVoltage * (1 - tolerances.zener);
+    const double uzHigh = diode.zenerVoltage * (1 + tolerances.zener);
+    const RdRange rd = rdRange(diode, tolerances);
+    const double rdEnds[] = {rd.low, rd.high};
+    const int rdCount = rd.exact() ? 1 : 2;
+
+    HeatedBoxedPoint result{};
+    BoxedPoint& point = result.boxed;
+    point.inputVoltage = inputVoltage;
+    point.loadCurrent = loadCurrent;
+    {
+        const CoefficientRange tc = coefficientOf(temperature);
+        HeatedDiode nominal = heatedDiode(diode, temperature);
+        nominal.coefficient = (tc.low + tc.high) / 2;
+        point.nominal = selfHeatedPoint(inputVoltage, resistance, loadCurrent,
+                                        (temperature.ambientLow + temperature.ambientHigh) / 2, nominal)
+                            .point;
+    }
+
+    const auto extremes = [&](double r, double uz, double rdEnd) {
+        return heatedExtremes(inputVoltage, r, loadCurrent, withDynamicResistance(withVoltage(diode, uz), rdEnd),
+                              temperature);
+    };
+    bool first = true;
+    bool firstPower = true;
+    for (int i = 0; i < rdCount; ++i) {
+        const double d = rdEnds[i];
+        // The least current and the highest output at Uz's top, the most
+        // current and the lowest output at its bottom (HeatedCorners.h).
+        const TemperatureWorstCase leastCase = extremes(rHigh, uzHigh, d);
+        const TemperatureWorstCase mostCase = extremes(rLow, uzLow, d);
+        const TemperatureWorstCase lowCase = extremes(rHigh, uzLow, d);
+        const TemperatureWorstCase highCase = extremes(rLow, uzHigh, d);
+        const double line = linearZenerCurrent(inputVoltage, rHigh, loadCurrent,
+                                               withDynamicResistance(withVoltage(diode, leastCase.highestZenerVoltage
+                                                                                            .heated.zenerVoltage),
+                                                                     d));
+        if (first || leastCase.highestZenerVoltage.heated.point.zenerCurrent < point.leastCurrent.zenerCurrent) {
+            point.leastCurrent = leastCase.highestZenerVoltage.heated.point;
+            result.least = leastCase.highestZenerVoltage;
+        }
+        if (first || line < result.leastLineCurrent) result.leastLineCurrent = line;
+        if (first || mostCase.lowestZenerVoltage.heated.point.zenerCurrent > point.mostCurrent.zenerCurrent) {
+            point.mostCurrent = mostCase.lowestZenerVoltage.heated.point;
+            result.most = mostCase.lowestZenerVoltage;
+        }
+        if (first || lowCase.lowestZenerVoltage.heated.point.outputVoltage < point.outputVoltageLowest) {
+            point.outputVoltageLowest = lowCase.lowestZenerVoltage.heated.point.outputVoltage;
+            result.lowestOutput = lowCase.lowestZenerVoltage;
+        }
+        if (first || highCase.highestZenerVoltage.heated.point.outputVoltage > point.outputVoltageHighest) {
+            point.outputVoltageHighest = highCase.highestZenerVoltage.heated.point.outputVoltage;
+            result.highestOutput = highCase.highestZenerVoltage;
+        }
+        first = false;
+
+        // The dissipation and the runaway: every corner solved.
+        for (const double r : {rLow, rHigh}) {
+            for (const double uz : {uzLow, uzHigh}) {
+                AmbientCorner corners[4];
+                ambientCorners(temperature, corners);
+                HeatedDiode heated = heatedDiode(withDynamicResistance(withVoltage(diode, uz), d), temperature);
+                for (const AmbientCorner& corner : corners) {
+                    heated.coefficient = corner.coefficient;
+                    const TemperatureCorner solved{
+                        corner.ambient, corner.coefficient,
+                        selfHeatedPoint(inputVoltage, r, loadCurrent, corner.ambient, heated)};
+                    if (solved.heated.state == HeatingState::Runaway && !result.runaway) {
+                        result.runaway = true;
+                        result.runawayCorner = solved;
+                    }
+                    if (firstPower || solved.heated.power > point.zenerPowerHighest) {
+                        point.zenerPowerHighest = solved.heated.power;
+                        result.hottest = solved;
+                        firstPower = false;
+                    }
+                }
+            }
+        }
+    }
+    return result;
+}
+
+double heatedKnee(const ZenerDiode& diode, double current, const DiodeTemperature& temperature, bool highest) {
+    AmbientCorner corners[4];
+    ambientCorners(temperature, corners);
+    const double k = thermalResistanceOf(temperature) / 1000;
+    const double rd = diode.dynamicResistance;
+    double best = highest ? -HUGE_VAL : HUGE_VAL;
+    for (const AmbientCorner& corner : corners) {
+        const double tc = corner.coefficient / 1000;
+        const double q = tc * k * current;
+        double x = 0;
+        if (!(1 - q > 0)) {
+            x = highest ? HUGE_VAL : -HUGE_VAL;
+        } else {
+            x = (diode.zenerVoltage + tc * (corner.ambient - temperature.testTemperature) +
+                 q * rd * (current - diode.referenceCurrent) / 1000) /
+                (1 - q);
+        }
+        best = highest ? std::max(best, x) : std::min(best, x);
+    }
+    if (std::isinf(best)) return best;
+    return kneeVoltage(withVoltage(diode, best));
+}
+
+double heatedCurrentToReach(double voltage, const ZenerDiode& diode, const DiodeTemperature& temperature,
+                            bool largest) {
+    AmbientCorner corners[4];
+    ambientCorners(temperature, corners);
+    const double rth = thermalResistanceOf(temperature);
+    double best = largest ? -HUGE_VAL : HUGE_VAL;
+    for (const AmbientCorner& corner : corners) {
+        const double tc = corner.coefficient / 1000;
+        const double knee =
+            kneeVoltage(withVoltage(diode, diode.zenerVoltage + tc * (corner.ambient - temperature.testTemperature)));
+        const double above = voltage - knee;
+        double current = 0;
+        if (above > 0) {
+            const double slope = diode.dynamicResistance + tc * rth * voltage;
+            current = slope > 0 ? 1000 * above / slope : HUGE_VAL;
+        }
+        best = largest ? std::max(best, current) : std::min(best, current);
+    }
+    return best;
+}

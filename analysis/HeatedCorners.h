@@ -1,0 +1,125 @@
+#pragma once
+// The box of parts with the diode at its own junction temperature: every
+// corner of R1's and Uz's tolerances, Rd's range, the loads and the supply
+// ends, at every corner of the ambient range and of the temperature
+// coefficient's range, the heating loop solved in closed form by
+// selfHeatedPoint (Thermal.h). Units as ZenerModel.h and Thermal.h: volts,
+// milliamperes, ohms, watts, C, K/W, mV/K.
+//
+// The circuit model is ZenerModel.h's with one change: the diode's Uz at
+// Izref is not a constant but
+//   Uz(TJ) = Uz0 + TC (TJ - Ttest) / 1000,   TJ = TA + RthJA Vout Iz / 1000,
+// Uz0 the corner's Uz at Ttest (Un with its tolerance applied). Rd, Izref, R1,
+// the supply and the load do not move with temperature; the junction is at
+// its steady state (Thermal.h).
+//
+// Why the corners still bound the box. At one (Vin, R1, IL, Rd) and one
+// (TA, TC) the settled Uz(TJ) = x satisfies x = Uz0 + tc (TA - Ttest +
+// RthJA P(x)) and the settled point is stable, 1 - tc RthJA P'(x) > 0, so
+// dx / dUz0 = 1 / (1 - tc RthJA P'(x)) > 0: the heated Uz rises with the
+// part's Uz0, and the node, which depends on Uz only through x, keeps the
+// monotonicity of ZenerModel.h in Uz0: the least current and the highest
+// output at Uz0's top, the most current and the lowest output at its bottom.
+// In R1 the heating only feeds back part of a change (that same loop gain
+// below 1), so the heated current falls with R1 as the unheated one does and
+// the corners of R1 stay those of ZenerModel.h; over TA and TC,
+// temperatureWorstCase shows the extremes of x are at the four corners and
+// takes the highest x for the least current and the highest output, the
+// lowest x for the most current and the lowest output. Over Rd each corner
+// is solved at both ends, as solveBoxed does. The diode's dissipation, not
+// monotonic, is the largest over every corner solved: R1's two ends, Uz0's
+// two ends, Rd's two ends and the four (TA, TC) corners.
+//
+// Where the temperature comes from: TC from the datasheet (--tc or the
+// catalogue's row), none when it gives none (Uz does not move); RthJA from
+// thermalResistance (RthJA, or 1000 / derating), none when neither is
+// given (no self-heating: the junction at the ambient).
+
+#include "analysis/Thermal.h"
+#include "analysis/ZenerModel.h"
+
+#include <optional>
+#include <string>
+
+// The diode's temperature as a design takes it.
+struct DiodeTemperature {
+    double ambientLow = 25;      // TA min, C
+    double ambientHigh = 25;     // TA max, C
+    bool ambientGiven = false;   // false: 25 C, the default
+    std::optional<CoefficientRange> coefficient;  // TC, mV/K; none: not given, Uz does not move
+    std::string coefficientSource;                // "catalogue", "--tc"
+    double testTemperature = 25;                  // Ttest, C
+    std::optional<double> thermalResistance;      // RthJA, K/W; none: no self-heating
+    std::string thermalResistanceSource;          // "catalogue", "--rth-ja", "--derating"
+    bool thermalResistanceConverted = false;      // 1000 / derating rather than RthJA itself
+};
+
+// TC's range, {0, 0} when none is given; RthJA, 0 when none is given.
+CoefficientRange coefficientOf(const DiodeTemperature& temperature);
+double thermalResistanceOf(const DiodeTemperature& temperature);
+
+// `diode` at Ttest with the coefficient's lower end and RthJA of `temperature`.
+HeatedDiode heatedDiode(const ZenerDiode& diode, const DiodeTemperature& temperature);
+
+// The four (TA, TC) corners of one operating condition, as
+// temperatureWorstCase solves them.
+//   24 V, 255 ohm, 0 mA, {12, 10, 32.5}, 0 .. 50 C, TC 0 .. 9.6 mV/K, 100 K/W
+//     -> lowest Uz 12 V (0 C, 0 mV/K), highest 12.78 V (50 C, 9.6 mV/K)
+TemperatureWorstCase heatedExtremes(double inputVoltage, double resistance, double loadCurrent,
+                                    const ZenerDiode& diode, const DiodeTemperature& temperature);
+
+// One operating condition over the box of parts and the temperature
+// corners: the BoxedPoint of ZenerModel.h with every figure heated, and the
+// (TA, TC) corner each extreme was found at.
+struct HeatedBoxedPoint {
+    BoxedPoint boxed;
+    TemperatureCorner least;          // the corner of boxed.leastCurrent
+    TemperatureCorner most;           // of boxed.mostCurrent
+    TemperatureCorner lowestOutput;   // of boxed.outputVoltageLowest
+    TemperatureCorner highestOutput;  // of boxed.outputVoltageHighest
+    TemperatureCorner hottest;        // of boxed.zenerPowerHighest
+    // The least current on the diode's line, without the cut-off (negative
+    // when the diode is off there), at the heated Uz of `least`.
+    double leastLineCurrent;
+    // Some corner runs away; `runawayCorner` is the first found.
+    bool runaway;
+    TemperatureCorner runawayCorner;
+};
+
+// The point over the box and the temperature corners. The nominal point is
+// the nominal parts at the middle of the ambient range and of TC's range.
+//   24 V, 255 ohm, no load, {12, 10, 32.5}, exact parts, 0 .. 50 C,
+//   TC 0 .. 9.6 mV/K, 100 K/W
+//     -> least 43.57 mA at (50 C, 9.6 mV/K), TJ 106.2 C; most 46.51 mA at
+//        (0 C, 0 mV/K), TJ 56.46 C; output 12.14 .. 12.89 V
+HeatedBoxedPoint solveHeatedBoxed(double inputVoltage, double resistance, double loadCurrent, const ZenerDiode& diode,
+                                  const Tolerances& tolerances, const DiodeTemperature& temperature);
+
+// The diode's Uz0-to-knee at a diode current `current` (mA) with the heating
+// that current gives, over the four (TA, TC) corners: the highest knee when
+// `highest`, else the lowest. At that current the dissipation is known from
+// the diode's line, PD = (x - Rd Izref / 1000 + Rd I / 1000) I / 1000 with
+// x = Uz(TJ), so the loop is linear in x:
+//   x (1 - q) = Uz0 + tc (TA - Ttest) + q Rd (I - Izref) / 1000,
+//   tc = TC / 1000,  q = tc RthJA I / 1000,
+// and the knee is x - Rd Izref / 1000. Where 1 - q <= 0 no junction settles
+// at that current: +infinity for the highest, -infinity for the lowest.
+//   {12, 10, 32.5}, I 5 mA, 0 .. 50 C, TC 0 .. 9.6 mV/K, 100 K/W, highest
+//     -> x = (12 + 0.0096 x 25 + 0.0048 x 10 x (5 - 32.5) / 1000) / (1 - 0.0048)
+//          = 12.30 V, knee 11.97 V
+double heatedKnee(const ZenerDiode& diode, double current, const DiodeTemperature& temperature, bool highest);
+
+// The diode's current at which its output reaches `voltage` (V), mA, with
+// the heating that output and current give, over the four (TA, TC) corners:
+// the largest when `largest`, else the smallest. At Vout = V the
+// dissipation is V I / 1000, so with Uk0 the knee at the ambient
+// (Uz0 + tc (TA - Ttest) - Rd Izref / 1000) the line V = Uk0 + tc RthJA V I /
+// 1000 + Rd I / 1000 gives
+//   I = 1000 (V - Uk0) / (Rd + g),   g = tc RthJA V (ohm),
+// the heating acting as a further resistance g. 0 when the knee at the
+// ambient is at or above V; infinity where Rd + g <= 0 (the line never
+// reaches V: an ideal diode without heating, or a negative TC that heats
+// faster than Rd rises).
+//   V 12.5, {12, 10, 32.5}, 25 C, TC 9.6 mV/K, 100 K/W
+//     -> g = 0.0096 x 100 x 12.5 = 12 ohm, I = 1000 x 0.825 / 22 = 37.5 mA
+double heatedCurrentToReach(double voltage, const ZenerDiode& diode, const DiodeTemperature& temperature, bool largest);
