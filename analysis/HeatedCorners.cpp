@@ -67,6 +67,9 @@ HeatedBoxedPoint solveHeatedBoxed(double inputVoltage, double resistance, double
                             .point;
     }
 
+    // The currents the box reaches at R1's bottom, for the dissipation.
+    double leastAtBottom = HUGE_VAL;
+    double mostAtBottom = -HUGE_VAL;
     const auto extremes = [&](double r, double uz, double rdEnd) {
         return heatedExtremes(inputVoltage, r, loadCurrent, withDynamicResistance(withVoltage(diode, uz), rdEnd),
                               temperature);
@@ -119,6 +122,10 @@ HeatedBoxedPoint solveHeatedBoxed(double inputVoltage, double resistance, double
                         result.runaway = true;
                         result.runawayCorner = solved;
                     }
+                    if (r == rLow) {
+                        leastAtBottom = std::min(leastAtBottom, solved.heated.point.zenerCurrent);
+                        mostAtBottom = std::max(mostAtBottom, solved.heated.point.zenerCurrent);
+                    }
                     if (firstPower || solved.heated.power > point.zenerPowerHighest) {
                         point.zenerPowerHighest = solved.heated.power;
                         result.hottest = solved;
@@ -128,6 +135,26 @@ HeatedBoxedPoint solveHeatedBoxed(double inputVoltage, double resistance, double
             }
         }
     }
+    // At R1's bottom the output is Vin - R (Iz + IL) / 1000 whatever the
+    // temperature, Uz and Rd, so the dissipation is the parabola
+    //   P(Iz) = (Vin - R (Iz + IL) / 1000) Iz / 1000
+    // over the currents the box reaches there, from the least to the most
+    // (each at a corner: the heated current is monotonic in Uz0 and takes
+    // its extremes over TA and TC at their corners); its largest value is
+    // at an end or at its vertex Iz* = (1000 Vin - R IL) / (2 R) inside.
+    const double vertex = (1000 * inputVoltage - rLow * loadCurrent) / (2 * rLow);
+    if (vertex > leastAtBottom && vertex < mostAtBottom) {
+        const double peak = (inputVoltage - rLow * (vertex + loadCurrent) / 1000) * vertex / 1000;
+        point.zenerPowerHighest = std::max(point.zenerPowerHighest, peak);
+    }
+    // Without a TC the heating moves nothing: the box is ZenerModel's own,
+    // its dissipation found as solveBoxed finds it.
+    const CoefficientRange tc = coefficientOf(temperature);
+    if (tc.low == 0 && tc.high == 0) {
+        point.zenerPowerHighest = solveBoxed(inputVoltage, resistance, loadCurrent, diode, tolerances).zenerPowerHighest;
+    }
+    result.junctionHighest = temperature.ambientHigh + thermalResistanceOf(temperature) * point.zenerPowerHighest;
+    if (result.runaway) result.junctionHighest = HUGE_VAL;
     return result;
 }
 

@@ -28,7 +28,9 @@
 // lowest x for the most current and the lowest output. Over Rd each corner
 // is solved at both ends, as solveBoxed does. The diode's dissipation, not
 // monotonic, is the largest over every corner solved: R1's two ends, Uz0's
-// two ends, Rd's two ends and the four (TA, TC) corners.
+// two ends, Rd's two ends and the four (TA, TC) corners, and the peak of its
+// parabola in Iz at R1's bottom where that lies between the currents the
+// corners reach there (solveHeatedBoxed).
 //
 // Where the temperature comes from: TC from the datasheet (--tc or the
 // catalogue's row), none when it gives none (Uz does not move); RthJA from
@@ -77,7 +79,11 @@ struct HeatedBoxedPoint {
     TemperatureCorner most;           // of boxed.mostCurrent
     TemperatureCorner lowestOutput;   // of boxed.outputVoltageLowest
     TemperatureCorner highestOutput;  // of boxed.outputVoltageHighest
-    TemperatureCorner hottest;        // of boxed.zenerPowerHighest
+    TemperatureCorner hottest;        // the corner solved that dissipates most
+    // The hottest junction over the box, C: TA max + RthJA x the largest
+    // dissipation (TJ = TA + RthJA PD at every point, so none is hotter);
+    // infinity on runaway.
+    double junctionHighest;
     // The least current on the diode's line, without the cut-off (negative
     // when the diode is off there), at the heated Uz of `least`.
     double leastLineCurrent;

@@ -212,6 +212,7 @@ void temperatureFigures(const RegulatorCircuit& c, CircuitAnalysis& a, const Nam
     t.leastCurrent = {corners[0].corner, at(corners[0].corner).least};
     t.mostCurrent = {corners[0].corner, at(corners[0].corner).most};
     t.hottest = {corners[0].corner, at(corners[0].corner).hottest};
+    t.junctionHighest = -HUGE_VAL;
     for (int i = 0; i < cornerCount; ++i) {
         const HeatedBoxedPoint& p = at(corners[i].corner);
         if (p.boxed.leastCurrent.zenerCurrent < t.leastCurrent.at.heated.point.zenerCurrent && i < 4) {
@@ -221,6 +222,7 @@ void temperatureFigures(const RegulatorCircuit& c, CircuitAnalysis& a, const Nam
             t.mostCurrent = {corners[i].corner, p.most};
         }
         if (p.hottest.heated.power > t.hottest.at.heated.power) t.hottest = {corners[i].corner, p.hottest};
+        t.junctionHighest = std::max(t.junctionHighest, p.junctionHighest);
         if (p.runaway && !t.runaway) t.runaway = HeatedCornerOf{corners[i].corner, p.runawayCorner};
     }
     // The same design at Ttest without heating, and over the ambient range

@@ -74,7 +74,8 @@ struct TemperatureAnalysis {
     HeatedBoxedPoint points[5];
     HeatedCornerOf leastCurrent;  // the least diode current over the corners that count
     HeatedCornerOf mostCurrent;   // the most
-    HeatedCornerOf hottest;       // the largest dissipation, the hottest junction's
+    HeatedCornerOf hottest;       // the corner solved with the largest dissipation
+    double junctionHighest;       // C, no junction hotter over the box (HeatedBoxedPoint)
     std::optional<HeatedCornerOf> runaway;  // the first corner whose junction runs away
     // The output over the loaded corners of the same design at Ttest with
     // no self-heating, and over the ambient range with no self-heating, V:

@@ -394,9 +394,9 @@ double heatedZenerVoltageMax(double power, double outputVoltage, double zenerTol
 
 double zenerCurrentFromPower(double power, double outputVoltage, double zenerTolerance,
                              const std::optional<DiodeTemperature>& temperature) {
-    if (!temperature || (!temperature->coefficient && !temperature->thermalResistance)) {
-        return zenerCurrentFromPower(power, outputVoltage, zenerTolerance);
-    }
+    // Without a TC, or with TC 0, Vz does not move: the current of Vz max.
+    const CoefficientRange tc = temperature ? coefficientOf(*temperature) : CoefficientRange{0, 0};
+    if (tc.low == 0 && tc.high == 0) return zenerCurrentFromPower(power, outputVoltage, zenerTolerance);
     return 1000 * power / (kZenerPowerMargin * heatedZenerVoltageMax(power, outputVoltage, zenerTolerance, temperature));
 }
 

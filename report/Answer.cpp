@@ -341,6 +341,11 @@ std::string temperatureJson(const DiodeTemperature& t, const CircuitAnalysis& a,
         object.key("leastCurrent").json(heatedCornerJson(h.leastCurrent));
         object.key("mostCurrent").json(heatedCornerJson(h.mostCurrent));
         object.key("hottest").json(heatedCornerJson(h.hottest));
+        if (std::isfinite(h.junctionHighest)) {
+            object.key("junctionHighest").number(h.junctionHighest);
+        } else {
+            object.key("junctionHighest").null();
+        }
         if (h.runaway) {
             object.key("runaway").json(heatedCornerJson(*h.runaway));
         } else {

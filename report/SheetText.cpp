@@ -334,6 +334,11 @@ void temperatureLines(Lines& out, const RegulatorCircuit& c, const std::optional
     out.add(4, "Least current: " + heatedCornerText(out, h.leastCurrent));
     out.add(4, "Most current: " + heatedCornerText(out, h.mostCurrent));
     out.add(4, "Hottest: " + heatedCornerText(out, h.hottest));
+    if (std::isfinite(h.junctionHighest)) {
+        out.add(4, "No junction over the box is above " + out.quantity(h.junctionHighest, "C") + ", the highest ambient " +
+                       out.quantity(t.ambientHigh, "C") + " plus RthJA x the largest dissipation " +
+                       out.watts(analysis->zenerPowerMax));
+    }
     const double width = analysis->outputVoltageMax - analysis->outputVoltageMin;
     const double atTest = h.outputAtTestMax - h.outputAtTestMin;
     const double unheated = h.outputUnheatedMax - h.outputUnheatedMin;
@@ -364,7 +369,7 @@ void verdictLines(Lines& out, const RegulatorCircuit& c, const CircuitAnalysis& 
     const Verdict& v = a.verdict;
     if (v.works) {
         std::string works = "Works: the diode stays within its limits at every corner over the tolerances";
-        if (c.temperature) {
+        if (c.temperature && c.temperature->ambientGiven) {
             works = "Works " + ambientWords(out, *c.temperature) +
                     ": the diode stays within its limits at every corner over the tolerances";
         }
@@ -374,10 +379,15 @@ void verdictLines(Lines& out, const RegulatorCircuit& c, const CircuitAnalysis& 
     } else {
         std::optional<double> ambient;
         for (const VerdictItem& item : v.failures) {
-            if (!ambient && item.ambient) ambient = item.ambient;
+            if (!ambient && item.ambient && c.temperature && c.temperature->ambientGiven) ambient = item.ambient;
         }
         out.add(2, ambient ? "Does not work at " + out.quantity(*ambient, "C") + ":" : std::string("Does not work:"));
-        for (const VerdictItem& item : v.failures) out.add(4, itemText(out, item, a));
+        for (const VerdictItem& item : v.failures) {
+            VerdictItem shown = item;
+            // The ambient of a corner is said when the ambient was given.
+            if (!(c.temperature && c.temperature->ambientGiven)) shown.ambient.reset();
+            out.add(4, itemText(out, shown, a));
+        }
     }
     for (const VerdictItem& item : v.warnings) out.add(2, "Warning: " + itemText(out, item, a));
     std::string figures = "Load regulation " + out.millivolts(v.loadRegulation) +

@@ -45,6 +45,20 @@ std::string exact(double value) {
 // ---- A catalogue part gives the design the model's options give with its
 // row's numbers: Un Vz nom, Uz's tolerance from Vz min and max, Izref IzT,
 // Rd ZzT, Izmin IzK, the rating Ptot (and Izmax from it, the smaller here).
+// With TC 0 (--tc 0) the part's own thermal resistance heats its junction
+// and moves nothing: the same figures, and a temperature block beside them.
+
+// `text` without its temperature block: the line "  Temperature: ..." and
+// the lines below it indented further.
+std::string withoutTemperatureBlock(const std::string& text) {
+    const std::size_t start = text.find("\n  Temperature: ");
+    if (start == std::string::npos) return text;
+    std::size_t end = start + 1;
+    do {
+        end = text.find('\n', end) + 1;
+    } while (end < text.size() && text.compare(end, 3, "   ") == 0);
+    return text.substr(0, start + 1) + text.substr(end);
+}
 
 struct SameDesignCase {
     const char* part;
@@ -63,7 +77,7 @@ TEST_P(DatasheetPart, DesignsAsTheModelsOptionsDo) {
     const Arguments model = with(row.supply, {"--output", exact(row.vzNominal), "--zener-tolerance", exact(tolerance),
                                               "--zener-test-current", exact(row.izt), "--rd", "0:" + exact(row.zzt),
                                               "--zener-current", exact(row.izk), "--zener-power", exact(row.ptot)});
-    const Arguments datasheet = with(row.supply, {"--diode", row.part});
+    const Arguments datasheet = with(row.supply, {"--diode", row.part, "--tc", "0"});
 
     nlohmann::json fromDatasheet = jsonOf(datasheet);
     const nlohmann::json fromModel = jsonOf(model);
@@ -71,15 +85,21 @@ TEST_P(DatasheetPart, DesignsAsTheModelsOptionsDo) {
     EXPECT_EQ(fromDatasheet["diode"]["part"], row.part);
     EXPECT_EQ(fromDatasheet["diode"]["design"]["currentMax"]["source"], "Ptot / (1.5 x Vz max)");
     fromDatasheet.erase("diode");
+    ASSERT_TRUE(fromDatasheet.contains("temperature"));
+    EXPECT_EQ(fromDatasheet["temperature"]["coefficientMax"], 0);
+    EXPECT_EQ(fromDatasheet["temperature"]["rthJaSource"], "catalogue");
+    fromDatasheet.erase("temperature");
     EXPECT_EQ(fromDatasheet, fromModel) << fromDatasheet.dump(1) << "\n" << fromModel.dump(1);
 
     // The text: the source lines, then the model's answer byte for byte.
-    const ProgramRun text = runProgram(kProgram, datasheet);
+    const ProgramRun run = runProgram(kProgram, datasheet);
     const ProgramRun modelText = runProgram(kProgram, model);
-    ASSERT_EQ(text.exitCode, 0) << text.err;
-    EXPECT_EQ(text.out.rfind("Diode " + std::string(row.part) + " (catalogue): Vz ", 0), 0u) << text.out;
-    ASSERT_GE(text.out.size(), modelText.out.size());
-    EXPECT_EQ(text.out.substr(text.out.size() - modelText.out.size()), modelText.out);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out.rfind("Diode " + std::string(row.part) + " (catalogue): Vz ", 0), 0u) << run.out;
+    EXPECT_NE(run.out.find("\n  Temperature: ambient at 25 C, the default"), std::string::npos) << run.out;
+    const std::string text = withoutTemperatureBlock(run.out);
+    ASSERT_GE(text.size(), modelText.out.size());
+    EXPECT_EQ(text.substr(text.size() - modelText.out.size()), modelText.out);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -99,8 +119,11 @@ TEST(DatasheetSources, CatalogueValuesAndTheEngineersOwn) {
     for (const char* line :
          {"Diode 1N4733A (catalogue): Vz 4.845 V to 5.355 V at IzT 49 mA, so Un 5.1 V +-5 %\n",
           "  ZzT 7 ohm (a maximum: Rd anywhere from 0 ohm to it)\n", "  minimum current: IzK 1 mA (ZzK 550 ohm there, not used)\n",
-          "  maximum current 124.5 mA from Ptot 1 W / (1.5 x 5.355 V),\n      IzM 178 mA being "
-          "larger\n"}) {
+          // Vz max at the junction the 1 W / 1.5 heats through 170 K/W, TC's 2.04 mV/K:
+          // 5.355 + 0.00204 x 170 x 0.6667 = 5.586 V.
+          "  maximum current 119.3 mA from Ptot 1 W / (1.5 x 5.586 V,\n      Vz max at its hottest junction), "
+          "IzM 178 mA being larger\n",
+          "  TC -0.51 to 2.04 mV/K (applied to Vz at every corner)\n"}) {
         EXPECT_NE(run.out.find(line), std::string::npos) << line << "\nin\n" << run.out;
     }
 
@@ -145,17 +168,23 @@ TEST(DatasheetSources, CatalogueValuesAndTheEngineersOwn) {
 }
 
 // At 100 C the 1 W rating of 1N4733A falls by 6.67 mW/K over 50 K to 0.6665 W:
-// the rating the sheet measures against and the maximum 666.5 / (1.5 x 5.355) mA.
+// the rating the sheet measures against, and the maximum 666.5 / (1.5 x Vz)
+// mA with Vz 5.355 V at the junction 0.6665 W / 1.5 heats through 170 K/W
+// from 100 C, with TC's 2.04 mV/K.
 TEST(DatasheetSources, AmbientDeratesThePower) {
     const nlohmann::json hot =
         jsonOf({"--supply", "7:9", "--load", "30:30", "--diode", "1N4733A", "--ambient", "0:100"});
     EXPECT_NEAR(hot["diode"]["design"]["ratedPower"]["value"].get<double>(), 0.6665, 1e-12);
-    EXPECT_NEAR(hot["zenerCurrentMax"].get<double>(), 0.6665 / (1.5 * 5.355), 1e-12);
+    const double junction = 100 + 170 * 0.6665 / 1.5;
+    EXPECT_NEAR(hot["zenerCurrentMax"].get<double>(), 0.6665 / (1.5 * (5.355 + 0.00204 * (junction - 25))), 1e-12);
     const ProgramRun run =
         runProgram(kProgram, {"--supply", "7:9", "--load", "30:30", "--diode", "1N4733A", "--ambient", "0:100"});
-    for (const char* words : {"  maximum current 82.98 mA from the derated Ptot 0.6665 W / (1.5 x 5.355 V)",
+    for (const char* words : {"  maximum current 78.48 mA from the derated Ptot 0.6665 W / (1.5 x 5.662 V,\n"
+                              "      Vz max at its hottest junction)",
                               "  Ptot 1 W up to 50 C, derated by 6.67 mW/K; at the highest ambient, 100 C:\n      "
-                              "0.6665 W (the ambient derates the power only)\n"}) {
+                              "0.6665 W\n",
+                              "  Temperature: ambient from 0 C to 100 C; Uz at 25 C, the test temperature\n",
+                              "    Rating at the highest ambient, 100 C: 0.6665 W\n"}) {
         EXPECT_NE(run.out.find(words), std::string::npos) << words << "\nin\n" << run.out;
     }
 }
