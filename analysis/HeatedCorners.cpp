@@ -128,9 +128,12 @@ HeatedBoxedPoint solveHeatedBoxed(double inputVoltage, double resistance, double
                     }
                     if (firstPower || solved.heated.power > point.zenerPowerHighest) {
                         point.zenerPowerHighest = solved.heated.power;
-                        result.hottest = solved;
-                        firstPower = false;
+                        result.dissipating = solved;
                     }
+                    if (firstPower || solved.heated.junctionTemperature > result.hottest.heated.junctionTemperature) {
+                        result.hottest = solved;
+                    }
+                    firstPower = false;
                 }
             }
         }

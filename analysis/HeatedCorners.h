@@ -79,7 +79,8 @@ struct HeatedBoxedPoint {
     TemperatureCorner most;           // of boxed.mostCurrent
     TemperatureCorner lowestOutput;   // of boxed.outputVoltageLowest
     TemperatureCorner highestOutput;  // of boxed.outputVoltageHighest
-    TemperatureCorner hottest;        // the corner solved that dissipates most
+    TemperatureCorner dissipating;    // the corner solved that dissipates most
+    TemperatureCorner hottest;        // the corner solved with the hottest junction
     // The hottest junction over the box, C: TA max + RthJA x the largest
     // dissipation (TJ = TA + RthJA PD at every point, so none is hotter);
     // infinity on runaway.

@@ -168,7 +168,7 @@ void judge(const RegulatorCircuit& c, CircuitAnalysis& a, const NamedPoint* poin
             case Failure::OutputBelowLimits: item.ambient = heated.lowestOutput.ambient; break;
             case Failure::OutputAboveLimits: item.ambient = heated.highestOutput.ambient; break;
             case Failure::ZenerPowerAboveRating:
-            case Failure::ZenerPowerNoClass: item.ambient = heated.hottest.ambient; break;
+            case Failure::ZenerPowerNoClass: item.ambient = heated.dissipating.ambient; break;
             default: break;
             }
         }
@@ -221,22 +221,33 @@ void temperatureFigures(const RegulatorCircuit& c, CircuitAnalysis& a, const Nam
         if (p.boxed.mostCurrent.zenerCurrent > t.mostCurrent.at.heated.point.zenerCurrent) {
             t.mostCurrent = {corners[i].corner, p.most};
         }
-        if (p.hottest.heated.power > t.hottest.at.heated.power) t.hottest = {corners[i].corner, p.hottest};
+        if (p.hottest.heated.junctionTemperature > t.hottest.at.heated.junctionTemperature) {
+            t.hottest = {corners[i].corner, p.hottest};
+        }
         t.junctionHighest = std::max(t.junctionHighest, p.junctionHighest);
         if (p.runaway && !t.runaway) t.runaway = HeatedCornerOf{corners[i].corner, p.runawayCorner};
     }
-    // The same design at Ttest without heating, and over the ambient range
-    // without self-heating.
+    // The same design at Ttest without heating; at each end of the ambient
+    // range alone, heated and with the junction at the ambient.
     RegulatorCircuit atTest = c;
     atTest.temperature.reset();
     const CircuitAnalysis test = analyseCircuit(atTest);
     t.outputAtTestMin = test.outputVoltageMin;
     t.outputAtTestMax = test.outputVoltageMax;
-    RegulatorCircuit unheated = c;
-    unheated.temperature->thermalResistance.reset();
-    const CircuitAnalysis ambient = analyse(unheated, false);
-    t.outputUnheatedMin = ambient.outputVoltageMin;
-    t.outputUnheatedMax = ambient.outputVoltageMax;
+    t.selfHeatingShift = 0;
+    for (const bool high : {false, true}) {
+        RegulatorCircuit one = c;
+        const double ambient = high ? c.temperature->ambientHigh : c.temperature->ambientLow;
+        one.temperature->ambientLow = ambient;
+        one.temperature->ambientHigh = ambient;
+        const CircuitAnalysis heated = analyse(one, false);
+        one.temperature->thermalResistance.reset();
+        const CircuitAnalysis unheated = analyse(one, false);
+        (high ? t.outputAtAmbientHighMin : t.outputAtAmbientLowMin) = heated.outputVoltageMin;
+        (high ? t.outputAtAmbientHighMax : t.outputAtAmbientLowMax) = heated.outputVoltageMax;
+        t.selfHeatingShift = std::max({t.selfHeatingShift, std::fabs(heated.outputVoltageMax - unheated.outputVoltageMax),
+                                       std::fabs(heated.outputVoltageMin - unheated.outputVoltageMin)});
+    }
 }
 
 // The analysis of `c`; with its temperature, the temperature's own figures

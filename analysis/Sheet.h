@@ -74,17 +74,24 @@ struct TemperatureAnalysis {
     HeatedBoxedPoint points[5];
     HeatedCornerOf leastCurrent;  // the least diode current over the corners that count
     HeatedCornerOf mostCurrent;   // the most
-    HeatedCornerOf hottest;       // the corner solved with the largest dissipation
+    HeatedCornerOf hottest;       // the corner solved with the hottest junction
     double junctionHighest;       // C, no junction hotter over the box (HeatedBoxedPoint)
     std::optional<HeatedCornerOf> runaway;  // the first corner whose junction runs away
-    // The output over the loaded corners of the same design at Ttest with
-    // no self-heating, and over the ambient range with no self-heating, V:
-    // against outputVoltageMin .. Max, how much of the range the ambient
-    // and the self-heating each add.
+    // The output over the corners that count of the same design at Ttest
+    // with no self-heating, V: against outputVoltageMin .. Max, how much of
+    // the range the temperature adds.
     double outputAtTestMin;
     double outputAtTestMax;
-    double outputUnheatedMin;
-    double outputUnheatedMax;
+    // The output at the lowest and at the highest ambient alone, heated, V:
+    // how far the ambient moves it.
+    double outputAtAmbientLowMin;
+    double outputAtAmbientLowMax;
+    double outputAtAmbientHighMin;
+    double outputAtAmbientHighMax;
+    // How far the self-heating moves an end of the output at one ambient, V:
+    // the largest over both ends of the output and both ambients of the
+    // heated end less the end with the junction at the ambient.
+    double selfHeatingShift;
 };
 
 // The thresholds of a design that works on paper but not on a bench.

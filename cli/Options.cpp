@@ -262,7 +262,8 @@ const std::vector<OptionSpec> kOptions = {
     {"--tc", nullptr, ValueKind::Coefficient, "MIN:MAX", HelpSection::SupplyFirst, 0,
      "the temperature coefficient of Vz, mV/K, or %/K written\n"
      "with '%' (0.08% is 0.08 x Vz x 10 mV/K); one number is the\n"
-     "range from 0 to it. Shown, not yet applied to Vz",
+     "range from 0 to it. Every corner moves Vz by it at its own\n"
+     "junction temperature, each at the worse end of the range",
      [](CommandLine& l, const OptionValue& v) {
          if (v.range) {
              l.coefficient = CommandLine::Coefficient{v.range->first, v.range->second, v.firstPercent, v.secondPercent};
@@ -275,8 +276,9 @@ const std::vector<OptionSpec> kOptions = {
      },
      NumberRule::Any, kSupplyMode},
     {"--ambient", nullptr, ValueKind::Range, "MIN:MAX", HelpSection::SupplyFirst, 0,
-     "the ambient temperature, C (default 25:25); for now it\n"
-     "derates Ptot only, at MAX: Vz does not move with it",
+     "the ambient temperature, C (default 25:25): Ptot derated at\n"
+     "MAX, every corner at both ends with its junction heated by\n"
+     "its own dissipation through RthJA, Vz moved by TC",
      [](CommandLine& l, const OptionValue& v) {
          l.ambient = v.range;
          l.datasheetGiven = true;

@@ -355,8 +355,11 @@ std::string temperatureJson(const DiodeTemperature& t, const CircuitAnalysis& a,
         object.key("outputVoltageMax").number(a.outputVoltageMax);
         object.key("outputVoltageMinAtTest").number(h.outputAtTestMin);
         object.key("outputVoltageMaxAtTest").number(h.outputAtTestMax);
-        object.key("outputVoltageMinUnheated").number(h.outputUnheatedMin);
-        object.key("outputVoltageMaxUnheated").number(h.outputUnheatedMax);
+        object.key("outputVoltageMinAtAmbientMin").number(h.outputAtAmbientLowMin);
+        object.key("outputVoltageMaxAtAmbientMin").number(h.outputAtAmbientLowMax);
+        object.key("outputVoltageMinAtAmbientMax").number(h.outputAtAmbientHighMin);
+        object.key("outputVoltageMaxAtAmbientMax").number(h.outputAtAmbientHighMax);
+        object.key("selfHeatingShift").number(h.selfHeatingShift);
     }
     object.key("ratingAtAmbientMax").number(rating);
     return object.done();

@@ -341,12 +341,19 @@ void temperatureLines(Lines& out, const RegulatorCircuit& c, const std::optional
     }
     const double width = analysis->outputVoltageMax - analysis->outputVoltageMin;
     const double atTest = h.outputAtTestMax - h.outputAtTestMin;
-    const double unheated = h.outputUnheatedMax - h.outputUnheatedMin;
     out.add(4, "Output " + out.range(analysis->outputVoltageMin, analysis->outputVoltageMax, "V") + " with temperature, " +
                    out.range(h.outputAtTestMin, h.outputAtTestMax, "V") + " at " +
                    out.quantity(t.testTemperature, "C") + " without self-heating: " + out.volts(width - atTest) +
-                   " of its range from temperature, " + out.volts(unheated - atTest) + " from the ambient and " +
-                   out.volts(width - unheated) + " from self-heating");
+                   " of its range from temperature");
+    std::string ambient;
+    if (t.ambientLow != t.ambientHigh) {
+        ambient = out.range(h.outputAtAmbientLowMin, h.outputAtAmbientLowMax, "V") + " at " +
+                  out.quantity(t.ambientLow, "C") + ", " +
+                  out.range(h.outputAtAmbientHighMin, h.outputAtAmbientHighMax, "V") + " at " +
+                  out.quantity(t.ambientHigh, "C") + "; ";
+    }
+    out.add(4, "Output " + ambient + "self-heating moves an end by up to " + out.volts(h.selfHeatingShift) +
+                   " at one ambient");
 }
 
 // "an efficiency of 2 %" and the like: the figures that make a shunt Zener
