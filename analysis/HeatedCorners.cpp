@@ -79,33 +79,35 @@ HeatedBoxedPoint solveHeatedBoxed(double inputVoltage, double resistance, double
     for (int i = 0; i < rdCount; ++i) {
         const double d = rdEnds[i];
         // The least current and the highest output at Uz's top, the most
-        // current and the lowest output at its bottom (HeatedCorners.h).
-        const TemperatureWorstCase leastCase = extremes(rHigh, uzHigh, d);
-        const TemperatureWorstCase mostCase = extremes(rLow, uzLow, d);
-        const TemperatureWorstCase lowCase = extremes(rHigh, uzLow, d);
-        const TemperatureWorstCase highCase = extremes(rLow, uzHigh, d);
-        const double line = linearZenerCurrent(inputVoltage, rHigh, loadCurrent,
-                                               withDynamicResistance(withVoltage(diode, leastCase.highestZenerVoltage
-                                                                                            .heated.zenerVoltage),
-                                                                     d));
-        if (first || leastCase.highestZenerVoltage.heated.point.zenerCurrent < point.leastCurrent.zenerCurrent) {
-            point.leastCurrent = leastCase.highestZenerVoltage.heated.point;
-            result.least = leastCase.highestZenerVoltage;
+        // current and the lowest output at its bottom, at both of R1's ends
+        // (HeatedCorners.h).
+        for (const double r : {rLow, rHigh}) {
+            const TemperatureWorstCase topCase = extremes(r, uzHigh, d);
+            const TemperatureWorstCase bottomCase = extremes(r, uzLow, d);
+            const TemperatureCorner& least = topCase.highestZenerVoltage;
+            const TemperatureCorner& most = bottomCase.lowestZenerVoltage;
+            const double line = linearZenerCurrent(
+                inputVoltage, r, loadCurrent,
+                withDynamicResistance(withVoltage(diode, least.heated.zenerVoltage), d));
+            if (first || least.heated.point.zenerCurrent < point.leastCurrent.zenerCurrent) {
+                point.leastCurrent = least.heated.point;
+                result.least = least;
+            }
+            if (first || line < result.leastLineCurrent) result.leastLineCurrent = line;
+            if (first || most.heated.point.zenerCurrent > point.mostCurrent.zenerCurrent) {
+                point.mostCurrent = most.heated.point;
+                result.most = most;
+            }
+            if (first || most.heated.point.outputVoltage < point.outputVoltageLowest) {
+                point.outputVoltageLowest = most.heated.point.outputVoltage;
+                result.lowestOutput = most;
+            }
+            if (first || least.heated.point.outputVoltage > point.outputVoltageHighest) {
+                point.outputVoltageHighest = least.heated.point.outputVoltage;
+                result.highestOutput = least;
+            }
+            first = false;
         }
-        if (first || line < result.leastLineCurrent) result.leastLineCurrent = line;
-        if (first || mostCase.lowestZenerVoltage.heated.point.zenerCurrent > point.mostCurrent.zenerCurrent) {
-            point.mostCurrent = mostCase.lowestZenerVoltage.heated.point;
-            result.most = mostCase.lowestZenerVoltage;
-        }
-        if (first || lowCase.lowestZenerVoltage.heated.point.outputVoltage < point.outputVoltageLowest) {
-            point.outputVoltageLowest = lowCase.lowestZenerVoltage.heated.point.outputVoltage;
-            result.lowestOutput = lowCase.lowestZenerVoltage;
-        }
-        if (first || highCase.highestZenerVoltage.heated.point.outputVoltage > point.outputVoltageHighest) {
-            point.outputVoltageHighest = highCase.highestZenerVoltage.heated.point.outputVoltage;
-            result.highestOutput = highCase.highestZenerVoltage;
-        }
-        first = false;
 
         // The dissipation and the runaway: every corner solved.
         for (const double r : {rLow, rHigh}) {
@@ -184,23 +186,22 @@ double heatedKnee(const ZenerDiode& diode, double current, const DiodeTemperatur
     return kneeVoltage(withVoltage(diode, best));
 }
 
-double heatedCurrentToReach(double voltage, const ZenerDiode& diode, const DiodeTemperature& temperature,
-                            bool largest) {
+std::optional<double> HeatedLine::currentAt(double voltage, double dynamicResistance, double thermalResistance) const {
+    const double slope = dynamicResistance + coefficient / 1000 * thermalResistance * voltage;
+    if (slope == 0) return std::nullopt;
+    const double current = 1000 * (voltage - knee) / slope;
+    if (!(current > 0)) return std::nullopt;
+    return current;
+}
+
+void heatedLines(const ZenerDiode& diode, const DiodeTemperature& temperature, HeatedLine (&lines)[4]) {
     AmbientCorner corners[4];
     ambientCorners(temperature, corners);
     const double rth = thermalResistanceOf(temperature);
-    double best = largest ? -HUGE_VAL : HUGE_VAL;
-    for (const AmbientCorner& corner : corners) {
-        const double tc = corner.coefficient / 1000;
+    for (int i = 0; i < 4; ++i) {
+        const double tc = corners[i].coefficient / 1000;
         const double knee =
-            kneeVoltage(withVoltage(diode, diode.zenerVoltage + tc * (corner.ambient - temperature.testTemperature)));
-        const double above = voltage - knee;
-        double current = 0;
-        if (above > 0) {
-            const double slope = diode.dynamicResistance + tc * rth * voltage;
-            current = slope > 0 ? 1000 * above / slope : HUGE_VAL;
-        }
-        best = largest ? std::max(best, current) : std::min(best, current);
+            kneeVoltage(withVoltage(diode, diode.zenerVoltage + tc * (corners[i].ambient - temperature.testTemperature)));
+        lines[i] = {corners[i].ambient, corners[i].coefficient, knee, diode.dynamicResistance + tc * rth * knee > 0};
     }
-    return best;
 }

@@ -20,9 +20,10 @@
 // part's Uz0, and the node, which depends on Uz only through x, keeps the
 // monotonicity of ZenerModel.h in Uz0: the least current and the highest
 // output at Uz0's top, the most current and the lowest output at its bottom.
-// In R1 the heating only feeds back part of a change (that same loop gain
-// below 1), so the heated current falls with R1 as the unheated one does and
-// the corners of R1 stay those of ZenerModel.h; over TA and TC,
+// In R1 the heated figures need not be monotonic: with a negative TC a
+// smaller R1 passes more current, heats the junction more and lowers Uz, so
+// the lowest output may be at R1's bottom. Both of R1's ends are solved,
+// and the extremes taken over them. Over TA and TC,
 // temperatureWorstCase shows the extremes of x are at the four corners and
 // takes the highest x for the least current and the highest output, the
 // lowest x for the most current and the lowest output. Over Rd each corner
@@ -31,6 +32,18 @@
 // two ends, Rd's two ends and the four (TA, TC) corners, and the peak of its
 // parabola in Iz at R1's bottom where that lies between the currents the
 // corners reach there (solveHeatedBoxed).
+//
+// Why the R1 window's closed forms hold all the same. At one corner (Uz0,
+// Rd, TA, TC, Vin, IL) a limit is reached at one resistance R' only: the
+// diode's current I fixes the junction and the knee (heatedKnee), and then
+// R' (IL + I) = 1000 (Vin - Uk) - Rd I has one root; an output V fixes the
+// current that reaches it (heatedCurrentToReach), and R' (IL + I) =
+// 1000 (Vin - V) has one root. As R' falls to 0 the current and the output
+// rise (the output reaches Vin), so the corner keeps Izmin and the output's
+// lower limit below its root and Izmax and the upper limit above it. Of R1's
+// two ends, R1 (1 + t) reaches the first two roots first and R1 (1 - t) the
+// other two: the window's ends are the tightest roots over the corners,
+// divided by (1 + t) and (1 - t), as without temperature.
 //
 // Where the temperature comes from: TC from the datasheet (--tc or the
 // catalogue's row), none when it gives none (Uz does not move); RthJA from
@@ -116,17 +129,27 @@ HeatedBoxedPoint solveHeatedBoxed(double inputVoltage, double resistance, double
 //          = 12.30 V, knee 11.97 V
 double heatedKnee(const ZenerDiode& diode, double current, const DiodeTemperature& temperature, bool highest);
 
-// The diode's current at which its output reaches `voltage` (V), mA, with
-// the heating that output and current give, over the four (TA, TC) corners:
-// the largest when `largest`, else the smallest. At Vout = V the
-// dissipation is V I / 1000, so with Uk0 the knee at the ambient
-// (Uz0 + tc (TA - Ttest) - Rd Izref / 1000) the line V = Uk0 + tc RthJA V I /
-// 1000 + Rd I / 1000 gives
-//   I = 1000 (V - Uk0) / (Rd + g),   g = tc RthJA V (ohm),
-// the heating acting as a further resistance g. 0 when the knee at the
-// ambient is at or above V; infinity where Rd + g <= 0 (the line never
-// reaches V: an ideal diode without heating, or a negative TC that heats
-// faster than Rd rises).
-//   V 12.5, {12, 10, 32.5}, 25 C, TC 9.6 mV/K, 100 K/W
-//     -> g = 0.0096 x 100 x 12.5 = 12 ohm, I = 1000 x 0.825 / 22 = 37.5 mA
-double heatedCurrentToReach(double voltage, const ZenerDiode& diode, const DiodeTemperature& temperature, bool largest);
+// The diode's heated line at one (TA, TC) corner: with Uk0 its knee at the
+// ambient (Uz0 + tc (TA - Ttest) - Rd Izref / 1000), the output at a current I
+// solves Vout = Uk0 + tc RthJA Vout I / 1000 + Rd I / 1000, so
+//   Vout(I) = (Uk0 + Rd I / 1000) / (1 - tc RthJA I / 1000),
+// whose slope has the sign of Rd + tc RthJA Uk0 at every current: the
+// output rises with the current (`rising`), or, where a negative TC heats
+// the junction faster than Rd lifts it, falls. It reaches V at
+//   I = 1000 (V - Uk0) / (Rd + tc RthJA V)
+// when that is above 0 (the root of the line at V, linear in I).
+//   {12, 10, 32.5}, 25 C, TC 9.6 mV/K, 100 K/W -> knee 11.675 V, rising
+//   {3.3, 0, 5}, 25 C, TC -2.64 mV/K, 500 K/W -> knee 3.3 V, falling
+struct HeatedLine {
+    double ambient;      // TA, C
+    double coefficient;  // TC, mV/K
+    double knee;         // Uk0, V
+    bool rising;
+    // The current at which the output is `voltage` (V), mA; none where the
+    // line does not reach it at a current above 0.
+    std::optional<double> currentAt(double voltage, double dynamicResistance, double thermalResistance) const;
+};
+
+// The heated lines of `diode` at the four (TA, TC) corners, in the order
+// temperatureWorstCase solves them.
+void heatedLines(const ZenerDiode& diode, const DiodeTemperature& temperature, HeatedLine (&lines)[4]);

@@ -70,7 +70,72 @@ struct CornerBounds {
     double diodeMaximum;   // R' at least: the most current, smallest load, keeps Izmax
     double openLoad;       // R' at least: the same with the load unplugged; -inf when no corner
     double outputMaximum;  // R' at least: the highest output keeps the output's upper limit
+    // With temperature, where a corner's output falls as its current rises
+    // (HeatedLine): the lower limit bounds R1's bottom from below, at the
+    // most current, and the upper limit R1's top from above, at the least.
+    double outputMinimumBelow = -HUGE_VAL;  // R' at least
+    double outputMaximumAbove = HUGE_VAL;   // R' at most
 };
+
+// The output limits' bounds with temperature. At each (TA, TC) corner the
+// heated line's output is monotonic in the current (HeatedLine), and the
+// current falls as R' rises, so each limit is one bound on R':
+//   rising line, lower limit V: I >= I(V) at the least current (Vmin,
+//     ILmax, R1 top, Uz bottom): R' (ILmax + I(V)) <= 1000 (Vmin - V), I(V)
+//     0 when the knee is at or above V, no R1 when the line never gets there;
+//   rising line, upper limit W: I <= I(W) at the most current (Vmax, IL0,
+//     R1 bottom, Uz top): R' (IL0 + I(W)) >= 1000 (Vmax - W), I(W) 0 (the
+//     diode off, the load dropping the rest) when the knee is above W, any
+//     R1 when the line never gets there;
+//   falling line, lower limit: while it conducts the output is below its
+//     knee, so V at or above the knee is no R1; else I <= I(V) at the most
+//     current, R' (IL0 + I(V)) >= 1000 (Vmax - V), nothing when the line
+//     never falls to V; and off at the least current, R' ILmax <= 1000 (Vmin - V);
+//   falling line, upper limit: nothing when W is at or above the knee; else
+//     I >= I(W) at the least current, R' (ILmax + I(W)) <= 1000 (Vmin - W),
+//     no R1 when the line never falls to W.
+// The tightest over the four corners.
+void heatedOutputBounds(const RegulatorCircuit& c, const ZenerDiode& top, const ZenerDiode& bottom, CornerBounds& b) {
+    const double rth = thermalResistanceOf(*c.temperature);
+    const double rd = c.diode.dynamicResistance;
+    const double il0 = leastLoad(c);
+    HeatedLine low[4];
+    HeatedLine high[4];
+    heatedLines(bottom, *c.temperature, low);
+    heatedLines(top, *c.temperature, high);
+    const double v = c.outputLimits->min;
+    const double w = c.outputLimits->max;
+    for (int i = 0; i < 4; ++i) {
+        const HeatedLine& line = low[i];
+        const std::optional<double> at = line.currentAt(v, rd, rth);
+        if (line.rising) {
+            const double reach = !(v > line.knee) ? 0 : at ? *at : HUGE_VAL;
+            b.outputMinimum = std::min(b.outputMinimum, std::isinf(reach) ? -HUGE_VAL
+                                                                          : ratio(1000 * (c.inputVoltageMin - v),
+                                                                                  c.loadLargest + reach));
+        } else if (!(v < line.knee)) {
+            b.outputMinimum = -HUGE_VAL;
+        } else {
+            if (at) b.outputMinimumBelow = std::max(b.outputMinimumBelow, ratio(1000 * (c.inputVoltageMax - v), il0 + *at));
+            b.outputMinimum = std::min(b.outputMinimum, ratio(1000 * (c.inputVoltageMin - v), c.loadLargest));
+        }
+    }
+    if (!(c.inputVoltageMax > w)) return;
+    for (int i = 0; i < 4; ++i) {
+        const HeatedLine& line = high[i];
+        const std::optional<double> at = line.currentAt(w, rd, rth);
+        if (line.rising) {
+            const double allowed = line.knee > w ? 0 : at ? *at : HUGE_VAL;
+            b.outputMaximum = std::max(b.outputMaximum, std::isinf(allowed)
+                                                            ? 0
+                                                            : ratio(1000 * (c.inputVoltageMax - w), il0 + allowed));
+        } else if (w < line.knee) {
+            b.outputMaximumAbove = std::min(b.outputMaximumAbove, at ? ratio(1000 * (c.inputVoltageMin - w),
+                                                                              c.loadLargest + *at)
+                                                                      : -HUGE_VAL);
+        }
+    }
+}
 
 CornerBounds cornerBoundsAt(const RegulatorCircuit& c) {
     const double rd = c.diode.dynamicResistance;
@@ -100,12 +165,12 @@ CornerBounds cornerBoundsAt(const RegulatorCircuit& c) {
         // must pass I = currentToReach(min), and the bound above with that I
         // is R' (IL + I) <= 1000 (Vmin - min); with the diode off Vout =
         // Vin - R' IL / 1000, the same with I = 0.
-        // With temperature the output on its limit V dissipates V I, which
-        // puts the junction, and so the current that reaches V, in closed
-        // form (heatedCurrentToReach): the largest of the corners binds the
-        // lower limit, the smallest the upper.
-        const double reach = c.temperature ? heatedCurrentToReach(c.outputLimits->min, bottom, *c.temperature, true)
-                                           : currentToReach(c.outputLimits->min, bottom);
+        // With temperature, heatedOutputBounds.
+        if (c.temperature) {
+            heatedOutputBounds(c, top, bottom, b);
+            return b;
+        }
+        const double reach = currentToReach(c.outputLimits->min, bottom);
         b.outputMinimum = std::isinf(reach)
                               ? -HUGE_VAL
                               : ratio(1000 * (c.inputVoltageMin - c.outputLimits->min), c.loadLargest + reach);
@@ -115,8 +180,7 @@ CornerBounds cornerBoundsAt(const RegulatorCircuit& c) {
         // off with enough load drop will do.
         if (c.inputVoltageMax > c.outputLimits->max) {
             const bool kneeAbove = kneeVoltage(top) > c.outputLimits->max;
-            double allowed = kneeAbove ? 0 : currentToReach(c.outputLimits->max, top);
-            if (c.temperature) allowed = heatedCurrentToReach(c.outputLimits->max, top, *c.temperature, false);
+            const double allowed = kneeAbove ? 0 : currentToReach(c.outputLimits->max, top);
             const double drop = 1000 * (c.inputVoltageMax - c.outputLimits->max);
             // Rd = 0 with the knee within its limits: any R1 keeps the output there.
             b.outputMaximum = std::isinf(allowed) ? 0 : ratio(drop, leastLoad(c) + allowed);
@@ -136,9 +200,13 @@ CornerBounds cornerBounds(const RegulatorCircuit& c) {
     if (rd.exact()) return cornerBoundsAt(c);
     const CornerBounds a = cornerBoundsAt(atRd(c, rd.low));
     const CornerBounds b = cornerBoundsAt(atRd(c, rd.high));
-    return {std::min(a.diodeMinimum, b.diodeMinimum), std::min(a.outputMinimum, b.outputMinimum),
-            std::max(a.diodeMaximum, b.diodeMaximum), std::max(a.openLoad, b.openLoad),
-            std::max(a.outputMaximum, b.outputMaximum)};
+    return {std::min(a.diodeMinimum, b.diodeMinimum),
+            std::min(a.outputMinimum, b.outputMinimum),
+            std::max(a.diodeMaximum, b.diodeMaximum),
+            std::max(a.openLoad, b.openLoad),
+            std::max(a.outputMaximum, b.outputMaximum),
+            std::max(a.outputMinimumBelow, b.outputMinimumBelow),
+            std::min(a.outputMaximumAbove, b.outputMaximumAbove)};
 }
 
 // The least diode current at the worst corner (lowest input, largest load,
@@ -413,6 +481,10 @@ BallastWindow ballastWindow(const RegulatorCircuit& c) {
         high = b.outputMinimum;
         window.highSetBy = WindowBound::OutputMinimum;
     }
+    if (b.outputMaximumAbove < high) {
+        high = b.outputMaximumAbove;
+        window.highSetBy = WindowBound::OutputMaximum;
+    }
     if (high == HUGE_VAL) {
         window.high = kLargestSearched;
         window.unboundedAbove = true;
@@ -432,6 +504,10 @@ BallastWindow ballastWindow(const RegulatorCircuit& c) {
     if (b.outputMaximum > low) {
         low = b.outputMaximum;
         window.lowSetBy = WindowBound::OutputMaximum;
+    }
+    if (b.outputMinimumBelow > low) {
+        low = b.outputMinimumBelow;
+        window.lowSetBy = WindowBound::OutputMinimum;
     }
     if (low > 0) {
         window.low = low / (1 - t);
