@@ -89,6 +89,10 @@ void applyDiodeFigures(const DiodeFigures& figures, SupplyRanges& ranges) {
 
 DiodeChoice chooseDiode(const DiodeChoiceRequest& request) {
     DiodeChoice choice;
+    if (request.ambientGiven) {
+        choice.ambientLow = request.ambientLow;
+        choice.ambientHigh = request.ambientHigh;
+    }
     const std::vector<std::string_view> known = catalogueSeries();
     for (const std::string& name : request.series) {
         const bool found =

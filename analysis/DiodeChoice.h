@@ -107,6 +107,10 @@ struct DiodeChoice {
     std::size_t noStandardValue = 0;    // tried, a window but no value of the series in it
     std::size_t verdictFails = 0;       // tried, the chosen value's verdict fails
     std::vector<SkipCount> skipped;     // the fitting parts not tried, by reason, in the order of SkipReason
+    // The ambient range the parts were designed over, C, when it was given;
+    // each part's junction heated by its own TC and RthJA (HeatedCorners.h).
+    std::optional<double> ambientLow;
+    std::optional<double> ambientHigh;
 };
 
 // Whether `part` fits the output: step 1 above, `limits` the fixed range the

@@ -137,6 +137,13 @@ std::string choiceText(const DiodeChoice& choice, double output, char mark) {
         }
     }
     text += fitToColumns(summary + "\n");
+    if (choice.ambientLow && choice.ambientHigh) {
+        const std::string low = number(*choice.ambientLow, mark);
+        const std::string high = number(*choice.ambientHigh, mark);
+        text += fitToColumns(std::string("Each part designed ") +
+                             (low == high ? "at " + low + " C" : "from " + low + " C to " + high + " C") +
+                             " ambient with its junction heated through its RthJA and its Vz moved by its TC\n");
+    }
     return text;
 }
 
@@ -175,5 +182,9 @@ std::string choiceJson(const DiodeChoice& choice) {
         {"noStandardValue", choice.noStandardValue},
         {"verdictFails", choice.verdictFails},
         {"skipped", skipped}};
-    return answer.dump();
+    if (!choice.ambientLow || !choice.ambientHigh) return answer.dump();
+    nlohmann::ordered_json withAmbient = answer;
+    withAmbient["ambientMin"] = *choice.ambientLow;
+    withAmbient["ambientMax"] = *choice.ambientHigh;
+    return withAmbient.dump();
 }
