@@ -20,10 +20,12 @@
 // part's Uz0, and the node, which depends on Uz only through x, keeps the
 // monotonicity of ZenerModel.h in Uz0: the least current and the highest
 // output at Uz0's top, the most current and the lowest output at its bottom.
-// In R1 the heated figures need not be monotonic: with a negative TC a
-// smaller R1 passes more current, heats the junction more and lowers Uz, so
-// the lowest output may be at R1's bottom. Both of R1's ends are solved,
-// and the extremes taken over them. Over TA and TC,
+// In R1 the settled current falls as R1 rises (the heating loop has one
+// settled root at every R1), but the output need not follow it the usual
+// way: with a negative TC a smaller R1 passes more current, heats the
+// junction more and can lower Uz by more than Rd lifts the output, so the
+// lowest output may be at R1's bottom (HeatedLine). Both of R1's ends are
+// solved, and the extremes taken over them. Over TA and TC,
 // temperatureWorstCase shows the extremes of x are at the four corners and
 // takes the highest x for the least current and the highest output, the
 // lowest x for the most current and the lowest output. Over Rd each corner
@@ -34,16 +36,23 @@
 // corners reach there (solveHeatedBoxed).
 //
 // Why the R1 window's closed forms hold all the same. At one corner (Uz0,
-// Rd, TA, TC, Vin, IL) a limit is reached at one resistance R' only: the
-// diode's current I fixes the junction and the knee (heatedKnee), and then
-// R' (IL + I) = 1000 (Vin - Uk) - Rd I has one root; an output V fixes the
-// current that reaches it (heatedCurrentToReach), and R' (IL + I) =
-// 1000 (Vin - V) has one root. As R' falls to 0 the current and the output
-// rise (the output reaches Vin), so the corner keeps Izmin and the output's
-// lower limit below its root and Izmax and the upper limit above it. Of R1's
-// two ends, R1 (1 + t) reaches the first two roots first and R1 (1 - t) the
-// other two: the window's ends are the tightest roots over the corners,
-// divided by (1 + t) and (1 - t), as without temperature.
+// Rd, TA, TC, Vin, IL) the settled current falls as R' rises, and a limit
+// is reached at one resistance R' only: the diode's current I fixes the
+// junction and the knee (heatedKnee), and then R' (IL + I) = 1000 (Vin - Uk)
+// - Rd I has one root; an output V fixes the current on the heated line
+// that reaches it (HeatedLine), and R' (IL + I) = 1000 (Vin - V) has one
+// root. So the corner keeps Izmin below its root and Izmax above it, and
+// R1 (1 + t) reaches the first root first, R1 (1 - t) the second. The
+// output on the heated line is monotonic in the current, rising or, where a
+// negative TC heats the junction faster than Rd lifts it, falling
+// (HeatedLine): a rising line keeps the lower limit below its root and the
+// upper above it, as without temperature; a falling one the other way
+// round, at the other end of R1 and at the other corner of the supply and
+// the load (SupplyFirst.cpp, heatedOutputBounds). The window's ends are the
+// tightest roots over the corners, divided by (1 + t) and (1 - t); solved
+// once, in closed form, with no iteration. The tests check each end against
+// the heated corner on its limit there and against a scan over R1 judged by
+// selfHeatedPoint at every corner.
 //
 // Where the temperature comes from: TC from the datasheet (--tc or the
 // catalogue's row), none when it gives none (Uz does not move); RthJA from

@@ -176,6 +176,13 @@ struct CircuitAnalysis {
 //        regulation 0.1399 V, line 0.1865 V, efficiency 0.3633
 //   the same with the load never unplugged -> works (the diode's worst case
 //        0.3557 W at the highest input and the smallest load)
+// With the circuit's temperature every corner is heated (solveHeatedBoxed);
+// the verdict adds ThermalRunaway and names each failing corner's ambient;
+// `temperature` holds the junctions at the worst corners and the output
+// without the temperature. The regulation figures and the efficiency stay
+// those of the nominal parts at Ttest; R1's dissipation takes the lowest
+// heated Uz at the highest input. Without a temperature the figures are
+// those of the box alone, as above.
 CircuitAnalysis analyseCircuit(const RegulatorCircuit& circuit);
 
 // The nominal input voltages V for which a resistor `resistance` with

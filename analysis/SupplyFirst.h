@@ -35,6 +35,23 @@
 // Uk = Uz - Rd Izref makes the numerators 1000 (Vin - Uz) + Rd (Izref - I),
 // and with Izmin <= Izref <= Izmax both are tightest at Rd min:
 //   r1Max = min over the ends, r1Min = max over the ends.
+//
+// With the diode's temperature (RegulatorCircuit::temperature) every corner
+// has the diode at its own junction temperature (HeatedCorners.h). At a
+// diode-current bound the corner passes the limit I, so its dissipation is
+// known from the diode's line and its junction follows without a loop:
+// with x = Uz(TJ) and q = tc RthJA I / 1000,
+//   x (1 - q) = Uz0 + tc (TA - Ttest) + q Rd (I - Izref) / 1000
+// (heatedKnee), and the bounds above take Uk = x - Rd Izref / 1000 at the
+// worst of the four (TA, TC) corners: the highest x for r1Max, the lowest
+// for r1Min. The output limits take the current at which the heated line
+// reaches each limit, in closed form too (HeatedLine); where a corner's
+// output falls as its current rises (a negative TC heating faster than Rd
+// lifts it) the lower limit bounds R1 from below at the most current and the
+// upper limit from above at the least (heatedOutputBounds).
+//   24 V +-10 %, 12 V, load 0 .. 30 mA, diode 5 .. 200 mA, Rd 10 ohm, Uz +-2 %
+//   at 32.5 mA, R1 +-5 %, 0 .. 50 C, TC 0 .. 9.6 mV/K, 100 K/W
+//     -> the high end where the heated least current is 5 mA at 50 C and TC 9.6 mV/K
 
 #include "analysis/Sheet.h"
 #include "analysis/StandardParts.h"
