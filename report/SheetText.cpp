@@ -352,8 +352,12 @@ void temperatureLines(Lines& out, const RegulatorCircuit& c, const std::optional
                   out.range(h.outputAtAmbientHighMin, h.outputAtAmbientHighMax, "V") + " at " +
                   out.quantity(t.ambientHigh, "C") + "; ";
     }
-    out.add(4, "Output " + ambient + "self-heating moves an end by up to " + out.volts(h.selfHeatingShift) +
-                   " at one ambient");
+    if (ambient.empty()) {
+        out.add(4, "Self-heating moves an end of the output by up to " + out.volts(h.selfHeatingShift));
+    } else {
+        out.add(4, "Output " + ambient + "self-heating moves an end by up to " + out.volts(h.selfHeatingShift) +
+                       " at one ambient");
+    }
 }
 
 // "an efficiency of 2 %" and the like: the figures that make a shunt Zener
