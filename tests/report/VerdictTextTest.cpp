@@ -152,6 +152,10 @@ const FailureCase kFailureCases[] = {
     {"R1PowerNoRating", {Failure::R1PowerNoRating, Corner::HighInputLargestLoad, 2, 5},
      "    R1's dissipation 2 W beyond 5 W, the most the largest resistor rating takes\n"
      "        with 2 x margin (the highest input and the largest load)\n"},
+    {"ThermalRunaway", {Failure::ThermalRunaway, Corner::HighInputSmallestLoad, -2, 0},
+     "    the diode's junction running away, no steady temperature with TC -2 mV/K:\n"
+     "        its current rises with its heating faster than R1 and Rd hold it (the\n"
+     "        highest input and the smallest load)\n"},
     // 800 V across a 350 V part: ceil(800 / 350) = 3 in series.
     {"R1VoltageAboveLimit", {Failure::R1VoltageAboveLimit, Corner::HighInputLargestLoad, 450, 350},
      "    the voltage across R1 450 V above the 350 V its rating takes: 3 equal\n"
@@ -161,6 +165,42 @@ const FailureCase kFailureCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Rows, FailureLine, testing::ValuesIn(kFailureCases),
                          [](const testing::TestParamInfo<FailureCase>& row) { return row.param.name; });
+
+// With the diode's temperature and an ambient given: the first line names
+// the ambient of the first failure's corner, each failure its own; with the
+// default ambient neither is said.
+TEST_F(VerdictText, TheAmbientOfTheFailingCornerWhenGiven) {
+    RegulatorCircuit c = batteryCircuit(47);
+    DiodeTemperature t;
+    t.ambientLow = -20;
+    t.ambientHigh = 70;
+    t.ambientGiven = true;
+    t.coefficient = CoefficientRange{-0.51, 2.04};
+    t.thermalResistance = 170;
+    c.temperature = t;
+    CircuitAnalysis a = analyseCircuit(c);
+    a.verdict = Verdict{};
+    a.verdict.works = false;
+    VerdictItem low{Failure::DiodeBelowMinimum, Corner::LowInputLargestLoad, 1.2, 5};
+    low.ambient = 70;
+    VerdictItem high{Failure::DiodeAboveMaximum, Corner::OpenLoad, 3.484, 40};
+    high.ambient = -20;
+    a.verdict.failures = {low, high};
+    const std::vector<std::string> lines = linesOf(formatVerdictText(c, a, '.'));
+    ASSERT_GE(lines.size(), 5u);
+    EXPECT_EQ(lines[0], "  Does not work at 70 C:");
+    EXPECT_EQ(lines[2], "        the largest load, at 70 C)");
+    EXPECT_EQ(lines[4], "        at the highest input, at -20 C)");
+    c.temperature->ambientGiven = false;
+    const std::vector<std::string> plain = linesOf(formatVerdictText(c, a, '.'));
+    EXPECT_EQ(plain[0], "  Does not work:");
+    EXPECT_EQ(plain[2], "        the largest load)");
+    // Working over the range.
+    c.temperature->ambientGiven = true;
+    a.verdict = Verdict{};
+    const std::vector<std::string> works = linesOf(formatVerdictText(c, a, ','));
+    EXPECT_EQ(works[0].rfind("  Works from -20 C to 70 C: the diode stays", 0), 0u) << works[0];
+}
 
 // E3 above E2 (the window's swapped loads): the real largest load, 20 mA,
 // leaves the diode off at the lowest input, which the failure says.
