@@ -19,6 +19,16 @@ bool saysFailure(const std::string& line) {
     return false;
 }
 
+// ngspice's progress report on its standard error, " Reference value :
+// 0.00000e+00" ended by a carriage return, can land in the middle of a
+// printed line; as on a terminal, the line is what follows the last
+// carriage return (a line's own ending one aside).
+void dropProgress(std::string& line) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::size_t at = line.rfind('\r');
+    if (at != std::string::npos) line.erase(0, at + 1);
+}
+
 }  // namespace
 
 const std::string& ngspicePath() {
@@ -51,6 +61,7 @@ SpiceRun runSpice(const std::string& netlist) {
     std::string section;
     for (std::string line; std::getline(lines, line);) {
         failure = failure || saysFailure(line);
+        dropProgress(line);
         if (line.rfind("input ", 0) == 0) {
             section = line.substr(6);
             continue;
