@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace {
@@ -17,16 +18,6 @@ bool saysFailure(const std::string& line) {
         if (line.find(word) != std::string::npos) return true;
     }
     return false;
-}
-
-// ngspice's progress report on its standard error, " Reference value :
-// 0.00000e+00" ended by a carriage return, can land in the middle of a
-// printed line; as on a terminal, the line is what follows the last
-// carriage return (a line's own ending one aside).
-void dropProgress(std::string& line) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    const std::size_t at = line.rfind('\r');
-    if (at != std::string::npos) line.erase(0, at + 1);
 }
 
 }  // namespace
@@ -47,11 +38,19 @@ SpiceRun runSpice(const std::string& netlist) {
     }
     const std::string path = std::string(folder) + "/design.cir";
     std::ofstream(path) << netlist;
-    const std::string command = "'" + ngspicePath() + "' -b '" + path + "' 2>&1";
+    // The standard error apart: ngspice's progress report there (" Reference
+    // value : ...", ended by a carriage return) would otherwise land in the
+    // middle of a printed number. It follows the standard output in the log.
+    const std::string errors = std::string(folder) + "/errors.txt";
+    const std::string command = "'" + ngspicePath() + "' -b '" + path + "' 2>'" + errors + "'";
     FILE* pipe = popen(command.c_str(), "r");
     char buffer[4096];
     while (pipe && std::fgets(buffer, sizeof buffer, pipe)) run.log += buffer;
     const int status = pipe ? pclose(pipe) : -1;
+    std::ifstream errorText(errors);
+    run.log.append(std::istreambuf_iterator<char>(errorText), std::istreambuf_iterator<char>());
+    errorText.close();
+    std::remove(errors.c_str());
     std::remove(path.c_str());
     rmdir(folder);
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -61,7 +60,6 @@ SpiceRun runSpice(const std::string& netlist) {
     std::string section;
     for (std::string line; std::getline(lines, line);) {
         failure = failure || saysFailure(line);
-        dropProgress(line);
         if (line.rfind("input ", 0) == 0) {
             section = line.substr(6);
             continue;

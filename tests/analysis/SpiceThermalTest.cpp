@@ -55,7 +55,7 @@ constexpr const char* kTightTolerances = ".options reltol=1e-12 vntol=1e-12 abst
 
 // How near ngspice's steady state keeps to the closed form: the relative
 // difference of Iz and Vout, and of TJ's rise above the ambient. The
-// model's 0.1 % is what is asked; measured at most 3.2e-15 (the table the
+// model's 0.1 % is what is asked; measured at most 1.4e-14 (the table the
 // test prints), the bound holds it to 1e-9.
 constexpr double kThermalAgreement = 1e-9;
 
@@ -76,6 +76,7 @@ constexpr double kAmbientHigh = 70;
 const ThermalDesign kDesigns[] = {
     {"BZX84C3V3", 9, 180, 5},   // 3.3 V at 5 mA, Rd 95 ohm: the soft knee; TC -2.64 .. -1.65 mV/K; 500 K/W
     {"1N4733A", 12, 82, 20},    // 5.1 V, 1 W: TC -0.51 .. 2.04 mV/K, about 0 in the middle; 170 K/W
+    {"1N4733A", 12, 82, 70},    // the same with a load that turns the diode off at the lowest input
     {"1N4738A", 15, 120, 10},   // 8.2 V, 1 W: the highest 1 W part the datasheets give a TC for, 2.46 .. 5.74
     {"1N4744A", 24, 330, 5},    // 15 V, 1 W: no TC in its datasheets, so the heating alone (TC 0)
     {"1N5242B", 20, 270, 5},    // 12 V, 500 mW: TC 0 .. 9.24 mV/K (one bound); 300 K/W
