@@ -64,6 +64,10 @@ SpiceRun runSpice(const std::string& netlist) {
             section = line.substr(6);
             continue;
         }
+        if (line.rfind("ambient ", 0) == 0) {
+            section = line;
+            continue;
+        }
         const std::size_t equals = line.find(" = ");
         if (section.empty() || equals == std::string::npos) continue;
         run.vectors[section][line.substr(0, equals)] = std::strtod(line.c_str() + equals + 3, nullptr);

@@ -74,13 +74,13 @@ constexpr double kAmbientLow = -20;
 constexpr double kAmbientHigh = 70;
 
 const ThermalDesign kDesigns[] = {
-    {"BZX84C3V3", 9, 180, 5},   // 3.3 V at 5 mA, Rd 95 ohm: the soft knee; TC -2.64 .. -1.65 mV/K; 500 K/W
-    {"1N4733A", 12, 82, 20},    // 5.1 V, 1 W: TC -0.51 .. 2.04 mV/K, about 0 in the middle; 170 K/W
-    {"1N4733A", 12, 82, 70},    // the same with a load that turns the diode off at the lowest input
-    {"1N4738A", 15, 120, 10},   // 8.2 V, 1 W: the highest 1 W part the datasheets give a TC for, 2.46 .. 5.74
-    {"1N4744A", 24, 330, 5},    // 15 V, 1 W: no TC in its datasheets, so the heating alone (TC 0)
-    {"1N5242B", 20, 270, 5},    // 12 V, 500 mW: TC 0 .. 9.24 mV/K (one bound); 300 K/W
-    {"BZX84C12", 18, 560, 2},   // 12 V, SOT-23: TC 3.6 .. 13.2 mV/K; 500 K/W
+    {"BZX84C3V3", 9, 180, 5},  // 3.3 V at 5 mA, Rd 95 ohm: the soft knee; TC -2.64 .. -1.65 mV/K; 500 K/W
+    {"1N4733A", 12, 82, 20},   // 5.1 V, 1 W: TC -0.51 .. 2.04 mV/K, about 0 in the middle; 170 K/W
+    {"1N4733A", 12, 82, 70},   // the same with a load that turns the diode off at the lowest input
+    {"1N4738A", 15, 120, 10},  // 8.2 V, 1 W: the highest 1 W part the datasheets give a TC for, 2.46 .. 5.74
+    {"1N4744A", 24, 330, 5},   // 15 V, 1 W: no TC in its datasheets, so the heating alone (TC 0)
+    {"1N5242B", 20, 270, 5},   // 12 V, 500 mW: TC 0 .. 9.24 mV/K (one bound); 300 K/W
+    {"BZX84C12", 18, 560, 2},  // 12 V, SOT-23: TC 3.6 .. 13.2 mV/K; 500 K/W
 };
 
 // One corner of a design: the circuit and the diode as the closed form takes them.
@@ -219,12 +219,12 @@ TEST_F(SpiceThermal, SteadyStateIsTheClosedForms) {
                     row.name.c_str(), heated.point.zenerCurrent, spice.iz, heated.point.outputVoltage, spice.vout,
                     heated.junctionTemperature, spice.tj, iz, vout, tj);
         const std::string where = row.part + " " + row.name;
-        EXPECT_LE(iz, kThermalAgreement) << where << ": Iz " << heated.point.zenerCurrent << " mA, ngspice "
-                                         << spice.iz << " mA";
-        EXPECT_LE(vout, kThermalAgreement) << where << ": Vout " << heated.point.outputVoltage << " V, ngspice "
-                                           << spice.vout << " V";
-        EXPECT_LE(tj, kThermalAgreement) << where << ": TJ " << heated.junctionTemperature << " C, ngspice "
-                                         << spice.tj << " C";
+        EXPECT_LE(iz, kThermalAgreement) << where << ": Iz " << heated.point.zenerCurrent << " mA, ngspice " << spice.iz
+                                         << " mA";
+        EXPECT_LE(vout, kThermalAgreement)
+            << where << ": Vout " << heated.point.outputVoltage << " V, ngspice " << spice.vout << " V";
+        EXPECT_LE(tj, kThermalAgreement) << where << ": TJ " << heated.junctionTemperature << " C, ngspice " << spice.tj
+                                         << " C";
         for (double d : {iz, vout, tj}) {
             if (d > worst) {
                 worst = d;
@@ -232,8 +232,7 @@ TEST_F(SpiceThermal, SteadyStateIsTheClosedForms) {
             }
         }
     }
-    std::printf("ngspice's steady state against selfHeatedPoint: at most %.3g relative (%s)\n", worst,
-                worstAt.c_str());
+    std::printf("ngspice's steady state against selfHeatedPoint: at most %.3g relative (%s)\n", worst, worstAt.c_str());
 }
 
 // temperatureWorstCase's two corners are those of ngspice's lowest and
@@ -258,7 +257,8 @@ TEST_F(SpiceThermal, WorstCaseCornersAreNgspicesExtremes) {
             highest = std::max(highest, p.vout);
             most = std::max(most, p.iz);
             least = std::min(least, p.iz);
-            if (c.ambient == worst.lowestZenerVoltage.ambient && c.heated.coefficient == worst.lowestZenerVoltage.coefficient)
+            if (c.ambient == worst.lowestZenerVoltage.ambient &&
+                c.heated.coefficient == worst.lowestZenerVoltage.coefficient)
                 atLowest = p;
             if (c.ambient == worst.highestZenerVoltage.ambient &&
                 c.heated.coefficient == worst.highestZenerVoltage.coefficient)

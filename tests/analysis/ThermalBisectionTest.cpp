@@ -42,7 +42,8 @@ Node nodeAt(const LoopCase& row, double junction) {
     const ZenerDiode& d = row.heated.diode;
     const double knee = d.zenerVoltage + row.heated.coefficient * (junction - row.heated.testTemperature) / 1000 -
                         d.dynamicResistance * d.referenceCurrent / 1000;
-    const double iz = std::max(0.0, 1000 * (row.vin - knee - row.r1 * row.load / 1000) / (row.r1 + d.dynamicResistance));
+    const double iz =
+        std::max(0.0, 1000 * (row.vin - knee - row.r1 * row.load / 1000) / (row.r1 + d.dynamicResistance));
     return {iz, row.vin - row.r1 * (iz + row.load) / 1000};
 }
 
