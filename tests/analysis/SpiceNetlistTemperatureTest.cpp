@@ -228,4 +228,49 @@ TEST_P(SpiceNetlistTemperature, AtTtestAsWithoutTheTemperature) {
 
 INSTANTIATE_TEST_SUITE_P(Spice, SpiceNetlistTemperature, testing::ValuesIn(cases()));
 
+// Rd as a range: the instances at its lower end are the model's corners
+// with that Rd, the line still through (Izref, Uz), at every input; with
+// the temperature and without.
+TEST(SpiceNetlistRdRange, InstancesAtRdMinAreTheModelsCorners) {
+    if (!ngspiceInstalled()) GTEST_SKIP() << "ngspice is not installed";
+    RegulatorCircuit c = circuit(10.8, 12, 13.2, 82, {0.05, 0.05}, {5.1, 7, 49}, 5, 20);
+    c.outputLimits = OutputLimits{4.6, 5.6};
+    c.tolerances.rdMin = 2;
+    ZenerDiode top = withDynamicResistance(c.diode, 2);
+    top.zenerVoltage *= 1.05;
+    ZenerDiode bottom = withDynamicResistance(c.diode, 2);
+    bottom.zenerVoltage *= 0.95;
+    const double rTop = 82 * 1.05, rBottom = 82 * 0.95;
+    struct Corner {
+        const char* name;
+        double r1;
+        double load;
+        const ZenerDiode& diode;
+    };
+    const Corner corners[] = {{"llr", rTop, 20, top},
+                              {"msr", rBottom, 5, bottom},
+                              {"mor", rBottom, 0, bottom},
+                              {"lvr", rTop, 20, bottom},
+                              {"hvr", rBottom, 0, top}};
+    const std::pair<const char*, double> inputs[] = {{"low", 10.8}, {"nominal", 12}, {"high", 13.2}};
+    for (const bool heated : {false, true}) {
+        const std::string netlist =
+            heated ? spiceNetlist(c, "Rd 2 .. 7 ohm", partTemperature("1N4733A")) : spiceNetlist(c, "Rd 2 .. 7 ohm");
+        const SpiceRun run = runSpice(netlist);
+        ASSERT_TRUE(run.clean) << netlist << run.log;
+        for (const auto& [input, vin] : inputs) {
+            for (const Corner& k : corners) {
+                const OperatingPoint node = solveNode(vin, k.r1, k.load, k.diode);
+                const std::string where = std::string(heated ? "with" : "without") + " the temperature, x" + k.name +
+                                          " at the " + input + " input";
+                EXPECT_LE(relative(printed(run, input, std::string("vout_") + k.name), node.outputVoltage), kAgreement)
+                    << where;
+                EXPECT_NEAR(1000 * printed(run, input, std::string("iz_") + k.name), node.zenerCurrent,
+                            kAgreement * std::max(node.zenerCurrent, 1.0))
+                    << where;
+            }
+        }
+    }
+}
+
 }  // namespace
