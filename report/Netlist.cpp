@@ -54,8 +54,8 @@ bool isShorted(const Instance& x) { return std::string_view(x.subcircuit) == "zs
 // braces), moved by the coefficient with ngspice's circuit temperature
 // `temper` when the netlist carries the temperature.
 std::string pwlCurrent(const char* knee, const char* rd, bool heated) {
-    std::string knot = heated ? std::string("(") + knee + " + {tcz} * (temper - {ttest}))" : knee;
-    return std::string("bz z 0 i = max(v(z) - ") + knot + ", 0) / " + rd + "\n";
+    const std::string threshold = heated ? std::string("(") + knee + " + {tcz} * (temper - {ttest}))" : knee;
+    return std::string("bz z 0 i = max(v(z) - ") + threshold + ", 0) / " + rd + "\n";
 }
 
 // An ideal diode (Rd = 0) in a behavioural source that divides by Rd gets a micro-ohm.
