@@ -15,10 +15,11 @@
 // that what is compared is the model and not where the solver stopped.
 //
 // The parts are the catalogue's with their own thermal data (thermalData):
-// a low-voltage one with a soft knee, one near the zero-coefficient voltage,
-// two 1 W ones, a 500 mW one and a SOT-23 one; each in a design of its own
-// at every corner of the input, the ambient, the coefficient and the
-// tolerances of Uz and R1.
+// a low-voltage one with a soft knee, a 1 W one near the zero-coefficient
+// voltage (in two designs, one turning the diode off), two more 1 W ones
+// (the highest voltage the datasheets give a TC for, and 15 V without one),
+// a 500 mW one and a SOT-23 one; each design at every corner of the input,
+// the ambient, the coefficient and the tolerances of Uz and R1.
 
 #include "analysis/Catalogue.h"
 #include "analysis/Thermal.h"
