@@ -385,7 +385,11 @@ std::string plotSvg(const RegulatorCircuit& c, const CircuitAnalysis& a, char ma
     dataPolyline(svg, "output-smallest-load", inputBottom, output, smallest.output, kSmallestLoadColour);
     svg.text(inputBottom.pixelLow, output.pixelHigh - 10,
              "swing " + quantity(a.outputVoltageMax - a.outputVoltageMin, "V", mark) +
-                 " over the corners; the diode conducts nothing below " + quantity(kneeVoltage(c.diode), "V", mark),
+                 " over the corners; " +
+                 (c.diode.lowerResistance
+                      ? "regulation holds from " + std::string(c.diode.kneeImpedanceGiven ? "IzK " : "Izmin ") +
+                            quantity(c.zenerCurrentMin, "mA", mark) + ", no voltage guaranteed below"
+                      : "the diode conducts nothing below " + quantity(kneeVoltage(c.diode), "V", mark)),
              "start", 12, nullptr, "fill=\"#444444\"");
     svg << "</g>\n";
     svg << "</svg>\n";
