@@ -73,7 +73,9 @@ SpiceJunction spiceJunction(const ZenerDiode& d) {
 }
 
 std::string spiceNetlist(const RegulatorCircuit& c, const std::string& title) {
-    const ZenerDiode& d = c.diode;
+    // The diode's line above Izref: the junction and the behavioural source
+    // take one slope.
+    const ZenerDiode d = withDynamicResistance(c.diode, c.diode.dynamicResistance);
     // The behavioural source divides by Rd; an ideal diode gets a micro-ohm.
     const double rd = std::max(d.dynamicResistance, 1e-6);
     const SpiceJunction j = spiceJunction(d);
