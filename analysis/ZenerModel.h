@@ -28,14 +28,14 @@
 // both points,
 //   r(i) = ZzT (i / IzT)^-p,   p = ln(ZzK / ZzT) / ln(IzT / IzK),
 // p near 1 being the exponential junction's r = N Vt / i (1N4742A:
-// 700 ohm x 0.25 mA = 0.175 V against 9 ohm x 21 mA = 0.189 V, p = 0.98).
+// 700 ohm x 0.25 mA = 0.175 V against 9 ohm x 21 mA = 0.189 V, p = 0.9826).
 // The voltage at a current i below IzT is then at least
 //   Vz(IzT) - integral from i to IzT of r(i') di',
 // a concave function of i (its slope r falls as i rises), so the chord from
 // IzK to IzT lies below it: the line through (IzT, Uz) with slope
 //   Rd below = (integral from IzK to IzT of r) / (IzT - IzK)
 // bounds the voltage from below everywhere on IzK .. IzT (1N4742A:
-// 40.15 ohm, the line at IzK 0.83 V below Uz, where ZzT alone put it 0.19 V
+// 38.84 ohm, the line at IzK 0.806 V below Uz, where ZzT alone put it 0.187 V
 // below). Above IzT the slope stays at most ZzT. Below IzK the datasheet
 // guarantees nothing: the lower segment's knee is the model's, not a part's,
 // and a design keeps every corner at Izmin = IzK or above.
@@ -110,23 +110,23 @@ struct ZenerDiode {
 };
 
 // The slope below Izref: lowerResistance, or Rd with one slope.
-//   {12, 9, 21}, none -> 9 ohm;   {12, 9, 21, 40.15} -> 40.15 ohm
+//   {12, 9, 21}, none -> 9 ohm;   {12, 9, 21, 38.84} -> 38.84 ohm
 double lowerSlope(const ZenerDiode& diode);
 
 // The one-slope line that the diode's current `current` (mA) lies on: the
 // lower segment's line below Izref, else the upper one's, each through
 // (Izref, Uz) and without a lower slope; `diode` itself with one slope.
-//   {12, 9, 21, 40.15}, 10 mA -> {12, 40.15, 21};   21 mA or 30 mA -> {12, 9, 21}
+//   {12, 9, 21, 38.84}, 10 mA -> {12, 38.84, 21};   21 mA or 30 mA -> {12, 9, 21}
 ZenerDiode segmentAt(const ZenerDiode& diode, double current);
 
 // The voltage on the diode's line(s) at `current` (mA), its segment's line:
-//   {12, 9, 21, 40.15}, 0.25 mA -> 11.1669 V;   30 mA -> 12.081 V
+//   {12, 9, 21, 38.84}, 0.25 mA -> 11.19 V;   30 mA -> 12.081 V
 //   {9, 10, 22.5}, 0 mA -> 8.775 V (the knee)
 double lineVoltage(const ZenerDiode& diode, double current);
 
 // The voltage below which the diode conducts nothing, on the lower segment:
 // Uz - Rd below * Izref / 1000 (Rd with one slope).
-//   {9 V, 10 ohm, 22.5 mA} -> 8.775 V;   {12 V, 9 ohm, 21 mA, 40.15 ohm} -> 11.1569 V
+//   {9 V, 10 ohm, 22.5 mA} -> 8.775 V;   {12 V, 9 ohm, 21 mA, 38.84 ohm} -> 11.1844 V
 double kneeVoltage(const ZenerDiode& diode);
 
 enum class NodeState {
@@ -151,15 +151,15 @@ OperatingPoint solveNode(double inputVoltage, double resistance, double loadCurr
 // The one-slope line the node's current falls on at these conditions (see
 // "Two slopes"): the lower segment's where the ideal diode's current
 // (1000 (Vin - Uz) - R IL) / R is below Izref, else the upper one's.
-//   15 V, 100 ohm, 0 mA, {12, 9, 21, 40.15}  -> {12, 9, 21}    (ideal 30 mA)
-//   12.5 V, 100 ohm, 0 mA, {12, 9, 21, 40.15} -> {12, 40.15, 21} (ideal 5 mA)
+//   15 V, 100 ohm, 0 mA, {12, 9, 21, 38.84}  -> {12, 9, 21}    (ideal 30 mA)
+//   12.5 V, 100 ohm, 0 mA, {12, 9, 21, 38.84} -> {12, 38.84, 21} (ideal 5 mA)
 ZenerDiode nodeSegment(double inputVoltage, double resistance, double loadCurrent, const ZenerDiode& diode);
 
 // The diode's current from the linear formula alone, on the segment the
 // node falls on (nodeSegment), without the cut-off: negative where the diode
 // is off. Its sign says on which side of the knee the output lies; the
 // window of R1 and of the input is solved with it.
-//   12.5 V, 100 ohm, 0 mA, {12, 9, 21, 40.15} -> 9.948 mA (on the lower segment)
+//   12.5 V, 100 ohm, 0 mA, {12, 9, 21, 38.84} -> 9.4759 mA (on the lower segment)
 double linearZenerCurrent(double inputVoltage, double resistance, double loadCurrent, const ZenerDiode& diode);
 
 // The lower end of Rd when a datasheet gives only its maximum ZzT: the
@@ -178,7 +178,7 @@ struct Tolerances {
 // range; with two slopes the lower segment's ends beside them, {rdMin, Rd
 // below} (lowerSlope's on both ends without a range).
 //   {9, 10, 22.5}, rdMin none -> 10 .. 10;   rdMin 0 -> 0 .. 10
-//   {12, 9, 21, 40.15}, rdMin 0 -> 0 .. 9, below 0 .. 40.15
+//   {12, 9, 21, 38.84}, rdMin 0 -> 0 .. 9, below 0 .. 38.84
 struct RdRange {
     double low;
     double high;
@@ -195,7 +195,7 @@ ZenerDiode withDynamicResistance(const ZenerDiode& diode, double rd);
 // `diode` at one end of `range`, both slopes moved together: the low end
 // (low, lowBelow), the high end (high, highBelow); with one slope, Rd = low
 // or high as withDynamicResistance gives it.
-//   {12, 9, 21, 40.15}, 0 .. 9 / 0 .. 40.15: low -> {12, 0, 21, 0}; high -> {12, 9, 21, 40.15}
+//   {12, 9, 21, 38.84}, 0 .. 9 / 0 .. 38.84: low -> {12, 0, 21, 0}; high -> {12, 9, 21, 38.84}
 enum class RdEnd { Low, High };
 ZenerDiode atRdEnd(const ZenerDiode& diode, const RdRange& range, RdEnd end);
 

@@ -337,7 +337,7 @@ void limitsLines(Lines& out, const std::optional<OutputLimits>& limits, bool loa
 }
 
 // "Rd = 7 ohm", or with a range "Rd 0 ohm to 7 ohm (each corner at the worse end)";
-// with two slopes "Rd 0 ohm to 9 ohm above Izref and 0 ohm to 38.86 ohm below it (...)".
+// with two slopes "Rd 0 ohm to 9 ohm above Izref and 0 ohm to 38.84 ohm below it (...)".
 std::string rdText(const Lines& out, const RegulatorCircuit& c) {
     const RdRange rd = rdRange(c.diode, c.tolerances);
     if (c.diode.lowerResistance && !c.tolerances.rdMin) {

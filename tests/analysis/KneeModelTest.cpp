@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -56,7 +57,7 @@ struct KneeCase {
 };
 
 const KneeCase kKneeCases[] = {
-    {"1N4742A", 0.9826, 38.86},   // 12 V, 1 W: 700 ohm x 0.25 mA against 9 ohm x 21 mA
+    {"1N4742A", 0.9826, 38.84},   // 12 V, 1 W: 700 ohm x 0.25 mA against 9 ohm x 21 mA
     {"1N4744A", 0.9271, 51.61},   // 15 V, 1 W
     {"1N4733A", 1.121, 35.54},    // 5.1 V, 1 W
     {"BZX84C3V3", 1.145, 215.3},  // a soft knee at 3.3 V
@@ -64,6 +65,8 @@ const KneeCase kKneeCases[] = {
     {"1N5231B", 1.037, 81.91},    // 5.1 V, 500 mW
     {"BZX79C12", 1.113, 55.17},   // 12 V, DO-35
 };
+
+void PrintTo(const KneeCase& row, std::ostream* os) { *os << row.part; }
 
 class KneeSlopeOfPart : public testing::TestWithParam<KneeCase> {};
 
@@ -172,6 +175,8 @@ const NodeCase kNodeCases[] = {
     {"NoBallastBelow", 11.9, 0, 0, true},     {"NoBallastAbove", 12.1, 0, 0, false},
 };
 
+void PrintTo(const NodeCase& row, std::ostream* os) { *os << row.name; }
+
 class TwoSlopeNode : public testing::TestWithParam<NodeCase> {};
 
 TEST_P(TwoSlopeNode, SolvesOnTheSegmentItsCurrentFallsOn) {
@@ -247,11 +252,13 @@ const WindowCase kWindowCases[] = {
     {"OutputLimits", OutputLimits{11.0, 12.75}, WindowBound::OutputMaximum, WindowBound::OutputMinimum},
 };
 
+void PrintTo(const WindowCase& row, std::ostream* os) { *os << row.name; }
+
 class TwoSlopeWindow : public testing::TestWithParam<WindowCase> {};
 
 TEST_P(TwoSlopeWindow, EachEndSitsOnItsLimit) {
     const WindowCase& row = GetParam();
-    const SupplyFirstRequest request = twoSlopeRequest(38.86, row.limits);
+    const SupplyFirstRequest request = twoSlopeRequest(38.84, row.limits);
     ASSERT_EQ(supplyRequestProblem(request), "");
     const SupplyFirstDesign design = designFromSupply(request);
     const RegulatorCircuit& c = design.circuit;
@@ -345,6 +352,8 @@ const HeatCase kHeatCases[] = {
     {"StaysAbove", 20, 100, 0, 9.6, false},
     {"StaysBelow", 12.8, 100, 0, 9.6, false},
 };
+
+void PrintTo(const HeatCase& row, std::ostream* os) { *os << row.name; }
 
 class TwoSlopeHeating : public testing::TestWithParam<HeatCase> {};
 
