@@ -85,6 +85,8 @@ std::optional<KneeSlope> modelRdBelow(const DatasheetDiode& diode) {
     if (!(izk > 0 && izk < izt && zzt > 0 && zzk > 0)) return std::nullopt;
     const double logRatio = std::log(izk / izt);  // below 0
     const double p = std::log(zzk / zzt) / -logRatio;
+    // An impedance that does not fall with current: ZzT bounds it below IzT too.
+    if (!(p > 0)) return KneeSlope{p, zzt};
     // integral over IzK .. IzT of (i / IzT)^-p, over IzT: (1 - k^(1-p)) / (1 - p)
     // with k = IzK / IzT, written with expm1 so that p near 1 keeps its digits.
     const double q = 1 - p;

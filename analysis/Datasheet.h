@@ -103,10 +103,12 @@ double modelRd(const DatasheetDiode& diode);
 // (IzT, ZzT) and (IzK, ZzK), p = ln(ZzK / ZzT) / ln(IzT / IzK),
 //   Rd below = (integral from IzK to IzT of r) / (IzT - IzK)
 //            = ZzT IzT (1 - (IzK / IzT)^(1 - p)) / ((1 - p) (IzT - IzK))
-// (ZzT IzT ln(IzT / IzK) / (IzT - IzK) at p = 1), at least ZzT. None where
+// (ZzT IzT ln(IzT / IzK) / (IzT - IzK) at p = 1); ZzT itself where ZzK is not
+// above ZzT (p <= 0), the chord then being no steeper. None where
 // the datasheet lacks ZzT, IzT, IzK or ZzK, or gives IzK at or above IzT.
 //   1N4742A (IzT 21 mA, ZzT 9 ohm, IzK 0.25 mA, ZzK 700 ohm) -> p 0.9826, 38.84 ohm
 //   BZX84C3V3 (5 mA, 95 ohm, 1 mA, 600 ohm)                  -> p 1.145, 215.3 ohm
+//   1N4733A with ZzK 7 ohm, its ZzT                          -> p 0, 7 ohm
 //   1N4733A without its ZzK                                  -> none
 struct KneeSlope {
     double exponent;  // p

@@ -340,11 +340,13 @@ void limitsLines(Lines& out, const std::optional<OutputLimits>& limits, bool loa
 // with two slopes "Rd 0 ohm to 9 ohm above Izref and 0 ohm to 38.84 ohm below it (...)".
 std::string rdText(const Lines& out, const RegulatorCircuit& c) {
     const RdRange rd = rdRange(c.diode, c.tolerances);
-    if (c.diode.lowerResistance && !c.tolerances.rdMin) {
+    // A datasheet without the knee's impedance gives ZzT on both sides: one slope to show.
+    const bool twoSlopes = c.diode.lowerResistance && *c.diode.lowerResistance != c.diode.dynamicResistance;
+    if (twoSlopes && !c.tolerances.rdMin) {
         return "Rd = " + out.ohms(c.diode.dynamicResistance) + " above Izref and " + out.ohms(rd.highBelow) + " below it";
     }
     if (!c.tolerances.rdMin) return "Rd = " + out.ohms(c.diode.dynamicResistance);
-    if (c.diode.lowerResistance) {
+    if (twoSlopes) {
         return "Rd " + out.range(*c.tolerances.rdMin, c.diode.dynamicResistance, "ohm") + " above Izref and " +
                out.range(rd.lowBelow, rd.highBelow, "ohm") + " below it (each corner at the worse end)";
     }
