@@ -84,6 +84,8 @@ void applyDiodeFigures(const DiodeFigures& figures, SupplyRanges& ranges) {
     ranges.zenerPower = figures.ratedPower;
     ranges.rd = figures.rd;
     ranges.rdMin = figures.rdMin;
+    ranges.rdBelow = figures.rdBelow;
+    ranges.kneeImpedanceGiven = figures.kneeImpedanceGiven;
 }
 
 DiodeChoice chooseDiode(const DiodeChoiceRequest& request) {

@@ -35,6 +35,12 @@
 // Uk = Uz - Rd Izref makes the numerators 1000 (Vin - Uz) + Rd (Izref - I),
 // and with Izmin <= Izref <= Izmax both are tightest at Rd min:
 //   r1Max = min over the ends, r1Min = max over the ends.
+//
+// With two slopes (a datasheet diode, ZenerModel.h) each bound takes Uk and
+// Rd of the segment its limit current lies on: Izmin below Izref the lower
+// segment's, Izmax above it the upper one's; an output limit below Uz the
+// lower segment's, one above Uz the upper one's. The ends of Rd's range
+// move both slopes together.
 
 #include "analysis/Sheet.h"
 #include "analysis/StandardParts.h"
@@ -84,6 +90,10 @@ struct SupplyFirstRequest {
     // Rd anywhere between; kRdFloor when a datasheet gives ZzT alone as a
     // maximum. None: Rd is exact.
     std::optional<double> dynamicResistanceMin;
+    // Rd below Izref, ohm: a datasheet diode's lower slope (ZenerModel.h,
+    // "Two slopes"), its range dynamicResistanceMin .. it; none: one slope.
+    std::optional<double> dynamicResistanceBelow;
+    bool kneeImpedanceGiven = true;  // false: a datasheet diode without ZzK or IzK
     ResistorSeries series = ResistorSeries::E24;
     std::optional<double> resistorTolerance;  // fraction; none: the series' own
     double zenerTolerance = 0;                // fraction
@@ -131,6 +141,8 @@ struct SupplyRanges {
     std::optional<double> zenerPower;       // W; the maximum comes from it when zenerCurrentMax is not given
     double rd = 0;                          // ohm: exact, or the top of its range
     std::optional<double> rdMin;            // ohm, Rd's lower end; none: Rd exact
+    std::optional<double> rdBelow;          // ohm, Rd below Izref (a datasheet diode); none: one slope
+    bool kneeImpedanceGiven = true;         // false: a datasheet diode without ZzK or IzK
     ResistorSeries series = ResistorSeries::E24;
     std::optional<double> resistorTolerance;  // %; none: the series' own
     double zenerTolerance = 0;                // %

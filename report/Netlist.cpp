@@ -100,7 +100,9 @@ SpiceJunction spiceJunction(const ZenerDiode& d) {
 
 std::string spiceNetlist(const RegulatorCircuit& c, const std::string& title,
                          const std::optional<SpiceTemperature>& temperature) {
-    const ZenerDiode& d = c.diode;
+    // The diode's line above Izref: the junction and the behavioural source
+    // take one slope.
+    const ZenerDiode d = withDynamicResistance(c.diode, c.diode.dynamicResistance);
     const double rd = behaviouralRd(d.dynamicResistance);
     const SpiceJunction j = spiceJunction(d);
     const bool heated = temperature.has_value();

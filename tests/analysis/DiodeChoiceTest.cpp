@@ -68,7 +68,7 @@ struct Found {
 
 // Every part of the catalogue designed as --diode designs it: Un from the
 // figures, Uz's tolerance in %, Izref IzT, Izmin, Izmax beside the rating
-// only where IzM set it, Rd from 0 to ZzT; the limits as fixed volts about the
+// only where IzM set it, Rd from 0 to ZzT above IzT and to Rd below (modelRdBelow) under it; the limits as fixed volts about the
 // question's Un. Those whose chosen value works, sorted.
 std::vector<Found> bruteForce(const ChoiceCase& row) {
     std::optional<OutputLimits> limits = row.outputRange;
@@ -96,6 +96,8 @@ std::vector<Found> bruteForce(const ChoiceCase& row) {
         if (figures.maximumSetBy == MaximumLimit::MaximumCurrent) r.zenerCurrentMax = figures.currentMax;
         r.zenerPower = figures.ratedPower;
         r.rdMin = 0;
+        r.rdBelow = figures.rdBelow;
+        r.kneeImpedanceGiven = figures.kneeImpedanceGiven;
         r.zenerTolerance = figures.zenerTolerance * 100;
         r.zenerTestCurrent = figures.testCurrent;
         r.outputRange = limits;
@@ -117,11 +119,11 @@ const ChoiceCase kCases[] = {
     {"Rail12VTo5V1", SupplyVoltage::about(12, 5, 5), 5.1, 0, 15, std::nullopt, std::nullopt, {}},
     {"Rail24VTo12V", SupplyVoltage::about(24, 5, 5), 12, 0, 30, std::nullopt, std::nullopt, {}},
     {"Usb5VTo3V3Within10Percent", SupplyVoltage::between(4.75, 5.25), 3.3, 0, 10, 10, std::nullopt, {}},
-    {"Rail12VTo5V1Within4V7To5V5TwoSeries", SupplyVoltage::about(12, 5, 5), 5.1, 0, 15, std::nullopt,
-     OutputLimits{4.7, 5.5}, {"bzx84c", "1N4728A-1N4764A"}},
+    {"Rail12VTo5V1Within4V4To5V5TwoSeries", SupplyVoltage::about(12, 5, 5), 5.1, 0, 15, std::nullopt,
+     OutputLimits{4.4, 5.5}, {"bzx84c", "1N4728A-1N4764A"}},
     {"Rail12VTo5V1Within10Percent", SupplyVoltage::about(12, 5, 5), 5.1, 0, 5, 10, std::nullopt, {}},
     {"Rail15VTo9V1MostMarginE96At70C", SupplyVoltage::between(13, 16), 9.1, 2, 20, std::nullopt,
-     OutputLimits{8.4, 9.8}, {}, ResistorSeries::E96, ResistorPick::MostMargin, 70},
+     OutputLimits{8.0, 9.8}, {}, ResistorSeries::E96, ResistorPick::MostMargin, 70},
 };
 
 class DiodeChoiceSearch : public testing::TestWithParam<ChoiceCase> {};

@@ -44,7 +44,19 @@ std::string exact(double value) {
 
 // ---- A catalogue part gives the design the model's options give with its
 // row's numbers: Un Vz nom, Uz's tolerance from Vz min and max, Izref IzT,
-// Rd ZzT, Izmin IzK, the rating Ptot (and Izmax from it, the smaller here).
+// Rd ZzT, Izmin IzK, the rating Ptot (and Izmax from it, the smaller here);
+// with ZzK given as ZzT, so that the slope below IzT is ZzT too (one slope,
+// as the model's options have it). The sheet's diode line differs in what it
+// says below IzK alone.
+
+// `text` without the sheet's "  Diode: Un = ..." paragraph, which ends before
+// the "  Tolerances:" line.
+std::string withoutDiodeLine(const std::string& text) {
+    const std::size_t start = text.find("  Diode: Un = ");
+    if (start == std::string::npos) return text;
+    const std::size_t end = text.find("  Tolerances:", start);
+    return text.substr(0, start) + (end == std::string::npos ? "" : text.substr(end));
+}
 
 struct SameDesignCase {
     const char* part;
@@ -63,7 +75,7 @@ TEST_P(DatasheetPart, DesignsAsTheModelsOptionsDo) {
     const Arguments model = with(row.supply, {"--output", exact(row.vzNominal), "--zener-tolerance", exact(tolerance),
                                               "--zener-test-current", exact(row.izt), "--rd", "0:" + exact(row.zzt),
                                               "--zener-current", exact(row.izk), "--zener-power", exact(row.ptot)});
-    const Arguments datasheet = with(row.supply, {"--diode", row.part});
+    const Arguments datasheet = with(row.supply, {"--diode", row.part, "--zzk", exact(row.zzt)});
 
     nlohmann::json fromDatasheet = jsonOf(datasheet);
     const nlohmann::json fromModel = jsonOf(model);
@@ -79,7 +91,9 @@ TEST_P(DatasheetPart, DesignsAsTheModelsOptionsDo) {
     ASSERT_EQ(text.exitCode, 0) << text.err;
     EXPECT_EQ(text.out.rfind("Diode " + std::string(row.part) + " (catalogue): Vz ", 0), 0u) << text.out;
     ASSERT_GE(text.out.size(), modelText.out.size());
-    EXPECT_EQ(text.out.substr(text.out.size() - modelText.out.size()), modelText.out);
+    const std::string tail = text.out.substr(text.out.find("Supply-first design"));
+    EXPECT_EQ(withoutDiodeLine(tail), withoutDiodeLine(modelText.out));
+    EXPECT_NE(tail.find("regulation holds from IzK"), std::string::npos) << tail;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -98,7 +112,7 @@ TEST(DatasheetSources, CatalogueValuesAndTheEngineersOwn) {
     ASSERT_EQ(run.exitCode, 0) << run.err;
     for (const char* line :
          {"Diode 1N4733A (catalogue): Vz 4.845 V to 5.355 V at IzT 49 mA, so Un 5.1 V +-5 %\n",
-          "  ZzT 7 ohm (a maximum: Rd anywhere from 0 ohm to it)\n", "  minimum current: IzK 1 mA (ZzK 550 ohm there, not used)\n",
+          "  ZzT 7 ohm (a maximum: Rd anywhere from 0 ohm to it)\n", "  minimum current: IzK 1 mA (ZzK 550 ohm there: below IzT Rd up to 35.54 ohm)\n",
           "  maximum current 124.5 mA from Ptot 1 W / (1.5 x 5.355 V),\n      IzM 178 mA being "
           "larger\n"}) {
         EXPECT_NE(run.out.find(line), std::string::npos) << line << "\nin\n" << run.out;
