@@ -55,6 +55,11 @@
     const kPartFields = {'--izt': 'izt', '--zzt': 'zztMax', '--izk': 'izk', '--zzk': 'zzkMax', '--izm': 'izm',
                          '--ptot': 'ptot', '--derating': 'derating', '--rth-ja': 'rthJa'};
 
+    // The question the design from the supply starts with (the README's
+    // first task), so that the form shows what to write.
+    const kSupplyStart = {'--supply': '21.6:26.4', '--output': '12', '--load': '0:30', '--zener-current': '5:60',
+                          '--rd': '10'};
+
     let program = null;
     let programReady = null;
     let options = [];  // voltira-calc's option table, as panelOptionsJson gives it
@@ -188,6 +193,9 @@
             groups.get(named ? named[0] : kSectionGroup[option.section] || 'sheet').append(optionField(option));
         }
         document.getElementById('panel-fields').replaceChildren(...groups.values());
+        for (const [name, text] of Object.entries(kSupplyStart)) {
+            if (field(name)) field(name).value = text.replace(/\./g, kMark);
+        }
         form.querySelector('#panel-ask').disabled = false;
         setMode(mode());
     }
@@ -273,15 +281,24 @@
     }
 
     // Fills the form's fields an address names (panel-start.js's
-    // voltiraReadAddress has read it); true when it names any. A value a
-    // field cannot take is named in the note.
+    // voltiraReadAddress has read it), in the design from the supply when it
+    // names the supply: {filled: whether it names any, ignored: the members
+    // that are no field of the form, or a value a list of the form does not
+    // offer}. A field of the other mode keeps its value for that mode.
     function fillForm(asked) {
         const ignored = [];
         if (!asked) return {filled: false, ignored};
-        setMode(asked.supply ? 'supply' : 'window');
+        setMode(asked.supply !== undefined ? 'supply' : 'window');
+        // An address of the design from the supply holds its whole question.
+        if (asked.supply !== undefined) {
+            for (const input of panel.querySelectorAll('#panel-form [data-option], #panel-form [id$="-entries"]')) {
+                if (input.type === 'checkbox') input.checked = false;
+                else input.value = '';
+            }
+        }
         for (const [name, text] of Object.entries(asked)) {
             const input = field('--' + name);
-            if (!input || input.closest('.panel-field').hidden) {
+            if (!input) {
                 ignored.push(name + '=' + text);
             } else if (input.type === 'checkbox') {
                 input.checked = true;
@@ -413,7 +430,7 @@
             else lines.push(line.trim());
         }
         const verdict = lines.filter((l) => /^(Works|Does not work|Warning|WARNING|NOT FOR A BENCH|Best|No part)/.test(l));
-        const r1 = lines.find((l) => /^(Chosen:|R1 = |Checked:)/.test(l)) || '';
+        const r1 = lines.find((l) => /^(Chosen:|R1 = |R1 given:)/.test(l)) || '';
         return {verdict: [...new Set(verdict)], r1};
     }
 
