@@ -97,7 +97,7 @@ def address_of(args):
         name, _, text = arg[2:].partition("=")
         if name == "choose-diode" and end < len(args):
             text = ",".join(args[end + 1:])
-        members.append(name + "=" + urllib.parse.quote(text, safe=""))
+        members.append(name + "=" + urllib.parse.quote(text, safe=":"))
     return "#" + "&".join(members)
 
 

@@ -20,10 +20,10 @@
 //   index.html#E1=9&E2=20&E3=5&E4=10&E5=10&E6=40&E7=5&E8=10
 // with the sheet's options beside them, and the panel's form's fields, each
 // named as voltira-calc's option without "--" (a switch with an empty text),
-//   index.html#supply=21.6%3A26.4&output=12&load=0%3A30&zener-current=5%3A60&rd=10&series=E24
+//   index.html#supply=21.6:26.4&output=12&load=0:30&zener-current=5:60&rd=10&series=E24
 // The question is the design from the supply when it names the supply.
 // Each member is NAME=TEXT, TEXT percent-encoded as encodeURIComponent writes
-// it ("5,6" -> "5%2C6", ":" kept or written "%3A"); members are separated by "&".
+// it ("5,6" -> "5%2C6"), but for ':', which stays; members are separated by "&".
 // The entries an address names are filled in as the window takes input, and
 // calculated, before anything can be typed (the panel, arriving later, shows
 // the design for the entries as they were calculated and leaves them alone);

@@ -120,7 +120,7 @@
         for (const node of panel.querySelectorAll('[data-modes]')) {
             node.hidden = !node.dataset.modes.split(' ').includes(which);
         }
-        for (const group of panel.querySelectorAll('#panel-form fieldset')) {
+        for (const group of panel.querySelectorAll('#panel-fields fieldset')) {
             group.hidden = !group.querySelector('.panel-field:not([hidden])');
         }
     }
@@ -157,13 +157,14 @@
         }
         input.setAttribute('aria-describedby', id + '-error');
         input.dataset.option = option.name;
+        input.dataset.kind = option.kind;
         if (option.kind === 'switch') box.append(input, caption);
         else box.append(caption, input);
         box.append(element('span', {id: id + '-error', class: 'panel-error'}));
         box.classList.add(option.kind === 'switch' ? 'panel-switch' : 'panel-value');
         // A switch that takes the entries too (--choose-diode [SERIES,...]): a text for them.
         if (option.kind === 'switch' && /^\[/.test(option.metavar)) {
-            const entries = element('input', {id: id + '-entries', type: 'text', autocomplete: 'off',
+            const entries = element('input', {id: id + '-entries', type: 'text', autocomplete: 'off', 'data-kind': 'text',
                                               'aria-label': option.name + ': ' + option.metavar.slice(1, -1) +
                                               ', separated by commas (empty: all)'});
             entries.placeholder = option.metavar.slice(1, -1);
@@ -263,19 +264,20 @@
 
     // The address part for a question.
     //   ["--sheet", "--", "9", ...] -> "#E1=9&..."
-    //   ["--supply=21.6:26.4", "--load-never-unplugged"] -> "#supply=21.6%3A26.4&load-never-unplugged="
+    //   ["--supply=21.6:26.4", "--load-never-unplugged"] -> "#supply=21.6:26.4&load-never-unplugged="
     function addressOf(args) {
         const end = args.indexOf('--');
         const given = end < 0 ? args : args.slice(0, end);
         const rest = end < 0 ? [] : args.slice(end + 1);
-        const members = given[0] === '--sheet' ? rest.map((text, i) => kEntryNames[i] + '=' + encodeURIComponent(text)) : [];
+        const encode = (text) => encodeURIComponent(text).replace(/%3A/g, ':');
+        const members = given[0] === '--sheet' ? rest.map((text, i) => kEntryNames[i] + '=' + encode(text)) : [];
         for (const arg of given) {
             if (arg === '--sheet') continue;
             const equals = arg.indexOf('=');
             const name = equals < 0 ? arg : arg.slice(0, equals);
             let text = equals < 0 ? '' : arg.slice(equals + 1);
             if (name === '--choose-diode' && rest.length > 0) text = rest[0];
-            members.push(bare(name) + '=' + encodeURIComponent(text));
+            members.push(bare(name) + '=' + encode(text));
         }
         return '#' + members.join('&');
     }
@@ -434,6 +436,13 @@
         return {verdict: [...new Set(verdict)], r1};
     }
 
+    // Tables wider than the panel (on a phone) scroll sideways within it,
+    // and take the focus then, so that the keyboard scrolls them.
+    function scrollableByKeyboard(node) {
+        if (node.scrollWidth > node.clientWidth) node.setAttribute('tabindex', '0');
+        else node.removeAttribute('tabindex');
+    }
+
     function showPlot(svgText) {
         const plot = document.getElementById('panel-plot');
         const parsed = svgText ? new DOMParser().parseFromString(svgText, 'image/svg+xml') : null;
@@ -505,6 +514,7 @@
         const candidates = usage ? null : candidateTable(reply);
         if (candidates) tables.push(candidates);
         document.getElementById('panel-tables').replaceChildren(...tables);
+        scrollableByKeyboard(document.getElementById('panel-tables'));
         let files = {};
         if (json.status === 0 && !usage) {
             const drawn = run(head.concat(['--plot', kPlotFile, '--spice', kNetlistFile], args));
@@ -540,7 +550,7 @@
         const command = element('p', {class: 'panel-command'});
         command.append(copy, ' ', element('code', {id: 'panel-command'}));
         answerBox.append(element('div', {id: 'panel-verdict'}), element('p', {id: 'panel-r1'}),
-                         element('div', {id: 'panel-tables'}), element('div', {id: 'panel-plot', hidden: ''}),
+                         element('div', {id: 'panel-tables', role: 'region', 'aria-label': 'The answer\'s tables'}), element('div', {id: 'panel-plot', hidden: ''}),
                          element('a', {id: 'panel-netlist', download: kNetlistFile, hidden: ''},
                                  'Download the ngspice netlist'), command, details);
 
@@ -599,6 +609,7 @@
     }
 
     buildPanel();
+    window.addEventListener('resize', () => scrollableByKeyboard(document.getElementById('panel-tables')));
     document.addEventListener('voltira-click', (event) => {
         // A Calculate before the panel's program has arrived is answered as
         // soon as it is there, for the entries as they were calculated.
