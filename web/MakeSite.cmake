@@ -75,10 +75,10 @@ function(voltira_inline_script_hashes out page)
   set(${out} "${hashes}" PARENT_SCOPE)
 endfunction()
 
-# The page's and the panel's scripts go out without their developer's comments and
-# indentation: lines that are only a // comment go, and every line's leading
-# blanks (the scripts hold no text that spans lines), so that every visitor
-# downloads less.
+# The page's and the panel's scripts go out without their developer's
+# comments and indentation: lines that are only a // comment go, and every
+# line's leading blanks (the scripts hold no text that spans lines), so that
+# every visitor downloads less.
 function(voltira_strip_comments out script)
   string(REGEX REPLACE "\n[ ]*//[^\n]*" "" script "\n${script}")
   string(REGEX REPLACE "\n[ ]+" "\n" script "${script}")

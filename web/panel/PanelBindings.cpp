@@ -25,7 +25,6 @@
 #include <cstdio>
 #include <dirent.h>
 #include <string>
-#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>

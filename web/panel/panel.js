@@ -164,7 +164,8 @@
         box.classList.add(option.kind === 'switch' ? 'panel-switch' : 'panel-value');
         // A switch that takes the entries too (--choose-diode [SERIES,...]): a text for them.
         if (option.kind === 'switch' && /^\[/.test(option.metavar)) {
-            const entries = element('input', {id: id + '-entries', type: 'text', autocomplete: 'off', 'data-kind': 'text',
+            const entries = element('input', {id: id + '-entries', type: 'text', autocomplete: 'off',
+                                              'data-kind': 'text',
                                               'aria-label': option.name + ': ' + option.metavar.slice(1, -1) +
                                               ', separated by commas (empty: all)'});
             entries.placeholder = option.metavar.slice(1, -1);
@@ -378,7 +379,8 @@
                 ['Diode, Vout x Iz', number(sheet.zenerPowerMax) + ' W',
                  number(sheet.zenerPowerRating !== null ? sheet.zenerPowerRating : sheet.zenerPowerClass) + ' W'],
                 ['R1', number(sheet.r1Power) + ' W', number(sheet.r1PowerRating) + ' W'],
-                ['R1, the output shorted', number(sheet.shortedR1Power) + ' W', number(sheet.shortedR1PowerRating) + ' W'],
+                ['R1, the output shorted', number(sheet.shortedR1Power) + ' W',
+                 number(sheet.shortedR1PowerRating) + ' W'],
                 ['Voltage across R1', number(sheet.r1VoltageMax) + ' V', number(sheet.r1VoltageLimit) + ' V'],
             ]),
         ];
@@ -431,7 +433,7 @@
             if (/^ {4,}/.test(line) && lines.length > 0) lines[lines.length - 1] += ' ' + line.trim();
             else lines.push(line.trim());
         }
-        const verdict = lines.filter((l) => /^(Works|Does not work|Warning|WARNING|NOT FOR A BENCH|Best|No part)/.test(l));
+        const verdict = lines.filter((l) => /^(Works|Does not work|Warning|NOT FOR A BENCH|Best|No part)/.test(l));
         const r1 = lines.find((l) => /^(Chosen:|R1 = |R1 given:)/.test(l)) || '';
         return {verdict: [...new Set(verdict)], r1};
     }
@@ -550,7 +552,8 @@
         const command = element('p', {class: 'panel-command'});
         command.append(copy, ' ', element('code', {id: 'panel-command'}));
         answerBox.append(element('div', {id: 'panel-verdict'}), element('p', {id: 'panel-r1'}),
-                         element('div', {id: 'panel-tables', role: 'region', 'aria-label': 'The answer\'s tables'}), element('div', {id: 'panel-plot', hidden: ''}),
+                         element('div', {id: 'panel-tables', role: 'region', 'aria-label': 'The answer\'s tables'}),
+                         element('div', {id: 'panel-plot', hidden: ''}),
                          element('a', {id: 'panel-netlist', download: kNetlistFile, hidden: ''},
                                  'Download the ngspice netlist'), command, details);
 
