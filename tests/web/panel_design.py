@@ -10,7 +10,9 @@ stands beside the field of the option it names.
     panel_design.py SITE_FOLDER VOLTIRA_CALC
 """
 
+import base64
 import os
+import re
 import tempfile
 import unittest
 import urllib.parse
@@ -427,7 +429,7 @@ class PanelDesignTest(unittest.TestCase):
         pb.open_page(self.driver, self.server)
         pb.wait_panel_program(self.driver)
         pb.ask_supply(self.driver, SUPPLY_QUESTIONS[0][1])
-        shown = "return ['panel-form', 'voltira-frame', 'panel-status', 'panel-tables', 'panel-copy']" \
+        shown = "return ['panel-form', 'voltira-frame', 'panel-verdict', 'panel-tables', 'panel-copy']" \
                 ".map((id) => getComputedStyle(document.getElementById(id)).display !== 'none');"
         self.assertEqual(self.driver.execute_script(shown), [True, True, True, True, True])
         self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": "print"})
@@ -435,6 +437,15 @@ class PanelDesignTest(unittest.TestCase):
             self.assertEqual(self.driver.execute_script(shown), [False, False, True, True, False])
         finally:
             self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": ""})
+        # One page, A4 and Letter, for either mode's answer.
+        for name, ask in [("supply", lambda: pb.ask_supply(self.driver, SUPPLY_QUESTIONS[3][1])),
+                          ("window", lambda: pb.calculate(self.driver, pb.EXAMPLE))]:
+            ask()
+            for paper in [(8.27, 11.69), (8.5, 11)]:
+                with self.subTest(name, paper=paper):
+                    pdf = base64.b64decode(self.driver.execute_cdp_cmd(
+                        "Page.printToPDF", {"paperWidth": paper[0], "paperHeight": paper[1]})["data"])
+                    self.assertEqual(len(re.findall(rb"/Type\s*/Page[^s]", pdf)), 1, "pages of the printed answer")
 
 
 class PanelDecimalCommaTest(unittest.TestCase):
