@@ -233,9 +233,10 @@
     }
 
     // The question the form and the window hold: voltira-calc's arguments,
-    // without --decimal-mark, in the table's order, the entries last.
-    //   window mode -> ["--sheet", "--output-tolerance", "5", "--", "9", "20", ...]
-    //   supply mode -> ["--supply", "21.6:26.4", "--output", "12", ..., "--choose-diode", "--", "BZX84C"]
+    // without --decimal-mark, each option as --name=TEXT (the text as typed,
+    // without blanks around it) in the form's order, the entries last.
+    //   window mode -> ["--sheet", "--output-tolerance=5", "--", "9", "20", ...]
+    //   supply mode -> ["--supply=21.6:26.4", "--output=12", ..., "--choose-diode", "--", "BZX84C"]
     function question(which = mode(), entries = entryTexts()) {
         const args = which === 'window' ? ['--sheet'] : [];
         let after = which === 'window' ? entries : [];
@@ -357,19 +358,19 @@
     // The tables of a design sheet of voltira-calc's JSON: the corners, the
     // dissipations and ratings.
     function sheetTables(sheet) {
-        const mA = (v) => number(v, 1e-3);
+        const milli = (v) => number(v, 1e-3);
         const inputs = [['lowest', sheet.inputVoltageMin, 'Low'], ['highest', sheet.inputVoltageMax, 'High']];
         const rows = [];
         for (const [word, volts, key] of inputs) {
             for (const load of ['Largest', 'Smallest']) {
                 rows.push([word + ' input, ' + load.toLowerCase() + ' load', number(volts),
-                           mA(sheet['zenerCurrent' + key + 'Input' + load + 'Load']),
+                           milli(sheet['zenerCurrent' + key + 'Input' + load + 'Load']),
                            number(sheet['outputVoltage' + key + 'Input' + load + 'Load'])]);
             }
         }
         if (sheet.openLoadZenerCurrent !== undefined) {
             rows.push(['load unplugged' + (sheet.loadMayBeUnplugged ? '' : ' (shown, no corner)'),
-                       number(sheet.inputVoltageMax), mA(sheet.openLoadZenerCurrent),
+                       number(sheet.inputVoltageMax), milli(sheet.openLoadZenerCurrent),
                        number(sheet.openLoadOutputVoltage)]);
         }
         return [
@@ -390,19 +391,19 @@
     // around the window's R1, or the supply-first design's candidates, or
     // the catalogue parts --choose-diode tried.
     function candidateTable(answer) {
-        const mA = (v) => number(v, 1e-3);
+        const milli = (v) => number(v, 1e-3);
         if (answer.parts && answer.best !== undefined) {
             return table('Catalogue parts that work, best first',
                          ['Part', 'Series', 'R1, ohm', 'Diode, mA', 'Output, V', 'Diode, mW', 'R1, mW', 'Margin, mA'],
-                         answer.parts.map((p) => [p.part, p.series, number(p.r1), mA(p.currentMin) + ' to ' +
-                             mA(p.currentMax), number(p.outputMin) + ' to ' + number(p.outputMax),
-                             mA(p.zenerPower), mA(p.r1Power), mA(p.margin)]));
+                         answer.parts.map((p) => [p.part, p.series, number(p.r1), milli(p.currentMin) + ' to ' +
+                             milli(p.currentMax), number(p.outputMin) + ' to ' + number(p.outputMax),
+                             milli(p.zenerPower), milli(p.r1Power), milli(p.margin)]));
         }
         if (answer.candidates) {
             return table('The standard values in the window of R1',
                          ['R1, ohm', 'Diode, mA', 'Output, V', 'Diode, W', 'R1, W', 'Rating', 'Efficiency', 'Chosen'],
-                         answer.candidates.map((c) => [number(c.resistance), mA(c.zenerCurrentLowest) + ' to ' +
-                             mA(c.zenerCurrentHighest), number(c.outputVoltageMin) + ' to ' +
+                         answer.candidates.map((c) => [number(c.resistance), milli(c.zenerCurrentLowest) + ' to ' +
+                             milli(c.zenerCurrentHighest), number(c.outputVoltageMin) + ' to ' +
                              number(c.outputVoltageMax), number(c.zenerPowerMax), number(c.r1Power),
                              number(c.r1PowerRating) + ' W', number(c.efficiency, 0.01) + ' %',
                              c.chosen ? 'yes' : '']));
@@ -414,8 +415,8 @@
             const key = series + side;
             if (sheet[key] === null) continue;
             rows.push([series.toUpperCase() + ' ' + side.toLowerCase(), number(sheet[key]),
-                       number(sheet[key + 'Tolerance'], 0.01), mA(sheet[key + 'ZenerCurrentMin']) + ' to ' +
-                       mA(sheet[key + 'ZenerCurrentMax']), number(sheet[key + 'Power']),
+                       number(sheet[key + 'Tolerance'], 0.01), milli(sheet[key + 'ZenerCurrentMin']) + ' to ' +
+                       milli(sheet[key + 'ZenerCurrentMax']), number(sheet[key + 'Power']),
                        number(sheet[key + 'PowerRating']) + ' W']);
         }
         return table('Standard resistors for R1', ['Value', 'R1, ohm', 'Tolerance, %', 'Diode, mA',
