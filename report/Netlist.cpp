@@ -58,6 +58,18 @@ std::string pwlCurrent(const char* knee, const char* rd, bool heated) {
     return std::string("bz z 0 i = max(v(z) - ") + threshold + ", 0) / " + rd + "\n";
 }
 
+// The same with the datasheet's two slopes meeting at (Izref, Uz): the line
+// above Izref, (v - vk) / rd, and below it the steeper line of the slope rdb
+// from its own knee vkb, max(v - vkb, 0) / rdb. With rdb >= rd the larger of
+// the two currents is the line of the segment the voltage is on: below Uz the
+// lower line carries more current, above Uz the upper one does.
+std::string twoSlopeCurrent(const std::string& knee, const std::string& lowerKnee, bool heated) {
+    const auto moved = [heated](const std::string& threshold) {
+        return heated ? "(" + threshold + " + {tcz} * (temper - {ttest}))" : threshold;
+    };
+    return "bz z 0 i = max(max(v(z) - " + moved(lowerKnee) + ", 0) / {rdb}, (v(z) - " + moved(knee) + ") / {rd})\n";
+}
+
 // An ideal diode (Rd = 0) in a behavioural source that divides by Rd gets a micro-ohm.
 double behaviouralRd(double rd) { return std::max(rd, 1e-6); }
 
@@ -100,10 +112,16 @@ SpiceJunction spiceJunction(const ZenerDiode& d) {
 
 std::string spiceNetlist(const RegulatorCircuit& c, const std::string& title,
                          const std::optional<SpiceTemperature>& temperature) {
-    // The diode's line above Izref: the junction and the behavioural source
-    // take one slope.
+    // The diode's line above Izref; the junction takes that one slope, the
+    // behavioural source both when the diode has a steeper one below Izref.
     const ZenerDiode d = withDynamicResistance(c.diode, c.diode.dynamicResistance);
     const double rd = behaviouralRd(d.dynamicResistance);
+    const double rdBelow = lowerSlope(c.diode);
+    const bool twoSlopes = rdBelow > d.dynamicResistance;
+    // The lower line's knee beside the upper line's `knee`, on the same Uz.
+    const auto lowerKnee = [&](double knee) {
+        return knee + (d.dynamicResistance - rdBelow) * d.referenceCurrent / 1000;
+    };
     const SpiceJunction j = spiceJunction(d);
     const bool heated = temperature.has_value();
     const bool rdRange = c.tolerances.rdMin.has_value() && *c.tolerances.rdMin < d.dynamicResistance;
@@ -115,6 +133,10 @@ std::string spiceNetlist(const RegulatorCircuit& c, const std::string& title,
     n << "* Zener shunt regulator: R1 from the input to the output, the diode and the\n";
     n << "* load (a constant-current sink) from the output to ground. Units: V, A, ohm.\n";
     n << ".param rd=" << rd << "\n";
+    if (twoSlopes) {
+        n << "* Below Izref the diode's slope is rdb, steeper: the datasheet's ZzK at IzK bounds it\n";
+        n << ".param rdb=" << rdBelow << "\n";
+    }
     if (heated) {
         n << "* The temperature: Uz moves by TC (V/K) from Ttest, Uz(T) = Uz + tcz (T - ttest);\n";
         n << "* tcz is the middle of TC's range " << temperature->coefficientLow << " .. "
@@ -124,10 +146,10 @@ std::string spiceNetlist(const RegulatorCircuit& c, const std::string& title,
         n << ".param ttest=" << temperature->testTemperature << " tcz=" << middleTc / 1000 << "\n";
         n << ".temp " << temperature->testTemperature << "\n";
     }
-    n << ".subckt zpwl in out params: r=1 il=0 vk=0\n";
+    n << ".subckt zpwl in out params: r=1 il=0 vk=0" << (twoSlopes ? " vkb=0" : "") << "\n";
     n << "r1 in out {r}\n";
     n << "vm out z 0\n";
-    n << pwlCurrent("{vk}", "{rd}", heated);
+    n << (twoSlopes ? twoSlopeCurrent("{vk}", "{vkb}", heated) : pwlCurrent("{vk}", "{rd}", heated));
     n << "il out 0 dc {il}\n";
     n << ".ends zpwl\n";
     if (rdRange) {
@@ -144,10 +166,15 @@ std::string spiceNetlist(const RegulatorCircuit& c, const std::string& title,
         n << "* (1 V = 1 C); the diode's dissipation v(z) i(vm) flows into it as a current\n";
         n << "* (1 A = 1 W), through RthJA (1 ohm = 1 K/W) to the node ta held at the ambient,\n";
         n << "* so that TJ = TA + RthJA PD; the knee moves with TJ by the coefficient tc (V/K).\n";
-        n << ".subckt zheat in out ta params: r=1 il=0 vk=0 tc=0 rth=0\n";
+        n << ".subckt zheat in out ta params: r=1 il=0 vk=0 tc=0 rth=0" << (twoSlopes ? " vkb=0" : "") << "\n";
         n << "r1 in out {r}\n";
         n << "vm out z 0\n";
-        n << "bz z 0 i = max(v(z) - ({vk} + {tc} * (v(tj) - {ttest})), 0) / {rd}\n";
+        if (twoSlopes) {
+            n << "bz z 0 i = max(max(v(z) - ({vkb} + {tc} * (v(tj) - {ttest})), 0) / {rdb}, "
+                 "(v(z) - ({vk} + {tc} * (v(tj) - {ttest}))) / {rd})\n";
+        } else {
+            n << "bz z 0 i = max(v(z) - ({vk} + {tc} * (v(tj) - {ttest})), 0) / {rd}\n";
+        }
         n << "bp 0 tj i = v(z) * i(vm)\n";
         n << "rth tj ta {rth}\n";
         n << "il out 0 dc {il}\n";
@@ -226,6 +253,7 @@ std::string spiceNetlist(const RegulatorCircuit& c, const std::string& title,
         if (!isShorted(x)) n << " il=" << x.load / 1000;
         if (std::string_view(x.subcircuit) == "zpwl" || std::string_view(x.subcircuit) == "zpwlr")
             n << " vk=" << x.knee;
+        if (twoSlopes && std::string_view(x.subcircuit) == "zpwl") n << " vkb=" << lowerKnee(x.knee);
         if (std::string_view(x.subcircuit) == "zpwlr") n << " rdmin=" << x.rd;
         n << "\n";
     }
@@ -255,7 +283,9 @@ std::string spiceNetlist(const RegulatorCircuit& c, const std::string& title,
         for (const HeatedInstance& x : heatedInstances) {
             n << "x" << x.name << " " << x.supply << " o" << x.name << " ta zheat params: r=" << x.resistance
               << " il=" << x.load / 1000 << " vk=" << x.knee << " tc=" << x.coefficient / 1000
-              << " rth=" << temperature->thermalResistance << "\n";
+              << " rth=" << temperature->thermalResistance;
+            if (twoSlopes) n << " vkb=" << lowerKnee(x.knee);
+            n << "\n";
         }
     }
     const double span = c.inputVoltageMax - c.inputVoltageMin;
