@@ -76,6 +76,25 @@ double coefficientFromPercent(double percentPerKelvin, double vz) { return perce
 
 double modelRd(const DatasheetDiode& diode) { return diode.zzt.value.value_or(0); }
 
+std::optional<KneeSlope> modelRdBelow(const DatasheetDiode& diode) {
+    if (!diode.zzt.value || !diode.izt.value || !diode.izk.value || !diode.zzk.value) return std::nullopt;
+    const double zzt = *diode.zzt.value;
+    const double izt = *diode.izt.value;
+    const double izk = *diode.izk.value;
+    const double zzk = *diode.zzk.value;
+    if (!(izk > 0 && izk < izt && zzt > 0 && zzk > 0)) return std::nullopt;
+    const double logRatio = std::log(izk / izt);  // below 0
+    const double p = std::log(zzk / zzt) / -logRatio;
+    // An impedance that does not fall with current: ZzT bounds it below IzT too.
+    if (!(p > 0)) return KneeSlope{p, zzt};
+    // integral over IzK .. IzT of (i / IzT)^-p, over IzT: (1 - k^(1-p)) / (1 - p)
+    // with k = IzK / IzT, written with expm1 so that p near 1 keeps its digits.
+    const double q = 1 - p;
+    const double share = q == 0 ? -logRatio : -std::expm1(q * logRatio) / q;
+    const double rd = zzt * izt * share / (izt - izk);
+    return KneeSlope{p, std::max(rd, zzt)};
+}
+
 DiodeFigures diodeFigures(const DatasheetDiode& diode, double ambientHigh) {
     DiodeFigures figures = diodeFigures(diode, ambientHigh, ambientHigh, false);
     figures.temperature.reset();
@@ -148,6 +167,9 @@ DiodeFigures diodeFigures(const DatasheetDiode& diode, double ambientLow, double
     // Steps 2 to 4: Izref, Rd and Izmin.
     figures.testCurrent = *diode.izt.value;
     figures.rd = modelRd(diode);
+    const std::optional<KneeSlope> knee = modelRdBelow(diode);
+    figures.rdBelow = knee ? knee->rd : figures.rd;
+    figures.kneeImpedanceGiven = knee.has_value();
     figures.minimumDefaulted = !diode.izk.value;
     figures.currentMin = diode.izk.value ? *diode.izk.value : kDefaultMinimumFraction * figures.testCurrent;
 

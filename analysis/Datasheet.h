@@ -18,6 +18,9 @@
 //   3. Rd within kRdFloor (0 ohm) .. ZzT (modelRd): ZzT is the largest
 //      dynamic impedance at IzT, not the part's own, so every corner takes
 //      the worse end of that range (ZenerModel.h).
+//      Below IzT, Rd within kRdFloor .. Rd below (modelRdBelow), the chord
+//      of the power law through (IzT, ZzT) and (IzK, ZzK) (ZenerModel.h,
+//      "Two slopes"); ZzT where the datasheet gives no ZzK or no IzK.
 //   4. Izmin = IzK, or kDefaultMinimumFraction x IzT when no IzK is given.
 //   5. The rating the sheet measures the dissipation against is Ptot derated
 //      at the highest ambient (deratedPower, Thermal.h), 25 C unless given.
@@ -104,6 +107,24 @@ double coefficientFromPercent(double percentPerKelvin, double vz);
 //   ZzT 7 ohm -> 7 ohm
 double modelRd(const DatasheetDiode& diode);
 
+// The model's slope below IzT from the datasheet's two impedance maxima
+// (ZenerModel.h, "Two slopes"): with r(i) = ZzT (i / IzT)^-p through
+// (IzT, ZzT) and (IzK, ZzK), p = ln(ZzK / ZzT) / ln(IzT / IzK),
+//   Rd below = (integral from IzK to IzT of r) / (IzT - IzK)
+//            = ZzT IzT (1 - (IzK / IzT)^(1 - p)) / ((1 - p) (IzT - IzK))
+// (ZzT IzT ln(IzT / IzK) / (IzT - IzK) at p = 1); ZzT itself where ZzK is not
+// above ZzT (p <= 0), the chord then being no steeper. None where
+// the datasheet lacks ZzT, IzT, IzK or ZzK, or gives IzK at or above IzT.
+//   1N4742A (IzT 21 mA, ZzT 9 ohm, IzK 0.25 mA, ZzK 700 ohm) -> p 0.9826, 38.84 ohm
+//   BZX84C3V3 (5 mA, 95 ohm, 1 mA, 600 ohm)                  -> p 1.145, 215.3 ohm
+//   1N4733A with ZzK 7 ohm, its ZzT                          -> p 0, 7 ohm
+//   1N4733A without its ZzK                                  -> none
+struct KneeSlope {
+    double exponent;  // p
+    double rd;        // Rd below, ohm
+};
+std::optional<KneeSlope> modelRdBelow(const DatasheetDiode& diode);
+
 // Which limit set the design's largest diode current.
 enum class MaximumLimit {
     MaximumCurrent,  // IzM, the rating's current being larger (or no rating)
@@ -122,6 +143,8 @@ struct DiodeFigures {
     double testCurrent = 0;         // Izref, mA
     double rd = 0;                  // ohm, ZzT: the top of Rd's range
     double rdMin = kRdFloor;        // ohm, the bottom: ZzT is a maximum, so the ideal diode too
+    double rdBelow = 0;             // ohm, the top of Rd's range below IzT: modelRdBelow, or ZzT
+    bool kneeImpedanceGiven = false;  // modelRdBelow had ZzK and IzK to work from
     double currentMin = 0;          // mA
     bool minimumDefaulted = false;  // no IzK: kDefaultMinimumFraction x IzT
     double currentMax = 0;          // mA

@@ -85,6 +85,8 @@ void applyDiodeFigures(const DiodeFigures& figures, SupplyRanges& ranges) {
     ranges.temperature = figures.temperature;
     ranges.rd = figures.rd;
     ranges.rdMin = figures.rdMin;
+    ranges.rdBelow = figures.rdBelow;
+    ranges.kneeImpedanceGiven = figures.kneeImpedanceGiven;
 }
 
 DiodeChoice chooseDiode(const DiodeChoiceRequest& request) {

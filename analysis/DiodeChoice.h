@@ -21,7 +21,8 @@
 //      reason its row gives (skipReason).
 //   3. Design. The request --diode makes (applyDiodeFigures: Un, Uz's
 //      tolerance, Izref IzT, Izmin, Izmax from IzM beside the rating, Rd
-//      from 0 to ZzT), with the supply, the load, the limits, the series,
+//      from 0 to ZzT above IzT and to Rd below under it), with the supply,
+//      the load, the limits, the series,
 //      the pick and R1's tolerance of the question; designFromSupply.
 //   4. Works: a standard value was chosen and its verdict works. A tried
 //      part that does not work is counted: no window of R1, a window
@@ -130,9 +131,10 @@ std::optional<OutputLimits> fixedOutputLimits(const SupplyRanges& ranges);
 
 // The diode's part of `ranges` from `figures`, as --diode sets it: Un, Uz's
 // tolerance in %, Izref, Izmin, Izmax when IzM set it (else it is derived
-// from the rating in the request), the rating, Rd and its minimum.
+// from the rating in the request), the rating, Rd and its minimum, the
+// slope below IzT and whether ZzK gave it.
 //   1N4733A at 25 C -> Un 5.1 V, 5 %, Izref 49 mA, Izmin 1 mA, no Izmax,
-//                      rating 1 W, Rd 0 .. 7 ohm
+//                      rating 1 W, Rd 0 .. 7 ohm, below IzT 0 .. 35.54 ohm
 void applyDiodeFigures(const DiodeFigures& figures, SupplyRanges& ranges);
 
 // The steps above for `request`.

@@ -51,8 +51,10 @@ HeatedBoxedPoint solveHeatedBoxed(double inputVoltage, double resistance, double
     const double uzLow = diode.zenerVoltage * (1 - tolerances.zener);
     const double uzHigh = diode.zenerVoltage * (1 + tolerances.zener);
     const RdRange rd = rdRange(diode, tolerances);
-    const double rdEnds[] = {rd.low, rd.high};
+    const RdEnd rdEnds[] = {RdEnd::Low, RdEnd::High};
     const int rdCount = rd.exact() ? 1 : 2;
+    // The part at Uz0 `uz` and one end of Rd's range, both slopes moved together.
+    const auto part = [&](double uz, RdEnd end) { return atRdEnd(withVoltage(diode, uz), rd, end); };
 
     HeatedBoxedPoint result{};
     BoxedPoint& point = result.boxed;
@@ -70,14 +72,13 @@ HeatedBoxedPoint solveHeatedBoxed(double inputVoltage, double resistance, double
     // The currents the box reaches at R1's bottom, for the dissipation.
     double leastAtBottom = HUGE_VAL;
     double mostAtBottom = -HUGE_VAL;
-    const auto extremes = [&](double r, double uz, double rdEnd) {
-        return heatedExtremes(inputVoltage, r, loadCurrent, withDynamicResistance(withVoltage(diode, uz), rdEnd),
-                              temperature);
+    const auto extremes = [&](double r, double uz, RdEnd end) {
+        return heatedExtremes(inputVoltage, r, loadCurrent, part(uz, end), temperature);
     };
     bool first = true;
     bool firstPower = true;
     for (int i = 0; i < rdCount; ++i) {
-        const double d = rdEnds[i];
+        const RdEnd d = rdEnds[i];
         // The least current and the highest output at Uz's top, the most
         // current and the lowest output at its bottom, at both of R1's ends
         // (HeatedCorners.h).
@@ -86,9 +87,8 @@ HeatedBoxedPoint solveHeatedBoxed(double inputVoltage, double resistance, double
             const TemperatureWorstCase bottomCase = extremes(r, uzLow, d);
             const TemperatureCorner& least = topCase.highestZenerVoltage;
             const TemperatureCorner& most = bottomCase.lowestZenerVoltage;
-            const double line = linearZenerCurrent(
-                inputVoltage, r, loadCurrent,
-                withDynamicResistance(withVoltage(diode, least.heated.zenerVoltage), d));
+            const double line =
+                linearZenerCurrent(inputVoltage, r, loadCurrent, part(least.heated.zenerVoltage, d));
             if (first || least.heated.point.zenerCurrent < point.leastCurrent.zenerCurrent) {
                 point.leastCurrent = least.heated.point;
                 result.least = least;
@@ -114,7 +114,7 @@ HeatedBoxedPoint solveHeatedBoxed(double inputVoltage, double resistance, double
             for (const double uz : {uzLow, uzHigh}) {
                 AmbientCorner corners[4];
                 ambientCorners(temperature, corners);
-                HeatedDiode heated = heatedDiode(withDynamicResistance(withVoltage(diode, uz), d), temperature);
+                HeatedDiode heated = heatedDiode(part(uz, d), temperature);
                 for (const AmbientCorner& corner : corners) {
                     heated.coefficient = corner.coefficient;
                     const TemperatureCorner solved{

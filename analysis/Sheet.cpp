@@ -69,11 +69,9 @@ void judge(const RegulatorCircuit& c, CircuitAnalysis& a, const NamedPoint* poin
                 if (&p == cornerPointOf(a, heated)) return heated.leastLineCurrent;
             }
         }
-        const double atLow =
-            linearZenerCurrent(p.inputVoltage, rTop, p.loadCurrent, withDynamicResistance(top, rd.low));
+        const double atLow = linearZenerCurrent(p.inputVoltage, rTop, p.loadCurrent, atRdEnd(top, rd, RdEnd::Low));
         if (rd.exact()) return atLow;
-        return std::min(atLow,
-                        linearZenerCurrent(p.inputVoltage, rTop, p.loadCurrent, withDynamicResistance(top, rd.high)));
+        return std::min(atLow, linearZenerCurrent(p.inputVoltage, rTop, p.loadCurrent, atRdEnd(top, rd, RdEnd::High)));
     };
     // The least current is at the lowest input and the largest load for any
     // circuit; the search names the corner whichever it is.
@@ -385,17 +383,20 @@ InputWindow nominalInputWindow(const RegulatorCircuit& c, double resistance, dou
     bottom.zenerVoltage = c.diode.zenerVoltage * (1 - c.tolerances.zener);
     const double rTop = resistance * (1 + resistorTolerance);
     const double rBottom = resistance * (1 - resistorTolerance);
-    const auto need = [&](double rd) {
-        return kneeVoltage(withDynamicResistance(top, rd)) + rTop * (c.loadLargest + c.zenerCurrentMin) / 1000 +
-               rd * c.zenerCurrentMin / 1000;
-    };
-    const auto allow = [&](double rd) {
-        return kneeVoltage(withDynamicResistance(bottom, rd)) +
-               rBottom * (c.loadSmallest + c.zenerCurrentMax) / 1000 + rd * c.zenerCurrentMax / 1000;
-    };
+    // With two slopes, Uk and Rd of the segment the limit current lies on.
     const RdRange rd = rdRange(c.diode, c.tolerances);
-    const double needLow = rd.exact() ? need(rd.low) : std::max(need(rd.low), need(rd.high));
-    const double allowHigh = rd.exact() ? allow(rd.low) : std::min(allow(rd.low), allow(rd.high));
+    const auto need = [&](RdEnd end) {
+        const ZenerDiode line = segmentAt(atRdEnd(top, rd, end), c.zenerCurrentMin);
+        return kneeVoltage(line) + rTop * (c.loadLargest + c.zenerCurrentMin) / 1000 +
+               line.dynamicResistance * c.zenerCurrentMin / 1000;
+    };
+    const auto allow = [&](RdEnd end) {
+        const ZenerDiode line = segmentAt(atRdEnd(bottom, rd, end), c.zenerCurrentMax);
+        return kneeVoltage(line) + rBottom * (c.loadSmallest + c.zenerCurrentMax) / 1000 +
+               line.dynamicResistance * c.zenerCurrentMax / 1000;
+    };
+    const double needLow = rd.exact() ? need(RdEnd::Low) : std::max(need(RdEnd::Low), need(RdEnd::High));
+    const double allowHigh = rd.exact() ? allow(RdEnd::Low) : std::min(allow(RdEnd::Low), allow(RdEnd::High));
 
     InputWindow window{};
     window.lowest = needLow / (1 - lowerFraction);

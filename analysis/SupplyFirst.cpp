@@ -16,28 +16,30 @@ ZenerDiode diodeAt(const RegulatorCircuit& c, double factor) {
 ZenerDiode topDiode(const RegulatorCircuit& c) { return diodeAt(c, 1 + c.tolerances.zener); }
 ZenerDiode bottomDiode(const RegulatorCircuit& c) { return diodeAt(c, 1 - c.tolerances.zener); }
 
-// The circuit with Rd exactly `rd`, Uz and Izref kept.
-RegulatorCircuit atRd(const RegulatorCircuit& c, double rd) {
+// The circuit at one end of Rd's range, Rd exact there, Uz and Izref kept:
+// with two slopes both move together, (rdMin, rdMin) or (Rd below, Rd).
+RegulatorCircuit atRd(const RegulatorCircuit& c, RdEnd end) {
     RegulatorCircuit changed = c;
-    changed.diode = withDynamicResistance(c.diode, rd);
+    changed.diode = atRdEnd(c.diode, rdRange(c.diode, c.tolerances), end);
     changed.tolerances.rdMin.reset();
     return changed;
 }
 
 // The least and the largest of `f` (a figure of a circuit with Rd exact) over
-// Rd's range: each figure here is monotonic in Rd, so at one of its ends.
+// Rd's range: each figure here is monotonic in the slope of the segment its
+// current lies on, so at one of the range's ends (ZenerModel.h).
 template <typename Figure>
 double lowestOverRd(const RegulatorCircuit& c, Figure f) {
     const RdRange rd = rdRange(c.diode, c.tolerances);
     if (rd.exact()) return f(c);
-    return std::min(f(atRd(c, rd.low)), f(atRd(c, rd.high)));
+    return std::min(f(atRd(c, RdEnd::Low)), f(atRd(c, RdEnd::High)));
 }
 
 template <typename Figure>
 double highestOverRd(const RegulatorCircuit& c, Figure f) {
     const RdRange rd = rdRange(c.diode, c.tolerances);
     if (rd.exact()) return f(c);
-    return std::max(f(atRd(c, rd.low)), f(atRd(c, rd.high)));
+    return std::max(f(atRd(c, RdEnd::Low)), f(atRd(c, RdEnd::High)));
 }
 
 // The load at the corner of the most diode current: none when the load may
@@ -55,11 +57,16 @@ double ratio(double numerator, double denominator) {
 // The diode's current at which the output on its line reaches `voltage`
 // from its knee, mA: 0 when the knee is already at or above it (the diode
 // off or conducting, the output is at least the knee), infinite when Rd = 0
-// and the knee is below it (the line never reaches it).
+// and the knee is below it (the line never reaches it). With two slopes the
+// line is the lower segment's for a voltage below Uz, the upper one's from
+// Uz up: the diode's voltage rises with its current on both, and is Uz at
+// Izref.
 double currentToReach(double voltage, const ZenerDiode& diode) {
-    const double above = voltage - kneeVoltage(diode);
+    const ZenerDiode line =
+        segmentAt(diode, voltage < diode.zenerVoltage ? -HUGE_VAL : diode.referenceCurrent);
+    const double above = voltage - kneeVoltage(line);
     if (!(above > 0)) return 0;
-    return diode.dynamicResistance > 0 ? 1000 * above / diode.dynamicResistance : HUGE_VAL;
+    return line.dynamicResistance > 0 ? 1000 * above / line.dynamicResistance : HUGE_VAL;
 }
 
 // The bounds on the resistance R' of a corner (R1 with its tolerance
@@ -95,19 +102,44 @@ struct CornerBounds {
 //     I >= I(W) at the least current, R' (ILmax + I(W)) <= 1000 (Vmin - W),
 //     no R1 when the line never falls to W.
 // The tightest over the four corners.
+// With two slopes each corner takes the segment whose line reaches the
+// limit: the lower segment's where its current there is at most Izref, else
+// the upper one's (at Izref both lines meet).
+struct SegmentLine {
+    HeatedLine line;
+    std::optional<double> at;  // the current at the limit, mA
+};
+
+void segmentLines(const ZenerDiode& diode, const DiodeTemperature& temperature, double voltage,
+                  SegmentLine (&lines)[4]) {
+    const double rth = thermalResistanceOf(temperature);
+    const ZenerDiode lower = segmentAt(diode, -HUGE_VAL);
+    const ZenerDiode upper = segmentAt(diode, diode.referenceCurrent);
+    HeatedLine below[4];
+    HeatedLine above[4];
+    heatedLines(lower, temperature, below);
+    heatedLines(upper, temperature, above);
+    for (int i = 0; i < 4; ++i) {
+        lines[i] = {below[i], below[i].currentAt(voltage, lower.dynamicResistance, rth)};
+        if (lines[i].at && *lines[i].at > diode.referenceCurrent) {
+            lines[i] = {above[i], above[i].currentAt(voltage, upper.dynamicResistance, rth)};
+            // Above Izref the conduction still starts at the lower segment's knee.
+            lines[i].line.knee = below[i].knee;
+        }
+    }
+}
+
 void heatedOutputBounds(const RegulatorCircuit& c, const ZenerDiode& top, const ZenerDiode& bottom, CornerBounds& b) {
-    const double rth = thermalResistanceOf(*c.temperature);
-    const double rd = c.diode.dynamicResistance;
     const double il0 = leastLoad(c);
-    HeatedLine low[4];
-    HeatedLine high[4];
-    heatedLines(bottom, *c.temperature, low);
-    heatedLines(top, *c.temperature, high);
     const double v = c.outputLimits->min;
     const double w = c.outputLimits->max;
+    SegmentLine low[4];
+    SegmentLine high[4];
+    segmentLines(bottom, *c.temperature, v, low);
+    segmentLines(top, *c.temperature, w, high);
     for (int i = 0; i < 4; ++i) {
-        const HeatedLine& line = low[i];
-        const std::optional<double> at = line.currentAt(v, rd, rth);
+        const HeatedLine& line = low[i].line;
+        const std::optional<double> at = low[i].at;
         if (line.rising) {
             const double reach = !(v > line.knee) ? 0 : at ? *at : HUGE_VAL;
             b.outputMinimum = std::min(b.outputMinimum, std::isinf(reach) ? -HUGE_VAL
@@ -122,8 +154,8 @@ void heatedOutputBounds(const RegulatorCircuit& c, const ZenerDiode& top, const 
     }
     if (!(c.inputVoltageMax > w)) return;
     for (int i = 0; i < 4; ++i) {
-        const HeatedLine& line = high[i];
-        const std::optional<double> at = line.currentAt(w, rd, rth);
+        const HeatedLine& line = high[i].line;
+        const std::optional<double> at = high[i].at;
         if (line.rising) {
             const double allowed = line.knee > w ? 0 : at ? *at : HUGE_VAL;
             b.outputMaximum = std::max(b.outputMaximum, std::isinf(allowed)
@@ -138,25 +170,30 @@ void heatedOutputBounds(const RegulatorCircuit& c, const ZenerDiode& top, const 
 }
 
 CornerBounds cornerBoundsAt(const RegulatorCircuit& c) {
-    const double rd = c.diode.dynamicResistance;
     const ZenerDiode top = topDiode(c);
     const ZenerDiode bottom = bottomDiode(c);
     CornerBounds b{};
     // Iz = 1000 (Vin - Uk - R' IL / 1000) / (R' + Rd) against a limit I:
-    //   R' (IL + I) <= or >= 1000 (Vin - Uk) - Rd I.
+    //   R' (IL + I) <= or >= 1000 (Vin - Uk) - Rd I,
+    // Uk and Rd those of the segment I lies on: the node's current is at
+    // least I exactly when the supply side passes at least I at the diode's
+    // voltage for I, the diode's voltage rising with its current. With two
+    // slopes Izmin lies on the lower segment and Izmax on the upper one.
     // With temperature the corner on its limit passes I, so its junction and
-    // its knee follow from I alone (heatedKnee): the highest knee of the
-    // (TA, TC) corners binds the least current, the lowest the most.
-    const double kneeTop = c.temperature ? heatedKnee(top, c.zenerCurrentMin, *c.temperature, true) : kneeVoltage(top);
-    const double kneeBottom =
-        c.temperature ? heatedKnee(bottom, c.zenerCurrentMax, *c.temperature, false) : kneeVoltage(bottom);
-    b.diodeMinimum = ratio(1000 * (c.inputVoltageMin - kneeTop) - rd * c.zenerCurrentMin,
+    // its knee follow from I alone (heatedKnee, on that segment's line): the
+    // highest knee of the (TA, TC) corners binds the least current, the
+    // lowest the most.
+    const ZenerDiode least = segmentAt(top, c.zenerCurrentMin);
+    const ZenerDiode most = segmentAt(bottom, c.zenerCurrentMax);
+    const double kneeLeast =
+        c.temperature ? heatedKnee(least, c.zenerCurrentMin, *c.temperature, true) : kneeVoltage(least);
+    const double kneeMost =
+        c.temperature ? heatedKnee(most, c.zenerCurrentMax, *c.temperature, false) : kneeVoltage(most);
+    const double mostNumerator = 1000 * (c.inputVoltageMax - kneeMost) - most.dynamicResistance * c.zenerCurrentMax;
+    b.diodeMinimum = ratio(1000 * (c.inputVoltageMin - kneeLeast) - least.dynamicResistance * c.zenerCurrentMin,
                            c.loadLargest + c.zenerCurrentMin);
-    b.diodeMaximum = ratio(1000 * (c.inputVoltageMax - kneeBottom) - rd * c.zenerCurrentMax,
-                           c.loadSmallest + c.zenerCurrentMax);
-    b.openLoad = c.loadMayBeUnplugged ? ratio(1000 * (c.inputVoltageMax - kneeBottom) - rd * c.zenerCurrentMax,
-                                              c.zenerCurrentMax)
-                                      : -HUGE_VAL;
+    b.diodeMaximum = ratio(mostNumerator, c.loadSmallest + c.zenerCurrentMax);
+    b.openLoad = c.loadMayBeUnplugged ? ratio(mostNumerator, c.zenerCurrentMax) : -HUGE_VAL;
     b.outputMinimum = HUGE_VAL;
     b.outputMaximum = -HUGE_VAL;
     if (c.outputLimits) {
@@ -198,8 +235,8 @@ CornerBounds cornerBoundsAt(const RegulatorCircuit& c) {
 CornerBounds cornerBounds(const RegulatorCircuit& c) {
     const RdRange rd = rdRange(c.diode, c.tolerances);
     if (rd.exact()) return cornerBoundsAt(c);
-    const CornerBounds a = cornerBoundsAt(atRd(c, rd.low));
-    const CornerBounds b = cornerBoundsAt(atRd(c, rd.high));
+    const CornerBounds a = cornerBoundsAt(atRd(c, RdEnd::Low));
+    const CornerBounds b = cornerBoundsAt(atRd(c, RdEnd::High));
     return {std::min(a.diodeMinimum, b.diodeMinimum),
             std::min(a.outputMinimum, b.outputMinimum),
             std::max(a.diodeMaximum, b.diodeMaximum),
@@ -337,6 +374,8 @@ SupplyFirstRequest fromRanges(const SupplyRanges& ranges) {
     }
     request.dynamicResistance = ranges.rd;
     request.dynamicResistanceMin = ranges.rdMin;
+    request.dynamicResistanceBelow = ranges.rdBelow;
+    request.kneeImpedanceGiven = ranges.kneeImpedanceGiven;
     request.series = ranges.series;
     if (ranges.resistorTolerance) request.resistorTolerance = *ranges.resistorTolerance / 100;
     request.zenerTolerance = ranges.zenerTolerance / 100;
@@ -549,6 +588,8 @@ RegulatorCircuit circuitOf(const SupplyFirstRequest& request) {
     c.tolerances.zener = request.zenerTolerance;
     c.diode.zenerVoltage = request.outputVoltage;
     c.diode.dynamicResistance = request.dynamicResistance;
+    c.diode.lowerResistance = request.dynamicResistanceBelow;
+    c.diode.kneeImpedanceGiven = request.kneeImpedanceGiven;
     c.tolerances.rdMin = request.dynamicResistanceMin;
     c.diode.referenceCurrent = referenceCurrentOf(request);
     c.loadSmallest = request.loadMin;
@@ -588,9 +629,10 @@ double largestHolding(double hFails, Holds holds) {
 // +inf when neither the load nor the diode's minimum asks for current.
 double diodeMinimumBound(const RegulatorCircuit& c) {
     return lowestOverRd(c, [](const RegulatorCircuit& at) {
-        const double knee = at.temperature ? heatedKnee(topDiode(at), at.zenerCurrentMin, *at.temperature, true)
-                                           : kneeVoltage(topDiode(at));
-        const double numerator = 1000 * (at.inputVoltageMin - knee) - at.diode.dynamicResistance * at.zenerCurrentMin;
+        const ZenerDiode least = segmentAt(topDiode(at), at.zenerCurrentMin);
+        const double knee = at.temperature ? heatedKnee(least, at.zenerCurrentMin, *at.temperature, true)
+                                           : kneeVoltage(least);
+        const double numerator = 1000 * (at.inputVoltageMin - knee) - least.dynamicResistance * at.zenerCurrentMin;
         const double denominator = (at.loadLargest + at.zenerCurrentMin) * (1 + at.tolerances.resistor);
         if (!(denominator > 0)) return HUGE_VAL;
         return numerator / denominator;
@@ -616,9 +658,10 @@ void findRemedies(SupplyFirstDesign& design) {
     // Over Rd's range, the larger need at its two ends.
     if (!(design.window.high > 0)) {
         double needed = highestOverRd(c, [](const RegulatorCircuit& at) {
-            const double knee = at.temperature ? heatedKnee(topDiode(at), at.zenerCurrentMin, *at.temperature, true)
-                                               : kneeVoltage(topDiode(at));
-            return knee + at.diode.dynamicResistance * at.zenerCurrentMin / 1000;
+            const ZenerDiode least = segmentAt(topDiode(at), at.zenerCurrentMin);
+            const double knee = at.temperature ? heatedKnee(least, at.zenerCurrentMin, *at.temperature, true)
+                                               : kneeVoltage(least);
+            return knee + least.dynamicResistance * at.zenerCurrentMin / 1000;
         });
         bool reachable = true;
         if (c.outputLimits) {
@@ -684,7 +727,7 @@ void findRemedies(SupplyFirstDesign& design) {
     // when that Rd is above the diode's and opens the whole window, the
     // output limits included; not when Rd is a range, whose lower end, not the
     // part's own Rd, binds the diode's limits.
-    if (rdRange(c.diode, c.tolerances).exact()) {
+    if (rdRange(c.diode, c.tolerances).exact() && !c.diode.lowerResistance) {
         const double t = c.tolerances.resistor;
         const double izref = c.diode.referenceCurrent;
         const double lowNumerator = 1000 * (c.inputVoltageMin - kneeVoltage(topDiode(c))) - rd * c.zenerCurrentMin;

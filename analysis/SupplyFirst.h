@@ -36,13 +36,20 @@
 // and with Izmin <= Izref <= Izmax both are tightest at Rd min:
 //   r1Max = min over the ends, r1Min = max over the ends.
 //
+// With two slopes (a datasheet diode, ZenerModel.h) each bound takes Uk and
+// Rd of the segment its limit current lies on: Izmin below Izref the lower
+// segment's, Izmax above it the upper one's; an output limit below Uz the
+// lower segment's, one above Uz the upper one's. The ends of Rd's range
+// move both slopes together.
+//
 // With the diode's temperature (RegulatorCircuit::temperature) every corner
 // has the diode at its own junction temperature (HeatedCorners.h). At a
 // diode-current bound the corner passes the limit I, so its dissipation is
 // known from the diode's line and its junction follows without a loop:
 // with x = Uz(TJ) and q = tc RthJA I / 1000,
 //   x (1 - q) = Uz0 + tc (TA - Ttest) + q Rd (I - Izref) / 1000
-// (heatedKnee), and the bounds above take Uk = x - Rd Izref / 1000 at the
+// (heatedKnee, on the line of the segment I lies on), and the bounds above
+// take Uk = x - Rd Izref / 1000 at the
 // worst of the four (TA, TC) corners: the highest x for r1Max, the lowest
 // for r1Min. The output limits take the current at which the heated line
 // reaches each limit, in closed form too (HeatedLine); where a corner's
@@ -101,6 +108,10 @@ struct SupplyFirstRequest {
     // Rd anywhere between; kRdFloor when a datasheet gives ZzT alone as a
     // maximum. None: Rd is exact.
     std::optional<double> dynamicResistanceMin;
+    // Rd below Izref, ohm: a datasheet diode's lower slope (ZenerModel.h,
+    // "Two slopes"), its range dynamicResistanceMin .. it; none: one slope.
+    std::optional<double> dynamicResistanceBelow;
+    bool kneeImpedanceGiven = true;  // false: a datasheet diode without ZzK or IzK
     ResistorSeries series = ResistorSeries::E24;
     std::optional<double> resistorTolerance;  // fraction; none: the series' own
     double zenerTolerance = 0;                // fraction
@@ -152,6 +163,8 @@ struct SupplyRanges {
     std::optional<double> zenerPower;       // W; the maximum comes from it when zenerCurrentMax is not given
     double rd = 0;                          // ohm: exact, or the top of its range
     std::optional<double> rdMin;            // ohm, Rd's lower end; none: Rd exact
+    std::optional<double> rdBelow;          // ohm, Rd below Izref (a datasheet diode); none: one slope
+    bool kneeImpedanceGiven = true;         // false: a datasheet diode without ZzK or IzK
     ResistorSeries series = ResistorSeries::E24;
     std::optional<double> resistorTolerance;  // %; none: the series' own
     double zenerTolerance = 0;                // %

@@ -76,6 +76,36 @@ double zenerVoltageAt(const HeatedDiode& heated, double junctionTemperature) {
     return heated.diode.zenerVoltage + heated.coefficient * (junctionTemperature - heated.testTemperature) / 1000;
 }
 
+namespace {
+
+// The rise u = TJ - TA where the loop settles on one line of the diode (one
+// slope), from the quadratic in Thermal.h's step 3: its larger root, where
+// the concave residual falls through 0. None where nothing limits the
+// current (Runaway).
+std::optional<double> loopRise(double inputVoltage, double resistance, double loadCurrent, const ZenerDiode& line,
+                               const HeatedDiode& heated) {
+    const double ia = linearZenerCurrent(inputVoltage, resistance, loadCurrent, line);
+    const double va = kneeVoltage(line) + line.dynamicResistance * ia / 1000;
+    const double tc = heated.coefficient / 1000;
+    const double sum = resistance + line.dynamicResistance;
+    const double a = 1000 * tc / sum;
+    const double b = tc * resistance / sum;
+    const double k = heated.thermalResistance / 1000;
+    const double alpha = k * a * b;
+    const double beta = 1 - k * (b * ia - a * va);
+    const double gamma = -k * va * ia;
+    const double root = std::sqrt(beta * beta - 4 * alpha * gamma);
+    const double denominator = beta + root;
+    if (denominator > 0) return -2 * gamma / denominator;
+    // Only on the second segment of two (the line extended back to the
+    // ambient passes no current there, gamma >= 0): both roots above 0, the
+    // larger one the settled point.
+    if (alpha > 0 && root >= 0) return (root - beta) / (2 * alpha);
+    return std::nullopt;
+}
+
+}  // namespace
+
 SelfHeatedPoint selfHeatedPoint(double inputVoltage, double resistance, double loadCurrent, double ambient,
                                 const HeatedDiode& heated) {
     // Step 1: the node at the ambient.
@@ -83,25 +113,28 @@ SelfHeatedPoint selfHeatedPoint(double inputVoltage, double resistance, double l
     const double ia = linearZenerCurrent(inputVoltage, resistance, loadCurrent, atAmbient);
     // Step 2: off at the ambient, it stays there.
     if (!(ia > 0)) return pointAt(inputVoltage, resistance, loadCurrent, heated, ambient, HeatingState::Settled);
-    // Step 3: the loop's quadratic in the rise u.
-    const double va = kneeVoltage(atAmbient) + atAmbient.dynamicResistance * ia / 1000;
-    const double tc = heated.coefficient / 1000;
-    const double sum = resistance + heated.diode.dynamicResistance;
-    const double a = 1000 * tc / sum;
-    const double b = tc * resistance / sum;
-    const double k = heated.thermalResistance / 1000;
-    const double alpha = k * a * b;
-    const double beta = 1 - k * (b * ia - a * va);
-    const double gamma = -k * va * ia;
-    const double denominator = beta + std::sqrt(beta * beta - 4 * alpha * gamma);
-    if (!(denominator > 0)) {
+    // Step 3: the loop's quadratic in the rise u, on the segment the current
+    // at the ambient lies on; with two slopes, if the settled current lies on
+    // the other segment, the quadratic of that segment's line instead.
+    const ZenerDiode line = nodeSegment(inputVoltage, resistance, loadCurrent, atAmbient);
+    std::optional<double> rise = loopRise(inputVoltage, resistance, loadCurrent, line, heated);
+    if (rise && heated.diode.lowerResistance) {
+        const ZenerDiode settled = withVoltage(heated.diode, zenerVoltageAt(heated, ambient + *rise));
+        // The two lines differ in their slopes alone (both through Izref, Uz).
+        const double settledSlope = nodeSegment(inputVoltage, resistance, loadCurrent, settled).dynamicResistance;
+        if (settledSlope != line.dynamicResistance) {
+            ZenerDiode other = line;
+            other.dynamicResistance = settledSlope;
+            rise = loopRise(inputVoltage, resistance, loadCurrent, other, heated);
+        }
+    }
+    if (!rise) {
         SelfHeatedPoint start = pointAt(inputVoltage, resistance, loadCurrent, heated, ambient, HeatingState::Runaway);
         start.junctionTemperature = std::numeric_limits<double>::infinity();
         return start;
     }
     // Step 4: the node at the settled junction.
-    const double rise = -2 * gamma / denominator;
-    return pointAt(inputVoltage, resistance, loadCurrent, heated, ambient + rise, HeatingState::Settled);
+    return pointAt(inputVoltage, resistance, loadCurrent, heated, ambient + *rise, HeatingState::Settled);
 }
 
 TemperatureWorstCase temperatureWorstCase(double inputVoltage, double resistance, double loadCurrent, double ambientLow,

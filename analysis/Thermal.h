@@ -143,6 +143,17 @@ struct SelfHeatedPoint {
 // a negative TC whose loop gain RthJA Vin |tc| / Rd is 1 or more, the
 // current rising with the temperature and nothing to limit it: Runaway.
 // Step 4: the node solved again at Uz(TJ) (solveNode) gives the point.
+// With two slopes (a datasheet diode, ZenerModel.h) the quadratic holds on
+// each segment's line: it is solved on the segment of the current at the
+// ambient, and where the settled current lies on the other segment, on that
+// one. Why that is the settled point: the current moves monotonically with
+// the rise (Iz = Ia - a u on each line), so it crosses Izref once, at some
+// u*. Below u* the loop is the first segment's, whose residual is positive
+// from 0 up to its root: a root below u* is the settled point. A root at or
+// beyond u* means the residual is still positive at u*, where both lines
+// give the same current and voltage, and from there on the loop is the
+// other segment's: its residual, concave, positive at u*, falls through 0
+// once beyond, at that segment's larger root.
 //
 // On Runaway the point, zenerVoltage and power are those at the ambient,
 // where the heating starts.

@@ -49,29 +49,67 @@ double resistorPowerHighestAt(double inputVoltage, double resistance, const doub
 
 RdRange rdRange(const ZenerDiode& diode, const Tolerances& tolerances) {
     const double rd = diode.dynamicResistance;
-    if (!tolerances.rdMin) return {rd, rd};
-    return {std::min(*tolerances.rdMin, rd), std::max(*tolerances.rdMin, rd)};
+    const double below = lowerSlope(diode);
+    if (!tolerances.rdMin) return {rd, rd, below, below};
+    return {std::min(*tolerances.rdMin, rd), std::max(*tolerances.rdMin, rd), std::min(*tolerances.rdMin, below),
+            std::max(*tolerances.rdMin, below)};
 }
 
 ZenerDiode withDynamicResistance(const ZenerDiode& diode, double rd) {
     ZenerDiode changed = diode;
     changed.dynamicResistance = rd;
+    changed.lowerResistance.reset();
     return changed;
 }
 
+ZenerDiode atRdEnd(const ZenerDiode& diode, const RdRange& range, RdEnd end) {
+    const bool high = end == RdEnd::High;
+    ZenerDiode changed = diode;
+    changed.dynamicResistance = high ? range.high : range.low;
+    if (diode.lowerResistance) changed.lowerResistance = high ? range.highBelow : range.lowBelow;
+    return changed;
+}
+
+double lowerSlope(const ZenerDiode& diode) { return diode.lowerResistance.value_or(diode.dynamicResistance); }
+
+ZenerDiode segmentAt(const ZenerDiode& diode, double current) {
+    if (!diode.lowerResistance) return diode;
+    ZenerDiode line = diode;
+    line.lowerResistance.reset();
+    if (current < diode.referenceCurrent) line.dynamicResistance = *diode.lowerResistance;
+    return line;
+}
+
+double lineVoltage(const ZenerDiode& diode, double current) {
+    const ZenerDiode line = segmentAt(diode, current);
+    return kneeVoltage(line) + line.dynamicResistance * current / 1000;
+}
+
 double kneeVoltage(const ZenerDiode& diode) {
-    return diode.zenerVoltage - diode.dynamicResistance * diode.referenceCurrent / 1000;
+    return diode.zenerVoltage - lowerSlope(diode) * diode.referenceCurrent / 1000;
+}
+
+ZenerDiode nodeSegment(double inputVoltage, double resistance, double loadCurrent, const ZenerDiode& diode) {
+    if (!diode.lowerResistance) return diode;
+    // The sign of Iz - Izref on either line: that of A - R Izref (ZenerModel.h).
+    const double ideal = 1000 * (inputVoltage - diode.zenerVoltage) - resistance * loadCurrent;
+    ZenerDiode line = diode;
+    line.lowerResistance.reset();
+    if (ideal < resistance * diode.referenceCurrent) line.dynamicResistance = *diode.lowerResistance;
+    return line;
 }
 
 double linearZenerCurrent(double inputVoltage, double resistance, double loadCurrent, const ZenerDiode& diode) {
-    return 1000 * (inputVoltage - kneeVoltage(diode) - resistance * loadCurrent / 1000) /
-           (resistance + diode.dynamicResistance);
+    const ZenerDiode line = nodeSegment(inputVoltage, resistance, loadCurrent, diode);
+    return 1000 * (inputVoltage - kneeVoltage(line) - resistance * loadCurrent / 1000) /
+           (resistance + line.dynamicResistance);
 }
 
 OperatingPoint solveNode(double inputVoltage, double resistance, double loadCurrent, const ZenerDiode& diode) {
-    const double current = linearZenerCurrent(inputVoltage, resistance, loadCurrent, diode);
+    const ZenerDiode line = nodeSegment(inputVoltage, resistance, loadCurrent, diode);
+    const double current = linearZenerCurrent(inputVoltage, resistance, loadCurrent, line);
     if (current > 0) {
-        return {current, kneeVoltage(diode) + diode.dynamicResistance * current / 1000, NodeState::Regulating};
+        return {current, kneeVoltage(line) + line.dynamicResistance * current / 1000, NodeState::Regulating};
     }
     const double output = inputVoltage - resistance * loadCurrent / 1000;
     return {0, output, output < 0 ? NodeState::LoadNotDriven : NodeState::DiodeOff};
@@ -95,43 +133,51 @@ BoxedPoint solveBoxed(double inputVoltage, double resistance, double loadCurrent
     struct Corner {
         double resistance;
         double zenerVoltage;
-        double rd;
+        RdEnd end;
         OperatingPoint point;
     };
-    Corner solved[9] = {{resistance, diode.zenerVoltage, diode.dynamicResistance, point.nominal}};
-    int count = 1;
-    const auto corner = [&](double r, double uz, double d) {
+    Corner solved[9];
+    int count = 0;
+    // The nominal parts are the high end when Rd is exact or ends at the
+    // diode's own slopes; solved once for both then.
+    const ZenerDiode highEnd = atRdEnd(diode, rd, RdEnd::High);
+    if (sameBits(highEnd.dynamicResistance, diode.dynamicResistance) &&
+        sameBits(lowerSlope(highEnd), lowerSlope(diode))) {
+        solved[count++] = {resistance, diode.zenerVoltage, RdEnd::High, point.nominal};
+    }
+    const auto corner = [&](double r, double uz, RdEnd end) {
+        if (rd.exact()) end = RdEnd::High;
         for (int i = 0; i < count; ++i) {
             const Corner& s = solved[i];
-            if (sameBits(s.resistance, r) && sameBits(s.zenerVoltage, uz) && sameBits(s.rd, d)) return s.point;
+            if (sameBits(s.resistance, r) && sameBits(s.zenerVoltage, uz) && s.end == end) return s.point;
         }
-        const ZenerDiode part = withDynamicResistance(withVoltage(diode, uz), d);
-        solved[count] = {r, uz, d, solveNode(inputVoltage, r, loadCurrent, part)};
+        const ZenerDiode part = atRdEnd(withVoltage(diode, uz), rd, end);
+        solved[count] = {r, uz, end, solveNode(inputVoltage, r, loadCurrent, part)};
         return solved[count++].point;
     };
     // Iz falls with R1 and with Uz; Vout falls with R1 and rises with Uz.
     // Over Rd each is monotonic (ZenerModel.h), so the extreme is at one of
     // the two ends, the low end first of equals.
     const auto less = [&](double r, double uz) {
-        const OperatingPoint a = corner(r, uz, rd.low);
-        const OperatingPoint b = corner(r, uz, rd.high);
+        const OperatingPoint a = corner(r, uz, RdEnd::Low);
+        const OperatingPoint b = corner(r, uz, RdEnd::High);
         return b.zenerCurrent < a.zenerCurrent ? b : a;
     };
     const auto more = [&](double r, double uz) {
-        const OperatingPoint a = corner(r, uz, rd.low);
-        const OperatingPoint b = corner(r, uz, rd.high);
+        const OperatingPoint a = corner(r, uz, RdEnd::Low);
+        const OperatingPoint b = corner(r, uz, RdEnd::High);
         return b.zenerCurrent > a.zenerCurrent ? b : a;
     };
     point.leastCurrent = less(rHigh, uzHigh);
     point.mostCurrent = more(rLow, uzLow);
     point.outputVoltageLowest =
-        std::min(corner(rHigh, uzLow, rd.low).outputVoltage, corner(rHigh, uzLow, rd.high).outputVoltage);
+        std::min(corner(rHigh, uzLow, RdEnd::Low).outputVoltage, corner(rHigh, uzLow, RdEnd::High).outputVoltage);
     point.outputVoltageHighest =
-        std::max(corner(rLow, uzHigh, rd.low).outputVoltage, corner(rLow, uzHigh, rd.high).outputVoltage);
+        std::max(corner(rLow, uzHigh, RdEnd::Low).outputVoltage, corner(rLow, uzHigh, RdEnd::High).outputVoltage);
     // Both Iz and Vout fall as R1 grows, so the dissipation is largest at
     // the bottom of R1's range.
     if (rd.exact()) {
-        const OperatingPoint lowResistanceHighVoltage = corner(rLow, uzHigh, rd.low);
+        const OperatingPoint lowResistanceHighVoltage = corner(rLow, uzHigh, RdEnd::Low);
         point.zenerPowerHighest = zenerPowerOverUz(inputVoltage, rLow, loadCurrent, diode, uzLow, uzHigh,
                                                    zenerPower(point.mostCurrent), zenerPower(lowResistanceHighVoltage));
         return point;
@@ -165,10 +211,10 @@ double resistorPowerHighest(double inputVoltage, double resistance, const double
     // Rd's ends.
     const RdRange rd = rdRange(diode, tolerances);
     const double atLow = resistorPowerHighestAt(inputVoltage, resistance, loads, loadCount,
-                                                withDynamicResistance(diode, rd.low), tolerances);
+                                                atRdEnd(diode, rd, RdEnd::Low), tolerances);
     if (rd.exact()) return atLow;
     return std::max(atLow, resistorPowerHighestAt(inputVoltage, resistance, loads, loadCount,
-                                                  withDynamicResistance(diode, rd.high), tolerances));
+                                                  atRdEnd(diode, rd, RdEnd::High), tolerances));
 }
 
 namespace {
@@ -180,15 +226,22 @@ double resistorPowerHighestAt(double inputVoltage, double resistance, const doub
     // passes c / (R1 + Rd) and dissipates R1 c^2 / (R1 + Rd)^2, largest at
     // R1 = Rd; once the diode is off it dissipates R1 IL^2, rising with R1.
     // So the candidates are the ends of R1's range, Rd, and the R1 at which
-    // the diode cuts off, each where it lies within the range.
+    // the diode cuts off, each where it lies within the range. With two
+    // slopes each segment's power has its own peak at its own Rd, and the
+    // segments meet at the R1 whose current is Izref,
+    // 1000 (Vin - Uz) / (IL + Izref): those are candidates too.
     const double rLow = resistance * (1 - tolerances.resistor);
     const double rHigh = resistance * (1 + tolerances.resistor);
     const ZenerDiode lowest = withVoltage(diode, diode.zenerVoltage * (1 - tolerances.zener));
     double highest = 0;
     for (int i = 0; i < loadCount; ++i) {
-        double candidates[] = {rLow, rHigh, diode.dynamicResistance, rHigh};
+        double candidates[] = {rLow, rHigh, diode.dynamicResistance, rHigh, rHigh, rHigh};
         if (loads[i] > 0) candidates[3] = 1000 * (inputVoltage - kneeVoltage(lowest)) / loads[i];
-        for (int k = 0; k < 4; ++k) {
+        if (diode.lowerResistance) {
+            candidates[4] = *diode.lowerResistance;
+            candidates[5] = 1000 * (inputVoltage - lowest.zenerVoltage) / (loads[i] + diode.referenceCurrent);
+        }
+        for (int k = 0; k < 6; ++k) {
             const double r = candidates[k];
             if (!(r >= rLow && r <= rHigh) || !(r > 0)) continue;
             // A candidate that is an earlier one (both ends without a

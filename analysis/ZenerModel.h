@@ -12,12 +12,43 @@
 //     test current IzT, or the middle of its current range); below the knee
 //       Uk = Uz - Rd * Izref / 1000
 //     it conducts nothing. Rd = 0 is the ideal diode that holds Uz.
+//   - A datasheet diode has two slopes that meet at Izref (see "Two slopes"
+//     below): Rd below (the lower segment) and Rd above it. Its knee is the
+//     lower segment's, Uz - Rd below * Izref / 1000.
 //   - The load is a constant-current sink: it draws IL whatever the output
 //     voltage, as long as that is not below 0 V.
 //   - R1, Uz, Rd, the input voltage and the load are constant at one
 //     operating point; the tolerances of R1 and Uz, and Rd's range, span a
 //     box of parts, and every current and voltage below is monotonic in each
 //     of Vin, IL, R1, Uz and Rd, so the corners of that box bound it.
+//
+// Two slopes. A datasheet bounds the dynamic impedance at two currents:
+// ZzT at IzT and ZzK (much larger) at the knee current IzK. Between them the
+// largest impedance is taken to fall with current as the power law through
+// both points,
+//   r(i) = ZzT (i / IzT)^-p,   p = ln(ZzK / ZzT) / ln(IzT / IzK),
+// p near 1 being the exponential junction's r = N Vt / i (1N4742A:
+// 700 ohm x 0.25 mA = 0.175 V against 9 ohm x 21 mA = 0.189 V, p = 0.9826).
+// The voltage at a current i below IzT is then at least
+//   Vz(IzT) - integral from i to IzT of r(i') di',
+// a concave function of i (its slope r falls as i rises), so the chord from
+// IzK to IzT lies below it: the line through (IzT, Uz) with slope
+//   Rd below = (integral from IzK to IzT of r) / (IzT - IzK)
+// bounds the voltage from below everywhere on IzK .. IzT (1N4742A:
+// 38.84 ohm, the line at IzK 0.806 V below Uz, where ZzT alone put it 0.187 V
+// below). Above IzT the slope stays at most ZzT. Below IzK the datasheet
+// guarantees nothing: the lower segment's knee is the model's, not a part's,
+// and a design keeps every corner at Izmin = IzK or above.
+// Solving with two slopes: at the node the source side passes
+//   (1000 (Vin - V) - R IL) / R
+// which falls as V rises, and the diode's voltage rises with its current on
+// both segments, so the solution is unique; both lines pass through
+// (Izref, Uz), so it is continuous where it changes segment. On either
+// segment's line
+//   Iz - Izref = (A - R Izref) / (R + Rd),   A = 1000 (Vin - Uz) - R IL,
+// whose sign is that of A - R Izref whatever the slope: the ideal current
+// A / R says which segment the current falls on (below Izref the lower; at
+// Izref exactly both give Izref), and the node is solved on that line.
 //
 // Rd as a range. A datasheet gives the dynamic resistance ZzT (at IzT) as a
 // maximum: a real part has any Rd from a lower bound up to it, the line
@@ -47,6 +78,17 @@
 // weighted mean above with no weight on Izref), so it is the conservative
 // end for both the least and the most current, and no datasheet guarantees
 // a smallest Rd to use instead.
+// With two slopes the range is rdMin .. Rd below on the lower segment and
+// rdMin .. Rd on the upper one, and its ends move both slopes together: the
+// low end (rdMin, rdMin), the high end (Rd below, Rd). Why the corners still
+// bound the box: which segment a corner's current falls on depends on the
+// sign of A - R Izref alone (above), not on either slope, so at a fixed R1,
+// Uz, Vin and IL only that segment's slope acts, and Iz is the
+// linear-fractional function above of that one slope, monotonic in it; the
+// other slope plays no part there. Each segment's slope is at its extremes
+// at the ends of its own range, so the corner's extremes are at one of the
+// two ends moved together, and the solution is continuous across Izref
+// (both lines meet there), so nothing lies between the segments to miss.
 //
 // Solving the node (Kirchhoff's current law at the output):
 //   (Vin - Vout) / R1 = Iz + IL,   Vout = Uk + Rd * Iz
@@ -57,12 +99,34 @@
 
 struct ZenerDiode {
     double zenerVoltage;       // Uz at the reference current, V
-    double dynamicResistance;  // Rd, ohm
+    double dynamicResistance;  // Rd, ohm; with two slopes the one above Izref
     double referenceCurrent;   // Izref, mA
+    // Rd below Izref, ohm, for a datasheet diode (see "Two slopes"); none:
+    // one slope, dynamicResistance on both sides of Izref.
+    std::optional<double> lowerResistance = std::nullopt;
+    // A datasheet diode whose datasheet gave ZzK and IzK; false: one without
+    // them, its lowerResistance then being ZzT as above Izref.
+    bool kneeImpedanceGiven = true;
 };
 
-// Uz - Rd * Izref / 1000, the voltage below which the diode conducts nothing.
-//   {9 V, 10 ohm, 22.5 mA} -> 8.775 V
+// The slope below Izref: lowerResistance, or Rd with one slope.
+//   {12, 9, 21}, none -> 9 ohm;   {12, 9, 21, 38.84} -> 38.84 ohm
+double lowerSlope(const ZenerDiode& diode);
+
+// The one-slope line that the diode's current `current` (mA) lies on: the
+// lower segment's line below Izref, else the upper one's, each through
+// (Izref, Uz) and without a lower slope; `diode` itself with one slope.
+//   {12, 9, 21, 38.84}, 10 mA -> {12, 38.84, 21};   21 mA or 30 mA -> {12, 9, 21}
+ZenerDiode segmentAt(const ZenerDiode& diode, double current);
+
+// The voltage on the diode's line(s) at `current` (mA), its segment's line:
+//   {12, 9, 21, 38.84}, 0.25 mA -> 11.19 V;   30 mA -> 12.081 V
+//   {9, 10, 22.5}, 0 mA -> 8.775 V (the knee)
+double lineVoltage(const ZenerDiode& diode, double current);
+
+// The voltage below which the diode conducts nothing, on the lower segment:
+// Uz - Rd below * Izref / 1000 (Rd with one slope).
+//   {9 V, 10 ohm, 22.5 mA} -> 8.775 V;   {12 V, 9 ohm, 21 mA, 38.84 ohm} -> 11.1844 V
 double kneeVoltage(const ZenerDiode& diode);
 
 enum class NodeState {
@@ -84,9 +148,18 @@ struct OperatingPoint {
 //   9 V, 20 ohm, 10 mA, {9, 10, 0}             -> 0 mA, 8.8 V, DiodeOff
 OperatingPoint solveNode(double inputVoltage, double resistance, double loadCurrent, const ZenerDiode& diode);
 
-// The diode's current from the linear formula alone, without the cut-off:
-// negative where the diode is off. Its sign says on which side of the knee
-// the output lies; the window of R1 and of the input is solved with it.
+// The one-slope line the node's current falls on at these conditions (see
+// "Two slopes"): the lower segment's where the ideal diode's current
+// (1000 (Vin - Uz) - R IL) / R is below Izref, else the upper one's.
+//   15 V, 100 ohm, 0 mA, {12, 9, 21, 38.84}  -> {12, 9, 21}    (ideal 30 mA)
+//   12.5 V, 100 ohm, 0 mA, {12, 9, 21, 38.84} -> {12, 38.84, 21} (ideal 5 mA)
+ZenerDiode nodeSegment(double inputVoltage, double resistance, double loadCurrent, const ZenerDiode& diode);
+
+// The diode's current from the linear formula alone, on the segment the
+// node falls on (nodeSegment), without the cut-off: negative where the diode
+// is off. Its sign says on which side of the knee the output lies; the
+// window of R1 and of the input is solved with it.
+//   12.5 V, 100 ohm, 0 mA, {12, 9, 21, 38.84} -> 9.4759 mA (on the lower segment)
 double linearZenerCurrent(double inputVoltage, double resistance, double loadCurrent, const ZenerDiode& diode);
 
 // The lower end of Rd when a datasheet gives only its maximum ZzT: the
@@ -101,17 +174,30 @@ struct Tolerances {
     std::optional<double> rdMin = std::nullopt;  // ohm; none: Rd is exact
 };
 
-// The ends of Rd's range over the box: {rdMin, Rd}, or {Rd, Rd} without a range.
+// The ends of Rd's range over the box: {rdMin, Rd}, or {Rd, Rd} without a
+// range; with two slopes the lower segment's ends beside them, {rdMin, Rd
+// below} (lowerSlope's on both ends without a range).
 //   {9, 10, 22.5}, rdMin none -> 10 .. 10;   rdMin 0 -> 0 .. 10
+//   {12, 9, 21, 38.84}, rdMin 0 -> 0 .. 9, below 0 .. 38.84
 struct RdRange {
     double low;
     double high;
-    bool exact() const { return low == high; }
+    double lowBelow;
+    double highBelow;
+    bool exact() const { return low == high && lowBelow == highBelow; }
 };
 RdRange rdRange(const ZenerDiode& diode, const Tolerances& tolerances);
 
-// `diode` with Rd = `rd`, Uz and Izref kept: the same line through (Izref, Uz).
+// `diode` with Rd = `rd`, Uz and Izref kept: the same line through (Izref,
+// Uz), one slope (no lower slope).
 ZenerDiode withDynamicResistance(const ZenerDiode& diode, double rd);
+
+// `diode` at one end of `range`, both slopes moved together: the low end
+// (low, lowBelow), the high end (high, highBelow); with one slope, Rd = low
+// or high as withDynamicResistance gives it.
+//   {12, 9, 21, 38.84}, 0 .. 9 / 0 .. 38.84: low -> {12, 0, 21, 0}; high -> {12, 9, 21, 38.84}
+enum class RdEnd { Low, High };
+ZenerDiode atRdEnd(const ZenerDiode& diode, const RdRange& range, RdEnd end);
 
 // One operating condition (an input voltage and a load) over the box of
 // parts: the nominal parts, and the extremes of the diode current, the

@@ -242,7 +242,8 @@ const std::vector<OptionSpec> kOptions = {
      "the knee current IzK, mA",
      setDatasheet<&DatasheetDiode::izk, kIzk>, NumberRule::Any, kSupplyMode},
     {"--zzk", nullptr, ValueKind::Number, "OHM", HelpSection::SupplyFirst, 0,
-     "the largest dynamic impedance at IzK (shown, not used)",
+     "the largest dynamic impedance at IzK: below IzT, Rd from 0\n"
+     "to the power law's chord through ZzT and it",
      setDatasheet<&DatasheetDiode::zzk, kZzk>, NumberRule::Any, kSupplyMode},
     {"--izm", nullptr, ValueKind::Number, "MA", HelpSection::SupplyFirst, 0,
      "the largest continuous current IzM, mA",

@@ -61,19 +61,68 @@
 //   xhv  R1 at the bottom, Uz at the top, no load (the highest output)
 // When the load is never unplugged, the no-load instances xbo, xjo and xmo
 // are left out, and xhv takes the smallest load instead.
+// With Rd as a range (Tolerances::rdMin below Rd), a comment line gives the
+// range and each corner's zpwl instance comes again with an "r" after its
+// name (xllr, xmsr, xmor, xlvr, xhvr; xblr, xbsr, xbor without
+// tolerances), a zpwlr whose Rd is rdMin and whose knee is on the same line
+// through (Izref, Uz): Uz - rdMin Izref.
 // A .dc line sweeps V1 over the input range (printing the outputs of xbl, xbs
 // and xbo, for a plot in an interactive ngspice); the .control block sets V1 to
 // the lowest, the nominal and the highest input in turn, solves the
 // operating point, and prints after a line "input low|nominal|high" the
 // vectors iz_<instance> (A) and vout_<instance> (V) of each diode instance,
 // then ir1_sh (A) and pr1_sh (W) of the shorted one, one "name = value" a line.
+//
+// The temperature, when the netlist is given one (SpiceTemperature), in the
+// thermal model of analysis/Thermal.h:
+//   - the circuit runs at Ttest (.temp), where Uz is the datasheet's;
+//   - the behavioural diode's knee moves with ngspice's circuit temperature
+//     `temper`: Uk + tcz (temper - Ttest), tcz the middle of TC's range in
+//     V/K; the junction diode's BV the same way, by ngspice's TCV = -tcz
+//     (V/K; BV(T) = BV - TCV (T - TNOM)) with TNOM = Ttest;
+//   - the self-heating: a subcircuit zheat whose behavioural diode's knee
+//     moves with the voltage of a thermal node tj (1 V = 1 C), into which the
+//     diode's dissipation flows as a current (1 A = 1 W) through a resistor
+//     RthJA (1 ohm = 1 K/W) to a node ta held at the ambient, so that
+//     TJ = TA + RthJA PD at the operating point, the steady state of
+//     selfHeatedPoint. Four instances, each on a supply of its own: xhml and
+//     xhmh with the most current (the highest input, R1 and Uz at the bottom,
+//     no load or the smallest when it is never unplugged), xhll and xhlh with
+//     the least (the lowest input, R1 and Uz at the top, the largest load);
+//     the last letter the lower (l) or upper (h) end of TC's range;
+//   - after the inputs, the .control block keeps V1 at the nominal input and
+//     sets the temperature and the ambient to the lowest, the middle and the
+//     highest ambient in turn, prints after a line "ambient low|middle|high"
+//     iz_ and vout_ of every diode instance (its diode at the ambient, with
+//     no self-heating) and iz_, vout_ and tj_ (C) of each heated instance.
+// ngspice 39 knows TCV, not TBV1 (which it ignores with a warning).
 
 #include "analysis/Sheet.h"
 
+#include <optional>
 #include <string>
 
-// The netlist, ASCII, with "." as the decimal mark whatever the sheet's.
-std::string spiceNetlist(const RegulatorCircuit& circuit, const std::string& title);
+// The diode's temperature as the netlist carries it: the ambient range,
+// the temperature coefficient's range, the datasheet's test temperature
+// and the thermal resistance from junction to ambient.
+struct SpiceTemperature {
+    double ambientMin;         // TA, C
+    double ambientMax;         // C
+    double coefficientLow;     // TC, mV/K
+    double coefficientHigh;    // mV/K
+    double testTemperature;    // Ttest, C
+    double thermalResistance;  // RthJA, K/W
+};
+
+// The netlist, ASCII, with "." as the decimal mark whatever the sheet's;
+// with `temperature`, its temperature and self-heating as above, and
+// without, the netlist of the circuit alone.
+//   {-20 .. 70 C, TC 0 .. 9.6 mV/K, Ttest 25 C, 100 K/W} ->
+//       ".param ttest=25 tcz=0.0048", ".temp 25", tnom=25 tcv=-0.0048 on
+//       dzener, "xhml ihi ohml ta zheat params: r=... tc=0 rth=100", and
+//       "option temp = -20" / "option temp = 25" / "option temp = 70" blocks
+std::string spiceNetlist(const RegulatorCircuit& circuit, const std::string& title,
+                         const std::optional<SpiceTemperature>& temperature = std::nullopt);
 
 // The thermal voltage k T / q at 27 C (300.15 K) that the netlist's junction
 // diode is sized with: 0.025865 V.

@@ -133,7 +133,10 @@ std::string diodeSourceText(const DatasheetDiode& d, const DiodeFigures& f, char
         text += "  minimum current " + n(f.currentMin) + " mA: no IzK, so a tenth of IzT\n";
     } else {
         text += "  minimum current: IzK " + n(f.currentMin) + " mA" + given(d.izk);
-        if (d.zzk.value) text += " (ZzK " + n(*d.zzk.value) + " ohm there" + given(d.zzk) + ", not used)";
+        if (d.zzk.value) {
+            text += " (ZzK " + n(*d.zzk.value) + " ohm there" + given(d.zzk) + ": below IzT Rd up to " +
+                    n(f.rdBelow) + " ohm)";
+        }
         text += "\n";
     }
     text += "  maximum current " + n(f.currentMax) + " mA";
@@ -182,6 +185,10 @@ std::string diodeJson(const DatasheetDiode& d, const DiodeFigures& f) {
         {"testCurrent", {{"value", f.testCurrent}, {"source", "IzT"}}},
         {"rd", {{"value", f.rd}, {"source", "ZzT, a maximum"}}},
         {"rdMin", {{"value", f.rdMin}, {"source", "0 ohm: ZzT bounds Rd from above only"}}},
+        {"rdBelow",
+         {{"value", f.rdBelow},
+          {"source", f.kneeImpedanceGiven ? "the chord of the power law through ZzT at IzT and ZzK at IzK"
+                                          : "ZzT: no ZzK at IzK"}}},
         {"currentMin", {{"value", f.currentMin}, {"source", f.minimumDefaulted ? "a tenth of IzT" : "IzK"}}},
         {"currentMax",
          {{"value", f.currentMax},

@@ -32,7 +32,7 @@ std::string partsJson(const std::vector<const ZenerPart*>& parts);
 //   1N4733A at 25 C ->
 //   "Diode 1N4733A (catalogue): Vz 4.845 V to 5.355 V at IzT 49 mA, so Un 5.1 V +-5 %\n"
 //   "  ZzT 7 ohm (a maximum: Rd anywhere from 0 ohm to it)\n"
-//   "  minimum current: IzK 1 mA (ZzK 550 ohm there, not used)\n"
+//   "  minimum current: IzK 1 mA (ZzK 550 ohm there: below IzT Rd up to 35.54 ohm)\n"
 //   "  maximum current 124.5 mA from Ptot 1 W / (1.5 x 5.355 V), IzM 178 mA being\n"
 //   "      larger\n"
 //   "  Ptot 1 W up to 50 C; at the highest ambient, 25 C: 1 W (the ambient derates\n"

@@ -237,7 +237,8 @@ void band(Svg& svg, const std::string& id, const Axis& x, const Axis& y,
 
 // The diode current and the output voltage over the input range for one
 // load and one set of parts: piecewise linear, with a kink where the diode
-// cuts off (the input at which the linear current crosses 0).
+// cuts off (the input at which the linear current crosses 0) and, with two
+// slopes, one where the current crosses Izref (the output at Uz).
 struct Trace {
     std::vector<std::pair<double, double>> current;
     std::vector<std::pair<double, double>> output;
@@ -247,6 +248,10 @@ Trace trace(double vLow, double vHigh, double resistance, double load, const Zen
     std::vector<double> inputs = {vLow};
     const double kink = kneeVoltage(diode) + resistance * load / 1000;
     if (kink > vLow && kink < vHigh) inputs.push_back(kink);
+    if (diode.lowerResistance) {
+        const double atIzref = diode.zenerVoltage + resistance * (load + diode.referenceCurrent) / 1000;
+        if (atIzref > std::max(vLow, kink) && atIzref < vHigh) inputs.push_back(atIzref);
+    }
     inputs.push_back(vHigh);
     Trace t;
     for (double vin : inputs) {
@@ -385,7 +390,11 @@ std::string plotSvg(const RegulatorCircuit& c, const CircuitAnalysis& a, char ma
     dataPolyline(svg, "output-smallest-load", inputBottom, output, smallest.output, kSmallestLoadColour);
     svg.text(inputBottom.pixelLow, output.pixelHigh - 10,
              "swing " + quantity(a.outputVoltageMax - a.outputVoltageMin, "V", mark) +
-                 " over the corners; the diode conducts nothing below " + quantity(kneeVoltage(c.diode), "V", mark),
+                 " over the corners; " +
+                 (c.diode.lowerResistance
+                      ? "regulation holds from " + std::string(c.diode.kneeImpedanceGiven ? "IzK " : "Izmin ") +
+                            quantity(c.zenerCurrentMin, "mA", mark) + ", no voltage guaranteed below"
+                      : "the diode conducts nothing below " + quantity(kneeVoltage(c.diode), "V", mark)),
              "start", 12, nullptr, "fill=\"#444444\"");
     svg << "</g>\n";
     svg << "</svg>\n";

@@ -427,18 +427,46 @@ void limitsLines(Lines& out, const std::optional<OutputLimits>& limits, bool loa
                                   : "The load is never unplugged: the open load is not checked.");
 }
 
-// "Rd = 7 ohm", or with a range "Rd 0 ohm to 7 ohm (each corner at the worse end)".
+// "Rd = 7 ohm", or with a range "Rd 0 ohm to 7 ohm (each corner at the worse end)";
+// with two slopes "Rd 0 ohm to 9 ohm above Izref and 0 ohm to 38.84 ohm below it (...)".
 std::string rdText(const Lines& out, const RegulatorCircuit& c) {
+    const RdRange rd = rdRange(c.diode, c.tolerances);
+    // A datasheet without the knee's impedance gives ZzT on both sides: one slope to show.
+    const bool twoSlopes = c.diode.lowerResistance && *c.diode.lowerResistance != c.diode.dynamicResistance;
+    if (twoSlopes && !c.tolerances.rdMin) {
+        return "Rd = " + out.ohms(c.diode.dynamicResistance) + " above Izref and " + out.ohms(rd.highBelow) + " below it";
+    }
     if (!c.tolerances.rdMin) return "Rd = " + out.ohms(c.diode.dynamicResistance);
+    if (twoSlopes) {
+        return "Rd " + out.range(*c.tolerances.rdMin, c.diode.dynamicResistance, "ohm") + " above Izref and " +
+               out.range(rd.lowBelow, rd.highBelow, "ohm") + " below it (each corner at the worse end)";
+    }
     return "Rd " + out.range(*c.tolerances.rdMin, c.diode.dynamicResistance, "ohm") + " (each corner at the worse end)";
+}
+
+// Where the model's diode holds: below its knee for one slope; for a
+// datasheet diode, from its knee current, below which the datasheet
+// guarantees no voltage.
+//   one slope      -> "it conducts nothing below 8.775 V"
+//   1N4742A        -> "regulation holds from IzK = 0.25 mA; the datasheet guarantees no voltage below it"
+//   no ZzK nor IzK -> "regulation holds from Izmin = 2.1 mA; the datasheet gives no impedance at its
+//                      knee, so Rd below Izref is ZzT, and guarantees no voltage below Izmin"
+std::string kneeText(const Lines& out, const RegulatorCircuit& c) {
+    if (!c.diode.lowerResistance) return "it conducts nothing below " + out.volts(kneeVoltage(c.diode));
+    if (c.diode.kneeImpedanceGiven) {
+        return "regulation holds from IzK = " + out.milliamperes(c.zenerCurrentMin) +
+               "; the datasheet guarantees no voltage below it";
+    }
+    return "regulation holds from Izmin = " + out.milliamperes(c.zenerCurrentMin) +
+           "; the datasheet gives no impedance at its knee, so Rd below Izref is ZzT, and guarantees no voltage "
+           "below Izmin";
 }
 
 void diodeLine(Lines& out, const RegulatorCircuit& c, bool testCurrentGiven) {
     out.add(2, "Diode: Un = " + out.volts(c.diode.zenerVoltage) + " at " + out.milliamperes(c.diode.referenceCurrent) +
                    (testCurrentGiven ? " (its test current)" : " (the middle of its current range)") +
                    ", " + rdText(out, c) + ", limits " +
-                   out.range(c.zenerCurrentMin, c.zenerCurrentMax, "mA") + "; it conducts nothing below " +
-                   out.volts(kneeVoltage(c.diode)));
+                   out.range(c.zenerCurrentMin, c.zenerCurrentMax, "mA") + "; " + kneeText(out, c));
     out.add(2, "Tolerances: " + tolerancesText(out, c));
     if (kneeVoltage(c.diode) <= 0) {
         out.add(2,

@@ -75,13 +75,28 @@ function(voltira_inline_script_hashes out page)
   set(${out} "${hashes}" PARENT_SCOPE)
 endfunction()
 
+# The page's and the panel's scripts go out without their developer's
+# comments and indentation: lines that are only a // comment go, and every
+# line's leading blanks (the scripts hold no text that spans lines), so that
+# every visitor downloads less.
+function(voltira_strip_comments out script)
+  string(REGEX REPLACE "\n[ ]*//[^\n]*" "" script "\n${script}")
+  string(REGEX REPLACE "\n[ ]+" "\n" script "${script}")
+  string(REGEX REPLACE "^\n" "" script "${script}")
+  set(${out} "${script}" PARENT_SCOPE)
+endfunction()
+
 file(REMOVE_RECURSE ${SITE})
 file(MAKE_DIRECTORY ${SITE}/fonts)
 foreach(file IN LISTS FONT_FILES)
   file(COPY ${file} DESTINATION ${SITE}/fonts)
 endforeach()
 foreach(file IN LISTS PROGRAM_FILES PANEL_FILES)
-  if(file)
+  if(file MATCHES "/panel\\.js$")
+    file(READ ${file} script)
+    voltira_strip_comments(script "${script}")
+    file(WRITE ${SITE}/panel.js "${script}")
+  elseif(file)
     file(COPY ${file} DESTINATION ${SITE})
   endif()
 endforeach()
@@ -97,6 +112,9 @@ foreach(file IN LISTS PAGE_FILES)
       string(APPEND body "<script>\n${start}</script>")
     endif()
     string(REPLACE "<!--@PANEL_BODY@-->" "${body}" page "${page}")
+    # The page holds no <pre> nor text that spans lines: its scripts'
+    # comments and every line's indentation go too.
+    voltira_strip_comments(page "${page}")
     voltira_inline_script_hashes(hashes "${page}")
     string(REPLACE "@SCRIPT_HASHES@" "${hashes}" policy "${kPolicy}")
     string(REPLACE "@CONTENT_SECURITY_POLICY@" "${policy}" page "${page}")

@@ -71,7 +71,7 @@ struct Found {
 
 // Every part of the catalogue designed as --diode designs it: Un from the
 // figures, Uz's tolerance in %, Izref IzT, Izmin, Izmax beside the rating
-// only where IzM set it, Rd from 0 to ZzT; the limits as fixed volts about the
+// only where IzM set it, Rd from 0 to ZzT above IzT and to Rd below (modelRdBelow) under it; the limits as fixed volts about the
 // question's Un; the part's temperature (its TC and RthJA over the ambient
 // range). Those whose chosen value works, sorted.
 std::vector<Found> bruteForce(const ChoiceCase& row) {
@@ -101,6 +101,8 @@ std::vector<Found> bruteForce(const ChoiceCase& row) {
         if (figures.maximumSetBy == MaximumLimit::MaximumCurrent) r.zenerCurrentMax = figures.currentMax;
         r.zenerPower = figures.ratedPower;
         r.rdMin = 0;
+        r.rdBelow = figures.rdBelow;
+        r.kneeImpedanceGiven = figures.kneeImpedanceGiven;
         r.zenerTolerance = figures.zenerTolerance * 100;
         r.zenerTestCurrent = figures.testCurrent;
         r.outputRange = limits;
@@ -123,13 +125,13 @@ const ChoiceCase kCases[] = {
     {"Rail12VTo5V1", SupplyVoltage::about(12, 5, 5), 5.1, 0, 15, std::nullopt, std::nullopt, {}},
     {"Rail24VTo12V", SupplyVoltage::about(24, 5, 5), 12, 0, 30, std::nullopt, std::nullopt, {}},
     {"Usb5VTo3V3Within10Percent", SupplyVoltage::between(4.75, 5.25), 3.3, 0, 10, 10, std::nullopt, {}},
-    // Heated, 1N4733A's window within 4.7 .. 5.5 V holds no E24 value: E96.
-    {"Rail12VTo5V1Within4V7To5V5TwoSeriesE96", SupplyVoltage::about(12, 5, 5), 5.1, 0, 15, std::nullopt,
-     OutputLimits{4.7, 5.5}, {"bzx84c", "1N4728A-1N4764A"}, ResistorSeries::E96},
+    // Heated, 1N4733A's window within 4.4 .. 5.5 V holds no E24 value: E96.
+    {"Rail12VTo5V1Within4V4To5V5TwoSeriesE96", SupplyVoltage::about(12, 5, 5), 5.1, 0, 15, std::nullopt,
+     OutputLimits{4.4, 5.5}, {"bzx84c", "1N4728A-1N4764A"}, ResistorSeries::E96},
     {"Rail12VTo5V1Within10Percent", SupplyVoltage::about(12, 5, 5), 5.1, 0, 5, 10, std::nullopt, {}},
     {"Rail15VTo9V1MostMarginE96At70C", SupplyVoltage::between(13, 16), 9.1, 2, 20, std::nullopt,
-     OutputLimits{8.4, 9.8}, {}, ResistorSeries::E96, ResistorPick::MostMargin, 70},
-    {"Rail15VTo9V1From0CTo70C", SupplyVoltage::between(13, 16), 9.1, 2, 20, std::nullopt, OutputLimits{8.4, 9.8}, {},
+     OutputLimits{8.0, 9.8}, {}, ResistorSeries::E96, ResistorPick::MostMargin, 70},
+    {"Rail15VTo9V1From0CTo70C", SupplyVoltage::between(13, 16), 9.1, 2, 20, std::nullopt, OutputLimits{8.0, 9.8}, {},
      ResistorSeries::E24, ResistorPick::LeastPower, 70, 0},
 };
 

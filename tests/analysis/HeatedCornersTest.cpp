@@ -258,6 +258,13 @@ SupplyRanges rail33(std::optional<OutputLimits> limits) {
     return r;
 }
 
+SupplyRanges twoSlopes(SupplyRanges r) {
+    r.zenerTestCurrent = 21;
+    r.rdBelow = 38.84;
+    r.zenerCurrentMin = 1;
+    return r;
+}
+
 class HeatedWindow : public testing::TestWithParam<WindowCase> {};
 
 RegulatorCircuit circuitAt(const WindowCase& row, double r1) {
@@ -286,14 +293,17 @@ bool keepsByBruteForce(const RegulatorCircuit& c, double r1, double slack) {
         for (const double r : {r1 * (1 - t), r1 * (1 + t)}) {
             for (const double uz : {c.diode.zenerVoltage * (1 - c.tolerances.zener),
                                     c.diode.zenerVoltage * (1 + c.tolerances.zener)}) {
-                for (const double d : {rd.low, rd.high}) {
+                for (const RdEnd end : {RdEnd::Low, RdEnd::High}) {
+                    ZenerDiode part = c.diode;
+                    part.zenerVoltage = uz;
+                    part = atRdEnd(part, rd, end);
                     for (const double ambient : {c.temperature->ambientLow, c.temperature->ambientHigh}) {
                         for (const double coefficient : {tc.low, tc.high}) {
-                            const HeatedDiode heated{{uz, d, c.diode.referenceCurrent}, coefficient, 25,
-                                                     thermalResistanceOf(*c.temperature)};
+                            const HeatedDiode heated{part, coefficient, 25, thermalResistanceOf(*c.temperature)};
                             const SelfHeatedPoint p = selfHeatedPoint(k.vin, r, k.load, ambient, heated);
-                            const double line = linearZenerCurrent(
-                                k.vin, r, k.load, ZenerDiode{p.zenerVoltage, d, c.diode.referenceCurrent});
+                            ZenerDiode settled = part;
+                            settled.zenerVoltage = p.zenerVoltage;
+                            const double line = linearZenerCurrent(k.vin, r, k.load, settled);
                             if (line < c.zenerCurrentMin - slack) return false;
                             if (p.point.zenerCurrent > c.zenerCurrentMax + slack) return false;
                             if (c.outputLimits && (p.point.outputVoltage < c.outputLimits->min - slack * 1e-3 ||
@@ -371,6 +381,8 @@ const WindowCase kWindows[] = {
     {"PositiveTcRdRange", rail24(10, 0.0, std::nullopt, true), temperatureOf(-20, 70, 4, 9.6, 150)},
     {"OutputLimitsHeated", rail24(10, std::nullopt, OutputLimits{11.0, 13.6}, false),
      temperatureOf(0, 50, 0, 9.6, 100)},
+    // Two slopes (1N4742A's: ZzT 9 ohm at 21 mA, 38.84 ohm below), Rd from 0.
+    {"TwoSlopesHeated", twoSlopes(rail24(9, 0.0, OutputLimits{11.0, 13.6}, true)), temperatureOf(0, 50, 0, 9.6, 100)},
     // The lower limit set at R1's bottom, by the output that falls as the
     // current heats it.
     {"NegativeTcFallingOutput", rail33(OutputLimits{2.9, 3.8}), temperatureOf(0, 50, -2.64, -1.65, 500)},

@@ -80,6 +80,14 @@ std::vector<SpiceDesign> designs() {
     SupplyRanges withTolerance = ranges(SupplyVoltage::about(24, 10, 10), 12, 5, 30, 5, 80, 5, ResistorSeries::E96);
     withTolerance.outputTolerance = 5;
     withTolerance.zenerTolerance = 1;
+    // A datasheet diode's two slopes (1N4733A: ZzT 7 ohm at IzT 49 mA, below
+    // it up to 35.54 ohm from ZzK 550 ohm at IzK 1 mA), Rd exact on both so
+    // that every corner's instance is the sheet's: the least current on the
+    // lower slope, the most on the upper.
+    SupplyRanges twoSlopes = ranges(SupplyVoltage::about(12, 5, 5), 5.1, 0, 15, 1, 124.5, 7);
+    twoSlopes.rdBelow = 35.54;
+    twoSlopes.zenerTestCurrent = 49;
+    twoSlopes.zenerTolerance = 5;
     SupplyRanges given = ranges(SupplyVoltage::between(7, 9), 5.1, 30, 30, 1, std::nullopt, 7);
     given.zenerPower = 0.5;
     given.givenResistance = 47;
@@ -99,6 +107,7 @@ std::vector<SpiceDesign> designs() {
         supplyDesign("supply-tolerances", tolerantSupply),
         supplyDesign("supply-output-tolerance", fromRanges(withTolerance)),
         supplyDesign("supply-given-r1", fromRanges(given)),
+        supplyDesign("supply-two-slopes", fromRanges(twoSlopes)),
         // Rd = 0: the ideal diode (a micro-ohm in the behavioural source, the
         // least NBV in the junction).
         supplyDesign("supply-ideal-diode",
@@ -178,7 +187,19 @@ void expectCornersAsTheSheets(const SpiceDesign& design, const SpiceRun& spice) 
         EXPECT_NEAR(spiceVoltage, row.point.outputVoltage, voltageTolerance) << where;
     };
     for (const Expected& row : rows) compare(row, false);
+    // With two slopes the junction is fitted to the line above Izref; below
+    // it the sheet's line is a bound from below that a real junction keeps:
+    // the junction's output is at least the sheet's, its current at most.
+    const bool twoSlopes = lowerSlope(c.diode) > c.diode.dynamicResistance;
     for (const Expected& row : junction) {
+        if (twoSlopes && row.point.zenerCurrent < izref) {
+            const std::string where = design.name + " " + row.instance + " at the " + row.input + " input";
+            const double spiceVoltage = printed(spice, row.input, std::string("vout_") + row.instance);
+            const double spiceCurrent = 1000 * printed(spice, row.input, std::string("iz_") + row.instance);
+            EXPECT_GE(spiceVoltage, row.point.outputVoltage - 1e-6) << where;
+            EXPECT_LE(spiceCurrent, row.point.zenerCurrent + 1e-6) << where;
+            continue;
+        }
         if (row.point.state == NodeState::Regulating && row.point.zenerCurrent >= 0.05 * izref) compare(row, true);
     }
 

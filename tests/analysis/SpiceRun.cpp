@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace {
@@ -37,11 +38,19 @@ SpiceRun runSpice(const std::string& netlist) {
     }
     const std::string path = std::string(folder) + "/design.cir";
     std::ofstream(path) << netlist;
-    const std::string command = "'" + ngspicePath() + "' -b '" + path + "' 2>&1";
+    // The standard error apart: ngspice's progress report there (" Reference
+    // value : ...", ended by a carriage return) would otherwise land in the
+    // middle of a printed number. It follows the standard output in the log.
+    const std::string errors = std::string(folder) + "/errors.txt";
+    const std::string command = "'" + ngspicePath() + "' -b '" + path + "' 2>'" + errors + "'";
     FILE* pipe = popen(command.c_str(), "r");
     char buffer[4096];
     while (pipe && std::fgets(buffer, sizeof buffer, pipe)) run.log += buffer;
     const int status = pipe ? pclose(pipe) : -1;
+    std::ifstream errorText(errors);
+    run.log.append(std::istreambuf_iterator<char>(errorText), std::istreambuf_iterator<char>());
+    errorText.close();
+    std::remove(errors.c_str());
     std::remove(path.c_str());
     rmdir(folder);
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -53,6 +62,10 @@ SpiceRun runSpice(const std::string& netlist) {
         failure = failure || saysFailure(line);
         if (line.rfind("input ", 0) == 0) {
             section = line.substr(6);
+            continue;
+        }
+        if (line.rfind("ambient ", 0) == 0) {
+            section = line;
             continue;
         }
         const std::size_t equals = line.find(" = ");

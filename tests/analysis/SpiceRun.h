@@ -6,7 +6,8 @@
 #include <map>
 #include <string>
 
-// The printed vectors after each "input <name>" line: input -> vector -> value.
+// The printed vectors after each "input <name>" line, input -> vector ->
+// value, and after each "ambient <name>" line, under "ambient <name>".
 using SpiceVectors = std::map<std::string, std::map<std::string, double>>;
 
 struct SpiceRun {
@@ -26,6 +27,7 @@ bool ngspiceInstalled();
 // `ngspice -b` on `netlist`, written to a folder of its own and removed after.
 SpiceRun runSpice(const std::string& netlist);
 
-// The value of `vector` printed after "input <input>", or a NaN when the run
+// The value of `vector` printed after "input <input>" (or the line
+// `input` itself where it begins with "ambient "), or a NaN when the run
 // did not print it.
 double printed(const SpiceRun& run, const std::string& input, const std::string& vector);

@@ -44,9 +44,21 @@ std::string exact(double value) {
 
 // ---- A catalogue part gives the design the model's options give with its
 // row's numbers: Un Vz nom, Uz's tolerance from Vz min and max, Izref IzT,
-// Rd ZzT, Izmin IzK, the rating Ptot (and Izmax from it, the smaller here).
-// With TC 0 (--tc 0) the part's own thermal resistance heats its junction
-// and moves nothing: the same figures, and a temperature block beside them.
+// Rd ZzT, Izmin IzK, the rating Ptot (and Izmax from it, the smaller here);
+// with ZzK given as ZzT, so that the slope below IzT is ZzT too (one slope,
+// as the model's options have it). The sheet's diode line differs in what it
+// says below IzK alone. With TC 0 (--tc 0) the part's own thermal resistance
+// heats its junction and moves nothing: the same figures, and a temperature
+// block beside them.
+
+// `text` without the sheet's "  Diode: Un = ..." paragraph, which ends before
+// the "  Tolerances:" line.
+std::string withoutDiodeLine(const std::string& text) {
+    const std::size_t start = text.find("  Diode: Un = ");
+    if (start == std::string::npos) return text;
+    const std::size_t end = text.find("  Tolerances:", start);
+    return text.substr(0, start) + (end == std::string::npos ? "" : text.substr(end));
+}
 
 // `text` without its temperature block: the line "  Temperature: ..." and
 // the lines below it indented further.
@@ -77,7 +89,7 @@ TEST_P(DatasheetPart, DesignsAsTheModelsOptionsDo) {
     const Arguments model = with(row.supply, {"--output", exact(row.vzNominal), "--zener-tolerance", exact(tolerance),
                                               "--zener-test-current", exact(row.izt), "--rd", "0:" + exact(row.zzt),
                                               "--zener-current", exact(row.izk), "--zener-power", exact(row.ptot)});
-    const Arguments datasheet = with(row.supply, {"--diode", row.part, "--tc", "0"});
+    const Arguments datasheet = with(row.supply, {"--diode", row.part, "--zzk", exact(row.zzt), "--tc", "0"});
 
     nlohmann::json fromDatasheet = jsonOf(datasheet);
     const nlohmann::json fromModel = jsonOf(model);
@@ -99,7 +111,9 @@ TEST_P(DatasheetPart, DesignsAsTheModelsOptionsDo) {
     EXPECT_NE(run.out.find("\n  Temperature: ambient at 25 C, the default"), std::string::npos) << run.out;
     const std::string text = withoutTemperatureBlock(run.out);
     ASSERT_GE(text.size(), modelText.out.size());
-    EXPECT_EQ(text.substr(text.size() - modelText.out.size()), modelText.out);
+    const std::string tail = text.substr(text.find("Supply-first design"));
+    EXPECT_EQ(withoutDiodeLine(tail), withoutDiodeLine(modelText.out));
+    EXPECT_NE(tail.find("regulation holds from IzK"), std::string::npos) << tail;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -118,7 +132,7 @@ TEST(DatasheetSources, CatalogueValuesAndTheEngineersOwn) {
     ASSERT_EQ(run.exitCode, 0) << run.err;
     for (const char* line :
          {"Diode 1N4733A (catalogue): Vz 4.845 V to 5.355 V at IzT 49 mA, so Un 5.1 V +-5 %\n",
-          "  ZzT 7 ohm (a maximum: Rd anywhere from 0 ohm to it)\n", "  minimum current: IzK 1 mA (ZzK 550 ohm there, not used)\n",
+          "  ZzT 7 ohm (a maximum: Rd anywhere from 0 ohm to it)\n", "  minimum current: IzK 1 mA (ZzK 550 ohm there: below IzT Rd up to 35.54 ohm)\n",
           // Vz max at the junction the 1 W / 1.5 heats through 170 K/W, TC's 2.04 mV/K:
           // 5.355 + 0.00204 x 170 x 0.6667 = 5.586 V.
           "  maximum current 119.3 mA from Ptot 1 W / (1.5 x 5.586 V,\n      Vz max at its hottest junction), "

@@ -89,11 +89,13 @@ TEST(TemperatureRail24V, SelfHeatingAndAmbientFigures) {
 }
 
 // The verdict over the ambient: the 1N4733A on the 12 V rail, R1 220 ohm,
-// the output held within 4.5 .. 5.45 V, works at 25 C; at 70 C its junction
-// lifts the output above the upper limit, at that ambient's corner.
+// its slope below IzT its ZzT (--zzk 7), the output held within 4.5 ..
+// 5.45 V, works at 25 C; at 70 C its junction lifts the output above the
+// upper limit, at that ambient's corner.
 TEST(TemperatureVerdict, NamesTheAmbientOfTheFailingCorner) {
     const Arguments board = {"--supply", "12", "--supply-deviation", "5", "--load",         "0:15",
-                             "--r1",     "220", "--diode",           "1N4733A", "--output-range", "4.5:5.45"};
+                             "--r1",     "220", "--diode",           "1N4733A", "--zzk",          "7",
+                             "--output-range", "4.5:5.45"};
     const ProgramRun cool = runProgram(kProgram, with(board, {"--ambient", "25:25"}));
     ASSERT_EQ(cool.exitCode, 0) << cool.err;
     EXPECT_NE(cool.out.find("\n  Works at 25 C: the diode stays within its limits"), std::string::npos) << cool.out;
@@ -122,15 +124,24 @@ TEST(TemperatureVerdict, NamesTheAmbientOfTheFailingCorner) {
 TEST(TemperatureNone, DatasheetWithoutThermalFiguresIsTheModels) {
     const Arguments supply = {"--supply", "7:9", "--load", "30:30"};
     const Arguments datasheet =
-        with(supply, {"--vz", "5.1", "--izt", "49", "--zzt", "7", "--izk", "1", "--ptot", "1"});
+        with(supply, {"--vz", "5.1", "--izt", "49", "--zzt", "7", "--izk", "1", "--zzk", "7", "--ptot", "1"});
     const Arguments model = with(supply, {"--output", "5.1", "--zener-test-current", "49",
                                           "--rd", "0:7", "--zener-current", "1", "--zener-power", "1"});
     const ProgramRun text = runProgram(kProgram, datasheet);
     const ProgramRun modelText = runProgram(kProgram, model);
     ASSERT_EQ(text.exitCode, 0) << text.err;
     EXPECT_EQ(text.out.find("Temperature:"), std::string::npos) << text.out;
-    ASSERT_GE(text.out.size(), modelText.out.size());
-    EXPECT_EQ(text.out.substr(text.out.size() - modelText.out.size()), modelText.out);
+    // The sheet's diode paragraph says what the datasheet gives below IzK;
+    // the rest byte for byte.
+    const auto withoutDiodeLine = [](const std::string& answer) {
+        const std::size_t start = answer.find("  Diode: Un = ");
+        if (start == std::string::npos) return answer;
+        const std::size_t end = answer.find("  Tolerances:", start);
+        return answer.substr(0, start) + (end == std::string::npos ? "" : answer.substr(end));
+    };
+    ASSERT_NE(text.out.find("Supply-first design"), std::string::npos) << text.out;
+    EXPECT_EQ(withoutDiodeLine(text.out.substr(text.out.find("Supply-first design"))),
+              withoutDiodeLine(modelText.out));
     nlohmann::json fromDatasheet = jsonOf(datasheet);
     EXPECT_FALSE(fromDatasheet.contains("temperature"));
     fromDatasheet.erase("diode");

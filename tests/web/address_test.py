@@ -21,16 +21,15 @@ from browser import Browser, ServedSite, expect, run_test  # noqa: E402
 from xdesktop import COMPUTED  # noqa: E402
 
 ENTRIES = [f"E{n}" for n in range(1, 9)]
-SUPPLY_FIELDS = ["supply-min", "supply-max", "supply-output", "supply-load-min", "supply-load-max",
-                 "supply-zener-min", "supply-zener-max", "supply-rd"]
+SUPPLY_FIELDS = ["opt-supply", "opt-output", "opt-load", "opt-zener-current", "opt-rd"]
 
 STATE = """
-const value = (id) => document.getElementById(id).value;
+const value = (id) => document.getElementById(id) ? document.getElementById(id).value : null;
 const note = document.getElementById('panel-address-note');
-return {entries: arguments[0].map(value), supply: arguments[1].map(value), series: value('supply-series'),
-        sheet: document.getElementById('panel-sheet').textContent,
-        outcome: document.getElementById('voltira-panel').dataset.outcome || null,
-        result: document.getElementById('panel-supply-result').textContent,
+const outcome = document.getElementById('voltira-panel').dataset.outcome || null;
+return {entries: arguments[0].map(value), supply: arguments[1].map(value), series: value('opt-series'),
+        sheet: document.getElementById('panel-sheet').textContent, outcome,
+        result: outcome ? document.getElementById('panel-sheet').textContent : '',
         note: note.hidden ? null : note.textContent, hash: location.hash};
 """
 
@@ -46,10 +45,11 @@ document.getElementById('Button1').click();
 """
 DESIGN = """
 const [ids, texts, series] = arguments;
+document.getElementById('panel-mode-supply').click();
 ids.forEach((id, i) => { document.getElementById(id).value = texts[i]; });
-document.getElementById('supply-series').value = series;
-document.getElementById('panel-supply-result').textContent = '';
-document.getElementById('supply-design').click();
+document.getElementById('opt-series').value = series;
+delete document.getElementById('voltira-panel').dataset.outcome;
+document.getElementById('panel-ask').click();
 """
 
 
@@ -65,7 +65,7 @@ def open_page(browser, site, address=""):
 
 def wait_panel(browser):
     browser.wait("the panel's program", lambda d: d.execute_script(
-        "return !!document.getElementById('supply-design') && !document.getElementById('supply-design').disabled"))
+        "return !!document.getElementById('panel-ask') && !document.getElementById('panel-ask').disabled"))
 
 
 def wait_design(browser):
@@ -82,7 +82,8 @@ def wait_design(browser):
 
 def wait_supply(browser):
     browser.wait("the design from the supply", lambda d: d.execute_script(
-        "return document.getElementById('panel-supply-result').textContent !== ''"))
+        "return !!document.getElementById('voltira-panel').dataset.outcome && "
+        "document.getElementById('panel-mode-supply').checked"))
 
 
 def check_round_trips(browser, site):
@@ -92,10 +93,10 @@ def check_round_trips(browser, site):
         ("the window's entries", CALCULATE, (COMPUTED.entries,), wait_design, ("entries", "sheet", "outcome")),
         ("the window's entries, comma and blanks", CALCULATE, (["9", "20", "5", "10", "10", "40", "5,5", " 10"],),
          wait_design, ("entries", "sheet", "outcome")),
-        ("the supply", DESIGN, (SUPPLY_FIELDS, ["20", "25,5", "12", "1", "25", "4", "50", "8"], "E96"), wait_supply,
+        ("the supply", DESIGN, (SUPPLY_FIELDS, ["20:25,5", "12", "1:25", "4:50", "8"], "E96"), wait_supply,
          ("supply", "series", "result")),
         ("the supply, a text that is no number", DESIGN,
-         (SUPPLY_FIELDS, ["20", "25", "12", "0", "30", "5", "60", "1 0&x=2"], "E12"), wait_supply,
+         (SUPPLY_FIELDS, ["20:25", "12", "0:30", "5:60", "1 0&x=2"], "E12"), wait_supply,
          ("supply", "series", "result")),
     ]
     for what, ask, arguments, answered, kept in rows:
@@ -118,9 +119,9 @@ def check_typing_while_the_panel_loads(browser, site):
     """The address's entries are in the window once it takes input; a text
     typed before the panel's program arrives stays, and the panel shows the
     design calculated for the address. The form's fields are filled from the
-    address as the panel is built; a field typed before the panel's program
-    arrives stays, and the design is for it. (The program, fetched, is held
-    back: the page's load does not wait for it.)"""
+    address as the panel's program builds the form, and the design is for
+    them. (The program, fetched, is held back: the page's load does not wait
+    for it.)"""
     address = "#" + "&".join(f"E{i + 1}={text}" for i, text in enumerate(COMPUTED.entries))
     # Every file from the test server, none from the browser's cache or the
     # service worker's: the files held back must be waited for.
@@ -142,19 +143,17 @@ def check_typing_while_the_panel_loads(browser, site):
     site.held.clear()
 
     gate = site.hold("VoltiraPanel.wasm")
-    open_page(browser, site, "#supply=20:25&output=12&load=0:30&zener-current=5:60&rd=10&series=E96")
-    browser.wait("the panel's form", lambda d: d.execute_script("return !!document.getElementById('supply-rd')"))
-    expect("the form as built from the address", (state(browser)["supply"], state(browser)["series"]),
-           (["20", "25", "12", "0", "30", "5", "60", "10"], "E96"))
-    field = browser.driver.find_element("id", "supply-rd")
-    field.clear()
-    field.send_keys("7")
+    address = "#supply=20:25&output=12&load=0:30&zener-current=5:60&rd=10&series=E96"
+    open_page(browser, site, address)
+    # The form is built from voltira-calc's option table, which comes with
+    # the program: there is nothing to type over before it.
+    expect("the form's fields before the panel's program", state(browser)["supply"], [None] * 5)
     gate.set()
     wait_supply(browser)
     now = state(browser)
-    expect("Rd typed before the panel's program arrived", now["supply"][7], "7")
-    expect("the address: the form designed from",
-           now["hash"], "#supply=20:25&output=12&load=0:30&zener-current=5:60&rd=7&series=E96")
+    expect("the form as built from the address", (now["supply"], now["series"]),
+           (["20:25", "12", "0:30", "5:60", "10"], "E96"))
+    expect("the address: the form designed from", now["hash"], address)
     site.held.clear()
     browser.driver.execute_cdp_cmd("Network.disable", {})
 
@@ -166,9 +165,9 @@ def check_ignored_members(browser, site):
     rows = [
         ("other names and no equals sign", "#E9=1&x&E1=9&E10=3", ["E9=1", "x", "E10=3"]),
         ("a broken percent-escape", "#E3=%ZZ&E1=9", ["E3=%ZZ"]),
-        ("a range without its maximum, a series the form has not", "#supply=20&series=E6&rd=8",
-         ["supply=20", "series=E6"]),
-        ("a range of three", "#load=1:2:3&rd=8", ["load=1:2:3"]),
+        ("a series the form has not", "#supply=20:25&series=E6&rd=8", ["series=E6"]),
+        ("options the panel gives itself", "#E1=9&jobs=2&plot=x.svg&decimal-mark=,",
+         ["jobs=2", "plot=x.svg", "decimal-mark=,"]),
         ("nothing beyond the question", "#E1=9&rd=8", None),
         ("no address", "", None),
     ]
@@ -189,8 +188,8 @@ def check_scrolled_into_view(browser):
     try:
         for what, ask, arguments, answered, shown in [
                 ("Calculate", CALCULATE, (COMPUTED.entries,), wait_design, "panel-status"),
-                ("Design", DESIGN, (SUPPLY_FIELDS, ["21.6", "26.4", "12", "0", "30", "5", "60", "10"], "E24"),
-                 wait_supply, "panel-supply-result")]:
+                ("Design", DESIGN, (SUPPLY_FIELDS, ["21.6:26.4", "12", "0:30", "5:60", "10"], "E24"),
+                 wait_supply, "panel-status")]:
             browser.run("window.scrollTo(0, 0)")
             expect(f"{what}: {shown} in view before", browser.run(where, shown), False)
             browser.run(ask, *arguments)

@@ -60,7 +60,7 @@ def main(site_dir, axe_path):
         browser.open(site.url("index.html"))
         browser.wait_ready()
         browser.wait("the panel's program", lambda d: d.execute_script(
-            "return !document.getElementById('supply-design').disabled"))
+            "return !!document.getElementById('panel-ask') && !document.getElementById('panel-ask').disabled"))
         check(browser, axe, "at the start")
 
         calculate(browser, COMPUTED.entries)
@@ -87,10 +87,20 @@ def main(site_dir, axe_path):
             "return !!document.getElementById('voltira-panel').dataset.outcome"))
         check(browser, axe, "after the error box")
 
-        browser.run("document.getElementById('supply-design').click()")
+        browser.run("document.getElementById('panel-mode-supply').click();")
+        check(browser, axe, "the form of the design from the supply, every option of voltira-calc's shown")
+        browser.run("delete document.getElementById('voltira-panel').dataset.outcome;"
+                    "document.getElementById('panel-ask').click()")
         browser.wait("the design from the supply", lambda d: d.execute_script(
-            "return document.getElementById('panel-supply-result').textContent !== ''"))
+            "return !!document.getElementById('voltira-panel').dataset.outcome"))
         check(browser, axe, "a design from the supply")
+        browser.run("document.getElementById('opt-rd').value = '1,5';"
+                    "delete document.getElementById('voltira-panel').dataset.outcome;"
+                    "document.getElementById('panel-ask').click()")
+        browser.wait("voltira-calc's refusal beside --rd", lambda d: d.execute_script(
+            "return document.getElementById('voltira-panel').dataset.outcome === 'usage'"))
+        check(browser, axe, "a refusal beside its field")
+        browser.run("document.getElementById('opt-rd').value = '10';")
         calculate(browser, COMPUTED.entries)
         browser.wait("the panel's design", lambda d: d.execute_script(
             "return document.getElementById('voltira-panel').dataset.outcome === 'Computed'"))

@@ -70,7 +70,8 @@ def names_used(script):
     """The element ids and control names a script looks up or compares."""
     used = set(re.findall(r"getElementById\(\s*['\"]([^'\"]+)['\"]\s*\)", script))
     used |= set(re.findall(r"querySelector(?:All)?\(\s*['\"]#([\w-]+)", script))
-    used |= set(re.findall(r"\bname\s*===\s*['\"]([^'\"]+)['\"]", script))
+    # (voltira-calc's options, "--diode", are no names of the page.)
+    used |= {name for name in re.findall(r"\bname\s*===\s*['\"]([^'\"]+)['\"]", script) if not name.startswith("--")}
     entry_names = re.search(r"const kEntryNames\s*=\s*\[([^\]]*)\]", script)
     if entry_names:
         used |= {a or b for a, b in quoted(entry_names.group(1))}
@@ -81,6 +82,9 @@ def ids_made(script):
     """The ids of the elements a script makes itself: `id: '...'` and the
     first column of the supply form's table."""
     made = set(re.findall(r"\bid:\s*['\"]([^'\"]+)['\"]", script))
+    # Ids made from a prefix and a name the script gives at run time
+    # (`id = 'opt-' + ...`, `id: 'panel-mode-' + which`), as "PREFIX*".
+    made |= {prefix + "*" for prefix in re.findall(r"\bid(?::|\s*=)\s*'([\w-]+-)'\s*\+", script)}
     fields = re.search(r"const kSupplyFields\s*=\s*\[(.*?)\n\s*\];", script, re.DOTALL)
     if fields:
         made |= set(re.findall(r"\[\s*'([^']+)'\s*,", fields.group(1)))
@@ -100,7 +104,10 @@ def check_scripts(panel_dir, page_html, rows, tvoltira):
         own = ids_made(script) | page_ids
         clashes = sorted(own & set(tvoltira))
         expect(f"{script_name}: ids it or the page makes that are names of TVoltira's controls", clashes, [])
+        prefixes = tuple(made[:-1] for made in own if made.endswith("*"))
         for name in sorted(names_used(script) - own):
+            if prefixes and name.startswith(prefixes) and name not in tvoltira:
+                continue
             if name not in rows:
                 raise Failure(f"{script_name} uses {name!r}, which is neither an element of the page or panel "
                               f"nor a control the table in ui/VoltiraUnit1.h gives the page "

@@ -26,9 +26,18 @@ from browser import Browser, Failure, ServedSite, expect, run_test  # noqa: E402
 from xdesktop import COMPUTED  # noqa: E402
 
 WINDOW_ORDER = ["E1", "E2", "E3", "E4", "E5", "E6", "E7", "E8", "Button1", "BitBtn1"]
-# After Calculate, the panel: the netlist link, then the supply-first form.
-PANEL_ORDER = ["panel-netlist", "supply-min", "supply-max", "supply-output", "supply-load-min", "supply-load-max",
-               "supply-zener-min", "supply-zener-max", "supply-rd", "supply-series", "supply-design"]
+# After Calculate, the panel: the netlist link, the command line's copy
+# button, the whole answer's fold, then the form: the two ways to ask (one
+# stop), the sheet's options, Design.
+PANEL_ORDER = ["panel-netlist", "panel-copy", "SUMMARY", "panel-mode-window", "opt-resistor-tolerance",
+               "opt-zener-tolerance", "opt-zener-test-current", "opt-output-tolerance", "opt-output-range",
+               "opt-load-never-unplugged", "panel-ask"]
+# The form's controls for the design from the supply, in the order of the
+# page: whatever voltira-calc's option table gives, every one of them once.
+SUPPLY_CONTROLS = """
+return [...document.querySelectorAll('#panel-form input, #panel-form select, #panel-form button')]
+    .filter((e) => e.getClientRects().length > 0 && !(e.type === 'radio' && !e.checked)).map((e) => e.id);
+"""
 OUTSIDE = "(outside the page)"
 
 FOCUSED = """
@@ -120,7 +129,7 @@ def main(site_dir):
         browser.open(site.url("index.html"))
         browser.wait_ready()
         browser.wait("the panel's program", lambda d: d.execute_script(
-            "return !document.getElementById('supply-design').disabled"))
+            "return !!document.getElementById('panel-ask') && !document.getElementById('panel-ask').disabled"))
         expect("elements with a positive tabindex", browser.run(
             "return [...document.querySelectorAll('[tabindex]')].filter(e => e.tabIndex > 0).map(e => e.id)"), [])
         expect("the page's h1", browser.run(
@@ -135,11 +144,13 @@ def main(site_dir):
             "return document.getElementById('voltira-panel').dataset.outcome === 'Computed'"))
         check_contrast(browser, "after Calculate")
         # What a screen reader announces after Calculate: the panel's status
-        # line, not the whole sheet.
-        expect("the panel's live regions after Calculate and what they hold", browser.run(
+        # line, the verdict and R1 in one line, not the whole sheet.
+        live = browser.run(
             "return [...document.querySelectorAll('#voltira-panel [aria-live], #voltira-panel [role=status]')]"
-            ".filter(e => e.textContent !== '').map(e => [e.id, e.textContent])"),
-            [["panel-status", "The design for these entries:"]])
+            ".filter(e => e.textContent !== '').map(e => [e.id, e.textContent])")
+        expect("the panel's live regions after Calculate", [name for name, _ in live], ["panel-status"])
+        expect("the status line is one line, verdict first",
+               ("\n" in live[0][1], live[0][1].split(":")[0] in ("Works", "Does not work")), (False, True))
 
         # From E1 back out of the page (nothing comes before the window),
         # then in again from the page's start, through everything, and back.
@@ -153,6 +164,23 @@ def main(site_dir):
         expect("Shift+Tab from the page's last control", backward, list(reversed(forward))[1:])
         no_ring = [name for name, (style, width) in rings.items() if style == "none" or width < 1]
         expect("controls without a focus ring", no_ring, [])
+
+        # The design from the supply: Tab from the way to ask through every
+        # control of its form to the page's end, and Shift+Tab back.
+        browser.run("document.getElementById('panel-mode-supply').click()")
+        controls = browser.run(SUPPLY_CONTROLS)
+        browser.run("document.getElementById('panel-mode-supply').focus()")
+        forward, rings = walk(browser, shift=False)
+        # (Headless Chromium goes on from the page's end to its start.)
+        expect("Tab through the supply's form and on out of it",
+               ["panel-mode-supply"] + forward[:len(controls)], controls + ["E1"])
+        browser.run("document.getElementById('panel-ask').focus()")
+        backward, _ = walk(browser, shift=True)
+        expect("Shift+Tab back through the supply's form", list(reversed(backward[:len(controls) - 1])),
+               controls[:-1])
+        no_ring = [name for name, (style, width) in rings.items() if style == "none" or width < 1]
+        expect("the supply's controls without a focus ring", no_ring, [])
+        browser.run("document.getElementById('panel-mode-window').click()")
 
         browser.run("document.getElementById('BitBtn1').click()")
         browser.wait("the page says Voltira has ended",

@@ -268,3 +268,55 @@ def run_tests():
 
 def json_of(stdout):
     return json.loads(stdout)
+
+
+# Puts an argument list of voltira-calc's design from the supply into the
+# panel's form, as typing would: the supply mode chosen, every field emptied,
+# then "--name=TEXT" into the option's field, "--name" ticked, and the
+# entries after "--" into the text beside the switch that takes them
+# (--choose-diode's series); then Design.
+ASK_SUPPLY = """
+const [args] = arguments;
+document.getElementById('panel-mode-supply').click();
+for (const input of document.querySelectorAll('#panel-form [data-option], #panel-form [id$="-entries"]')) {
+    if (input.type === 'checkbox') input.checked = false;
+    else input.value = '';
+}
+let switchTaking = null;
+const end = args.indexOf('--');
+for (const arg of end < 0 ? args : args.slice(0, end)) {
+    const equals = arg.indexOf('=');
+    const input = document.getElementById('opt-' + (equals < 0 ? arg : arg.slice(0, equals)).slice(2));
+    if (!input) throw new Error('no field for ' + arg);
+    if (equals < 0) {
+        input.checked = true;
+        switchTaking = input;
+    } else {
+        input.value = arg.slice(equals + 1);
+        input.dispatchEvent(new Event('input', {bubbles: true}));
+    }
+}
+if (end >= 0) document.getElementById(switchTaking.id + '-entries').value = args.slice(end + 1).join(',');
+delete document.getElementById('voltira-panel').dataset.outcome;
+document.getElementById('panel-ask').click();
+"""
+
+
+def wait_panel_program(driver):
+    wait_for(driver, "return !!document.getElementById('panel-ask') && !document.getElementById('panel-ask').disabled;",
+             "the panel's program and its form")
+
+
+def ask_supply(driver, args):
+    """Asks the panel's form the design from the supply `args` and returns
+    its outcome once it answers."""
+    driver.execute_script(ASK_SUPPLY, list(args))
+    return wait_for(driver, "return document.getElementById('voltira-panel').dataset.outcome;",
+                    "the panel's answer to Design")
+
+
+def panel_command(driver):
+    """The panel's "Copy as command line" text, as the words a POSIX shell
+    reads from it."""
+    import shlex
+    return shlex.split(text_of(driver, "panel-command"))

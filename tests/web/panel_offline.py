@@ -45,12 +45,12 @@ class PanelOfflineTest(unittest.TestCase):
 
         self.assertEqual(pb.panel_outcome(self.driver), "Computed")
         stdout, _ = pb.run_calc(["--sheet", "--"] + entries)
-        self.assertEqual(pb.text_of(self.driver, "panel-sheet"), pb.sheet_of(stdout))
+        self.assertEqual(pb.text_of(self.driver, "panel-sheet"), stdout)
         # And again with other entries, after the offline load.
         other = ["9", "20", "5", "10", "10", "40", "5", "10"]
         self.assertEqual(pb.calculate(self.driver, other), "Computed")
         stdout, _ = pb.run_calc(["--sheet", "--"] + other)
-        self.assertEqual(pb.text_of(self.driver, "panel-sheet"), pb.sheet_of(stdout))
+        self.assertEqual(pb.text_of(self.driver, "panel-sheet"), stdout)
 
     def test_cache_holds_every_file_of_the_site(self):
         pb.open_page(self.driver, self.server)

@@ -35,6 +35,8 @@ SCREENSHOTS = [
     ("web-zoom-200.png", 683, 384, 2, False),
 ]
 
+# The sheet's text and the answer's data tables scroll sideways within their
+# boxes (a data table keeps its columns: WCAG's reflow exempts it).
 LAYOUT = """
 const page = document.documentElement;
 const frame = document.getElementById('voltira-frame');
@@ -42,12 +44,15 @@ return {sideways: page.scrollWidth - page.clientWidth,
         window: Math.round(document.getElementById('voltira-window').getBoundingClientRect().width),
         frameScrolls: frame.scrollWidth > frame.clientWidth,
         wide: [...document.querySelectorAll('body *')].filter(e => e.getBoundingClientRect().right > page.clientWidth + 0.5
-                 && !e.closest('#voltira-frame') && !e.closest('pre') && e.getClientRects().length > 0)
+                 && !e.closest('#voltira-frame') && !e.closest('pre') && !e.closest('#panel-tables')
+                 && e.getClientRects().length > 0)
                  .map(e => e.id || e.tagName)};
 """
 
+# The entries and every field of the panel that takes numbers (not a part
+# number, a list of series, a switch or a choice).
 KEYBOARDS = """
-return [...document.querySelectorAll('#voltira-window input, #voltira-panel input')]
+return [...document.querySelectorAll('#voltira-window input, #voltira-panel input[type=text]:not([data-kind=text])')]
     .filter(e => e.inputMode !== 'decimal').map(e => e.id);
 """
 
@@ -73,7 +78,7 @@ def main(site_dir, out_dir):
         browser.open(site.url("index.html"))
         browser.wait_ready()
         browser.wait("the panel's program", lambda d: d.execute_script(
-            "return !document.getElementById('supply-design').disabled"))
+            "return !!document.getElementById('panel-ask') && !document.getElementById('panel-ask').disabled"))
         check_layout(browser, "at the start")
         expect("entries without inputmode decimal", browser.run(KEYBOARDS), [])
 
@@ -82,9 +87,11 @@ def main(site_dir, out_dir):
             document.getElementById('Button1').click();""", COMPUTED.entries)
         browser.wait("the design after Calculate", lambda d: d.execute_script(
             "return document.getElementById('voltira-panel').dataset.outcome === 'Computed'"))
-        browser.run("document.getElementById('supply-design').click()")
+        browser.run("document.getElementById('panel-mode-supply').click();"
+                "delete document.getElementById('voltira-panel').dataset.outcome;"
+                "document.getElementById('panel-ask').click()")
         browser.wait("the design from the supply", lambda d: d.execute_script(
-            "return document.getElementById('panel-supply-result').textContent !== ''"))
+            "return !!document.getElementById('voltira-panel').dataset.outcome"))
         check_layout(browser, "after Calculate and Design")
 
         # The error box within the narrowest screen, its OK in reach.

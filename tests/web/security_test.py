@@ -100,7 +100,7 @@ def use_the_page(browser):
     """Everything the page does, each step followed by a look for violations."""
     steps = []
     browser.wait("the panel's program", lambda d: d.execute_script(
-        "return !document.getElementById('supply-design').disabled"))
+        "return !!document.getElementById('panel-ask') && !document.getElementById('panel-ask').disabled"))
     steps.append(("the window and the panel started", violations(browser)))
     expect("Calculate with the window's example", calculate(browser, COMPUTED.entries), "Computed")
     expect("the panel's plot drawn", browser.run("return !!document.querySelector('#panel-plot svg')"), True)
@@ -109,10 +109,11 @@ def use_the_page(browser):
     steps.append(("Calculate: the sheet, the plot and the netlist", violations(browser)))
     expect("Calculate with an entry that is no number", calculate(browser, CONVERSION_ERROR_ENTRIES), "error")
     steps.append(("the error box shown and closed", violations(browser)))
-    browser.run("document.getElementById('panel-supply-result').textContent = '';"
-                "document.getElementById('supply-design').click()")
+    browser.run("document.getElementById('panel-mode-supply').click();"
+                "delete document.getElementById('voltira-panel').dataset.outcome;"
+                "document.getElementById('panel-ask').click()")
     browser.wait("the supply-first answer", lambda d: d.execute_script(
-        "return document.getElementById('panel-supply-result').textContent !== ''"))
+        "return !!document.getElementById('voltira-panel').dataset.outcome"))
     steps.append(("the supply-first design", violations(browser)))
     for what, found in steps:
         expect(f"violations reported after {what}", found, [])

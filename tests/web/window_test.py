@@ -274,7 +274,9 @@ def check_tab_order(browser, window, keyboard):
     keyboard.press_keys("Tab")
     expect(f"{TABS_FROM_E1_TO_CLOSE} Tabs from E1", window.focused(), "BitBtn1")
     keyboard.press_keys("Tab")
-    expect("Tab from Close goes on out of the window, to the panel", window.focused(), "supply-min")
+    expect("Tab from Close goes on out of the window, to the panel's first control", window.focused(), browser.run(
+        "return [...document.querySelectorAll('#voltira-panel a[href], #voltira-panel button, #voltira-panel input')]"
+        ".find((e) => e.getClientRects().length > 0 && !e.disabled && e.tabIndex >= 0).id"))
     shift_tab(browser, TABS_FROM_E1_TO_CLOSE + 1)
     expect("Shift+Tabs from the panel back to", window.focused(), "E1")
     expect("E1 entered by Shift+Tab: its text selected", window.selection("E1"), [0, 1])

@@ -1,167 +1,189 @@
-// The design panel's calls into the program, through embind: the design sheet,
-// the plot and the netlist of the window's eight entries, and the
-// supply-first design of the panel's own form. Each answers with the same
-// texts and bytes as voltira-calc does for the same values:
-//   panelDesignJson("9\n20\n5\n10\n10\n40\n5\n10")  (the entries a line each)
-//     -> sheet: voltira-calc --sheet 9 20 5 10 10 40 5 10 from "Design sheet" on,
-//        svg:   the file of --plot,   netlist: the file of --spice
-//   panelSupplyFirstJson(21.6, 26.4, 12, ...)
-//     -> text: voltira-calc --supply 21.6:26.4 --output 12 ... (standard output)
+// The design panel's calls into the program, through embind. The panel asks
+// voltira-calc itself: panelRunJson runs the command line's own code
+// (runCommandLine, cli/CommandLineRun.h) on an argument list and hands back
+// what it wrote, byte for byte what voltira-calc writes for the same list;
+// panelOptionsJson gives voltira-calc's option table, from which the panel
+// builds its form.
+//   panelRunJson("--decimal-mark\0.\0--sheet\0--\09\020\05\010\010\040\05\010\0")
+//     -> {"status":0,"stdout":"Factor to stabilizations, ...","stderr":"","files":{}}
+//   panelRunJson("--supply\021.6:26.4\0...--plot\0voltira.svg\0")
+//     -> {"status":0,"stdout":"Supply-first design\n...","stderr":"","files":{"voltira.svg":"<svg ..."}}
+//   panelOptionsJson()
+//     -> [{"name":"--decimal-mark","metavar":"C","help":"the decimal separator ...","section":"output",...},...]
 //
 // The page calls these only when the window's code is not waiting in an error
 // box: from its "voltira-click" and "voltira-ready" listeners and the panel's
 // own form.
 
-#include "analysis/SupplyFirst.h"
-#include "calc/Design.h"
-#include "calc/FloatMode.h"
-#include "platform/DecimalMark.h"
-#include "report/Answer.h"
-#include "report/Netlist.h"
-#include "report/Plot.h"
-#include "report/SheetText.h"
+#include "cli/CommandLineRun.h"
+#include "cli/Options.h"
 
 #include <emscripten/bind.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <array>
-#include <optional>
+#include <cstdio>
+#include <dirent.h>
 #include <string>
-#include <variant>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 
-// What the panel shows for the window's entries. `error` is the error box's
-// text when an entry is not a number or a value leaves the floating-point
-// range; then nothing else is set. `svg` and `netlist` are empty unless the
-// design is computed.
-struct PanelDesign {
-    std::string outcome;  // "Computed", "InvalidInput", "DiodeUnsuitable" or "error"
-    std::string error;
-    std::string sheet;
-    std::string svg;
-    std::string netlist;
-};
+// Where one run's standard output and error go (the in-memory file system of
+// the page), and the folder it runs in, which holds nothing but the files
+// --plot and --spice write.
+constexpr const char* kStdoutPath = "/tmp/voltira-stdout";
+constexpr const char* kStderrPath = "/tmp/voltira-stderr";
+constexpr const char* kRunFolder = "/voltira-run";
 
-// The supply-first form's values, in the units of its captions: V, mA, ohm.
-// `series` is "E12", "E24" or "E96".
-struct SupplyForm {
-    double supplyMin = 0;
-    double supplyMax = 0;
-    double output = 0;
-    double loadMin = 0;
-    double loadMax = 0;
-    double zenerCurrentMin = 0;
-    double zenerCurrentMax = 0;
-    double rd = 0;
-    std::string series;
-};
-
-// The supply-first answer: `problem` says what is wrong with the form's
-// values (then `text` is empty), in voltira-calc's words for the same values.
-struct SupplyAnswer {
-    std::string problem;
+std::string fileText(const std::string& path) {
     std::string text;
-};
-
-PanelDesign panelDesign(const std::vector<std::string>& texts) {
-    PanelDesign panel;
-    if (texts.size() != 8) {
-        panel.outcome = "error";
-        panel.error = "the panel needs the eight entries E1 .. E8";
-        return panel;
+    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+        char block[4096];
+        std::size_t got;
+        while ((got = std::fread(block, 1, sizeof block, file)) > 0) text.append(block, got);
+        std::fclose(file);
     }
-    EntryTexts entryTexts;
-    std::copy(texts.begin(), texts.end(), entryTexts.begin());
-
-    resetFloatUnit();
-    const char mark = loadDecimalMark();
-    AnswerOptions options;
-    options.sheet = true;
-    options.decimalMark = mark;
-    const DesignAnswer answer = designAnswer(entryTexts, options);
-    if (answer.error) {
-        panel.outcome = "error";
-        panel.error = *answer.error;
-        return panel;
-    }
-    panel.outcome = outcomeName(answer.outcome);
-    if (!answer.sheet) return panel;
-    // voltira-calc --sheet prints the sheet after the four results and a blank line.
-    panel.sheet = formatSheetText(*answer.sheet, mark);
-    if (const auto* computed = std::get_if<ComputedSheet>(&*answer.sheet)) {
-        panel.svg = plotSvg(computed->circuit, computed->analysis, mark);
-        // The title voltira-calc gives the netlist: its name and the entries.
-        std::string title = "voltira-calc";
-        for (const std::string& text : texts) title += " " + text;
-        panel.netlist = spiceNetlist(computed->circuit, title);
-    }
-    return panel;
+    return text;
 }
 
-SupplyAnswer panelSupplyFirst(const SupplyForm& form) {
-    SupplyAnswer answer;
-    const std::optional<ResistorSeries> series = seriesFromName(form.series);
-    if (!series) {
-        answer.problem = "the resistor series is E12, E24 or E96";
-        return answer;
+// The names of the files in the run folder.
+std::vector<std::string> runFolderFiles() {
+    std::vector<std::string> names;
+    if (DIR* folder = opendir(kRunFolder)) {
+        while (const dirent* entry = readdir(folder)) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..") names.push_back(name);
+        }
+        closedir(folder);
     }
-    // The ends of each range in either order, as --supply MIN:MAX and --load MIN:MAX take them.
-    SupplyRanges ranges;
-    ranges.supply = SupplyVoltage::between(form.supplyMin, form.supplyMax);
-    ranges.output = form.output;
-    ranges.loadEnd = form.loadMin;
-    ranges.loadOtherEnd = form.loadMax;
-    ranges.zenerCurrentMin = form.zenerCurrentMin;
-    ranges.zenerCurrentMax = form.zenerCurrentMax;
-    ranges.rd = form.rd;
-    ranges.series = *series;
-    const SupplyFirstRequest request = fromRanges(ranges);
-    answer.problem = supplyRequestProblem(request);
-    if (!answer.problem.empty()) return answer;
-
-    resetFloatUnit();
-    answer.text = formatSupplyText(designFromSupply(request), loadDecimalMark());
-    return answer;
+    return names;
 }
 
-// The answers as JSON text, their fields named as the structs', for the page
-// to parse: strings and numbers are the only values that cross.
-//   panelDesignJson("9\n20\n5\n10\n10\n40\n5\n10") -> {"outcome":"Computed","error":"","sheet":"Design sheet\n...",...}
-std::string panelDesignJson(const std::string& entryLines) {
-    std::vector<std::string> texts;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = entryLines.find('\n', start);
-        texts.push_back(entryLines.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        if (end == std::string::npos) break;
+// The panel designs one regulator at a time: --batch would read standard
+// input, which a page does not have.
+bool asksForBatch(const std::vector<std::string>& arguments) {
+    for (const std::string& argument : arguments) {
+        if (argument == "--") return false;
+        if (argument == "--batch") return true;
+    }
+    return false;
+}
+
+// Runs voltira-calc's code on the arguments (without the program's name),
+// each ended by a NUL (the one text a shell cannot hand over), with
+// standard output and error sent to files of their own, and answers as JSON:
+// the exit status, both texts, and every file the run wrote (by the name it
+// was given). The run folder is emptied before and after, so that nothing of
+// one question reaches the next.
+std::string panelRunJson(const std::string& argumentList) {
+    std::vector<std::string> arguments;
+    for (std::size_t start = 0; start < argumentList.size();) {
+        const std::size_t end = std::min(argumentList.find('\0', start), argumentList.size());
+        arguments.push_back(argumentList.substr(start, end - start));
         start = end + 1;
     }
-    const PanelDesign panel = panelDesign(texts);
-    nlohmann::json object;
-    object["outcome"] = panel.outcome;
-    object["error"] = panel.error;
-    object["sheet"] = panel.sheet;
-    object["svg"] = panel.svg;
-    object["netlist"] = panel.netlist;
-    return object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    nlohmann::ordered_json answer;
+    if (asksForBatch(arguments)) {
+        answer["status"] = 2;
+        answer["stdout"] = "";
+        answer["stderr"] = "the design panel answers one design; --batch is voltira-calc's alone\n";
+        answer["files"] = nlohmann::ordered_json::object();
+        return answer.dump();
+    }
+    mkdir(kRunFolder, 0700);
+    for (const std::string& name : runFolderFiles()) std::remove((std::string(kRunFolder) + "/" + name).c_str());
+    chdir(kRunFolder);
+
+    std::vector<std::string> texts = {"voltira-calc"};
+    texts.insert(texts.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& text : texts) argv.push_back(text.data());
+    argv.push_back(nullptr);
+
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::freopen(kStdoutPath, "wb", stdout);
+    std::freopen(kStderrPath, "wb", stderr);
+    const int status = runCommandLine(static_cast<int>(texts.size()), argv.data());
+    std::fflush(stdout);
+    std::fflush(stderr);
+
+    answer["status"] = status;
+    answer["stdout"] = fileText(kStdoutPath);
+    answer["stderr"] = fileText(kStderrPath);
+    nlohmann::ordered_json files = nlohmann::ordered_json::object();
+    for (const std::string& name : runFolderFiles()) {
+        const std::string path = std::string(kRunFolder) + "/" + name;
+        files[name] = fileText(path);
+        std::remove(path.c_str());
+    }
+    answer["files"] = files;
+    chdir("/");
+    return answer.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
-std::string panelSupplyFirstJson(double supplyMin, double supplyMax, double output, double loadMin, double loadMax,
-                                 double zenerCurrentMin, double zenerCurrentMax, double rd, const std::string& series) {
-    const SupplyAnswer answer = panelSupplyFirst(
-        SupplyForm{supplyMin, supplyMax, output, loadMin, loadMax, zenerCurrentMin, zenerCurrentMax, rd, series});
-    nlohmann::json object;
-    object["problem"] = answer.problem;
-    object["text"] = answer.text;
-    return object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+const char* sectionName(HelpSection section) {
+    switch (section) {
+    case HelpSection::Output: return "output";
+    case HelpSection::Sheet: return "sheet";
+    case HelpSection::SupplyFirst: return "supply-first";
+    case HelpSection::Program: return "program";
+    }
+    return "";
+}
+
+const char* kindName(ValueKind kind) {
+    switch (kind) {
+    case ValueKind::None: return "switch";
+    case ValueKind::Number: return "number";
+    case ValueKind::Range: return "range";
+    case ValueKind::RangeOrNumber: return "range-or-number";
+    case ValueKind::FileName: return "file";
+    case ValueKind::DecimalMark: return "decimal-mark";
+    case ValueKind::JobCount: return "jobs";
+    case ValueKind::Series: return "series";
+    case ValueKind::Pick: return "pick";
+    case ValueKind::Text: return "text";
+    case ValueKind::Coefficient: return "coefficient";
+    }
+    return "";
+}
+
+// voltira-calc's options in the order of its help text: name, the value's
+// name as the help writes it (empty for a switch), its kind, the help text
+// (lines joined by blanks), its paragraph, and the ways of asking it applies
+// to: "window" (the eight entries), "supply" (--supply), "window-batch",
+// "supply-batch", and "sheet-only" when with the eight entries it changes
+// only the design sheet.
+std::string panelOptionsJson() {
+    nlohmann::ordered_json options = nlohmann::ordered_json::array();
+    for (const OptionSpec& option : optionTable()) {
+        std::string help = option.help;
+        for (char& c : help) {
+            if (c == '\n') c = ' ';
+        }
+        nlohmann::ordered_json modes = nlohmann::ordered_json::array();
+        if (option.modes & kWindowMode) modes.push_back("window");
+        if (option.modes & kSupplyMode) modes.push_back("supply");
+        if (option.modes & kWindowBatch) modes.push_back("window-batch");
+        if (option.modes & kSupplyBatch) modes.push_back("supply-batch");
+        if (option.modes & kSheetInWindowMode) modes.push_back("sheet-only");
+        options.push_back({{"name", option.name},
+                           {"metavar", option.valueName ? option.valueName : ""},
+                           {"kind", kindName(option.kind)},
+                           {"help", help},
+                           {"section", sectionName(option.section)},
+                           {"modes", modes}});
+    }
+    return options.dump();
 }
 
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(voltira_panel) {
-    emscripten::function("panelDesignJson", &panelDesignJson);
-    emscripten::function("panelSupplyFirstJson", &panelSupplyFirstJson);
+    emscripten::function("panelRunJson", &panelRunJson);
+    emscripten::function("panelOptionsJson", &panelOptionsJson);
 }

@@ -18,36 +18,34 @@
 // The page's address holds the question last asked, so that an answer can
 // be bookmarked and sent: the window's entries,
 //   index.html#E1=9&E2=20&E3=5&E4=10&E5=10&E6=40&E7=5&E8=10
-// or the supply-first form's fields, named as voltira-calc's options,
+// with the sheet's options beside them, and the panel's form's fields, each
+// named as voltira-calc's option without "--" (a switch with an empty text),
 //   index.html#supply=21.6:26.4&output=12&load=0:30&zener-current=5:60&rd=10&series=E24
+// The question is the design from the supply when it names the supply.
 // Each member is NAME=TEXT, TEXT percent-encoded as encodeURIComponent writes
-// it ("5,6" -> "5%2C6"), a range as MIN:MAX; members are separated by "&".
+// it ("5,6" -> "5%2C6"), but for ':', which stays; members are separated by "&".
 // The entries an address names are filled in as the window takes input, and
 // calculated, before anything can be typed (the panel, arriving later, shows
 // the design for the entries as they were calculated and leaves them alone);
-// the form's fields are filled in as the panel is built and designed from
-// once its program has arrived. Other members, and members that are not
-// NAME=TEXT, are ignored, and the panel says which.
+// the form's fields are filled in as the panel's program arrives and builds
+// the form, and designed from. Members that are not NAME=TEXT, and names
+// that are no field of the form, are ignored, and the panel says which.
 (function () {
     'use strict';
 
     const kEntryNames = ['E1', 'E2', 'E3', 'E4', 'E5', 'E6', 'E7', 'E8'];
-    // The supply-first form's members: how many texts each holds (a range
-    // two, MIN:MAX), or the texts it may have.
-    const kSupplyMembers = {
-        'supply': 2, 'output': 1, 'load': 2, 'zener-current': 2, 'rd': 1, 'series': ['E12', 'E24', 'E96'],
-    };
-
-    // The question an address asks: the entries by name, the form's members
-    // by name (each a list of its texts), each null when the address names
-    // none, and the members ignored, as written. A later member of the same
-    // name wins.
-    //   "#E1=9&E2=5%2C6" -> {entries: {E1: "9", E2: "5,6"}, supply: null, ignored: []}
-    //   "#supply=20:25&rd=8" -> {entries: null, supply: {supply: ["20", "25"], rd: ["8"]}, ignored: []}
-    //   "#E9=1&E3=%ZZ&load=5&x" -> {entries: null, supply: null, ignored: ["E9=1", "E3=%ZZ", "load=5", "x"]}
-    //   "" -> {entries: null, supply: null, ignored: []}
+    // The question an address asks: the entries by name and the other
+    // members by name (the panel's form takes those that are its options),
+    // each null when the address names none, and the members ignored, as
+    // written: those that are not NAME=TEXT, whose text is no percent-encoded
+    // text, or whose name is neither an entry nor an option's. A later member
+    // of the same name wins.
+    //   "#E1=9&E2=5%2C6" -> {entries: {E1: "9", E2: "5,6"}, options: null, ignored: []}
+    //   "#supply=20:25&rd=8" -> {entries: null, options: {supply: "20:25", rd: "8"}, ignored: []}
+    //   "#E9=1&E3=%ZZ&x" -> {entries: null, options: null, ignored: ["E9=1", "E3=%ZZ", "x"]}
+    //   "" -> {entries: null, options: null, ignored: []}
     function readAddress(hash) {
-        const question = {entries: null, supply: null, ignored: []};
+        const question = {entries: null, options: null, ignored: []};
         const body = hash.replace(/^#/, '');
         for (const member of body === '' ? [] : body.split('&')) {
             const equals = member.indexOf('=');
@@ -58,14 +56,10 @@
             } catch (malformed) {
                 // A broken percent-escape: not a text of the question.
             }
-            const shape = kSupplyMembers[name];
             if (text !== null && kEntryNames.includes(name)) {
                 question.entries = Object.assign(question.entries || {}, {[name]: text});
-            } else if (text !== null && shape !== undefined) {
-                const texts = typeof shape === 'number' ? text.split(':') : [text];
-                const fits = typeof shape === 'number' ? texts.length === shape : shape.includes(text);
-                if (fits) question.supply = Object.assign(question.supply || {}, {[name]: texts});
-                else question.ignored.push(member);
+            } else if (text !== null && /^[a-z][a-z0-9-]*$/.test(name)) {
+                question.options = Object.assign(question.options || {}, {[name]: text});
             } else {
                 question.ignored.push(member);
             }
