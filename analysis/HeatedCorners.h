@@ -54,6 +54,13 @@
 // the heated corner on its limit there and against a scan over R1 judged by
 // selfHeatedPoint at every corner.
 //
+// With two slopes (a datasheet diode, ZenerModel.h) selfHeatedPoint settles
+// the loop on the segment its current lies on, the corners take both slopes
+// at each end of Rd's range together (atRdEnd), and the window's closed
+// forms take the line of the segment the limit lies on: heatedKnee on
+// segmentAt(diode, I), the output limits on the lower segment's line where
+// it reaches the limit at or below Izref, else the upper one's.
+//
 // Where the temperature comes from: TC from the datasheet (--tc or the
 // catalogue's row), none when it gives none (Uz does not move); RthJA from
 // thermalResistance (RthJA, or 1000 / derating), none when neither is
@@ -124,8 +131,9 @@ struct HeatedBoxedPoint {
 HeatedBoxedPoint solveHeatedBoxed(double inputVoltage, double resistance, double loadCurrent, const ZenerDiode& diode,
                                   const Tolerances& tolerances, const DiodeTemperature& temperature);
 
-// The diode's Uz0-to-knee at a diode current `current` (mA) with the heating
-// that current gives, over the four (TA, TC) corners: the highest knee when
+// The knee of a one-slope line (segmentAt's) at a diode current `current`
+// (mA) with the heating that current gives, over the four (TA, TC)
+// corners: the highest knee when
 // `highest`, else the lowest. At that current the dissipation is known from
 // the diode's line, PD = (x - Rd Izref / 1000 + Rd I / 1000) I / 1000 with
 // x = Uz(TJ), so the loop is linear in x:
