@@ -45,7 +45,7 @@ int writeFiles(const CommandLine& line, const RegulatorCircuit& circuit, const C
         }
     }
     if (line.spicePath) {
-        const std::string problem = writeFileText(*line.spicePath, spiceNetlist(circuit, title), "netlist");
+        const std::string problem = writeFileText(*line.spicePath, spiceNetlist(circuit, title, spiceTemperatureOf(circuit)), "netlist");
         if (!problem.empty()) {
             writeText(stderr, "voltira-calc: " + problem + "\n");
             return kExitInputOutput;

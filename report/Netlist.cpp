@@ -110,6 +110,13 @@ SpiceJunction spiceJunction(const ZenerDiode& d) {
     return j;
 }
 
+std::optional<SpiceTemperature> spiceTemperatureOf(const RegulatorCircuit& circuit) {
+    if (!circuit.temperature) return std::nullopt;
+    const DiodeTemperature& t = *circuit.temperature;
+    const CoefficientRange tc = coefficientOf(t);
+    return SpiceTemperature{t.ambientLow, t.ambientHigh, tc.low, tc.high, t.testTemperature, thermalResistanceOf(t)};
+}
+
 std::string spiceNetlist(const RegulatorCircuit& c, const std::string& title,
                          const std::optional<SpiceTemperature>& temperature) {
     // The diode's line above Izref; the junction takes that one slope, the

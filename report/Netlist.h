@@ -124,6 +124,14 @@ struct SpiceTemperature {
 std::string spiceNetlist(const RegulatorCircuit& circuit, const std::string& title,
                          const std::optional<SpiceTemperature>& temperature = std::nullopt);
 
+// The temperature the netlist carries for `circuit`: its diode's ambient
+// range, TC (0 .. 0 when none is given, Uz not moving), Ttest and RthJA (0
+// when none is given: no self-heating); none when the circuit has no
+// temperature.
+//   the 24 V rail with --tc 0.08% --rth-ja 100 --ambient 0:50
+//     -> {0 .. 50 C, TC 0 .. 9.6 mV/K, Ttest 25 C, 100 K/W}
+std::optional<SpiceTemperature> spiceTemperatureOf(const RegulatorCircuit& circuit);
+
 // The thermal voltage k T / q at 27 C (300.15 K) that the netlist's junction
 // diode is sized with: 0.025865 V.
 double spiceThermalVoltage();

@@ -9,6 +9,9 @@
 //     temperature prints.
 
 #include "analysis/Catalogue.h"
+#include "analysis/Datasheet.h"
+#include "analysis/DiodeChoice.h"
+#include "analysis/SupplyFirst.h"
 #include "analysis/Thermal.h"
 #include "report/Netlist.h"
 
@@ -83,6 +86,26 @@ std::vector<TemperatureCase> cases() {
                     circuit(18, 20, 22, 270, {0.05, 0.05}, {12, 30, 20}, 0, 22), partTemperature("1N5242B")});
     rows.push_back({"BZX84C12, SOT-23, 500 K/W", circuit(16, 18, 20, 560, {0.02, 0.05}, {12, 25, 5}, 0, 2),
                     partTemperature("BZX84C12")});
+    // The design voltira-calc makes of a catalogue part at an ambient range
+    // (--diode 1N4733A --ambient -20:70), its two slopes included, with the
+    // temperature the netlist takes from the design's circuit.
+    {
+        const ZenerPart* part = findPart("1N4733A");
+        if (!part) {
+            ADD_FAILURE() << "1N4733A is not in the catalogue";
+            return rows;
+        }
+        SupplyRanges ranges{};
+        ranges.supply = SupplyVoltage::about(12, 5, 5);
+        ranges.loadEnd = 0;
+        ranges.loadOtherEnd = 15;
+        ranges.givenResistance = 220;
+        applyDiodeFigures(diodeFigures(fromPart(*part), -20, 70, true), ranges);
+        const SupplyFirstDesign design = designFromSupply(fromRanges(ranges));
+        const std::optional<SpiceTemperature> t = spiceTemperatureOf(design.circuit);
+        EXPECT_TRUE(t) << "the 1N4733A design carries no temperature";
+        if (t) rows.push_back({"1N4733A as --diode designs it, -20 .. 70 C", design.circuit, *t});
+    }
     return rows;
 }
 
@@ -182,10 +205,16 @@ TEST_P(SpiceNetlistTemperature, DiodesFollowTheAmbient) {
                         kAgreement * std::max(node.zenerCurrent, 1.0))
                 << where;
             if (node.zenerCurrent < 0.05 * c.diode.referenceCurrent) continue;  // the exponential's foot
+            const double junctionOut = printed(run, kAmbients[k], std::string("vout_") + b.junction);
+            if (lowerSlope(c.diode) > c.diode.dynamicResistance && node.zenerCurrent < c.diode.referenceCurrent) {
+                // Two slopes: the junction, fitted above Izref, keeps at or
+                // above the lower line below it.
+                EXPECT_GE(junctionOut, vout - 1e-6) << where << " against x" << b.junction;
+                continue;
+            }
             const double x = node.zenerCurrent / c.diode.referenceCurrent;
             const double deviation = j.nbv * (spiceThermalVoltage() * (x - 1) - vt * std::log(x));
-            EXPECT_NEAR(printed(run, kAmbients[k], std::string("vout_") + b.junction), vout,
-                        1.5 * std::fabs(deviation) + 2e-4)
+            EXPECT_NEAR(junctionOut, vout, 1.5 * std::fabs(deviation) + 2e-4)
                 << where << " against x" << b.junction;
         }
     }
