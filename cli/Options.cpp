@@ -22,8 +22,9 @@ constexpr std::size_t kHelpColumn = 20;
 
 // What a value of each kind is called when it is missing or wrong:
 // "--load needs a value", "--load takes MIN:MAX, not '1:x'". A Number or a
-// range that begins with '-' is a forgotten value ("--load --rd 10"), not a
-// negative one.
+// range that begins with '-' and no digit is a forgotten value ("--load --rd
+// 10"); one that begins with '-' and a digit is a negative number ("--ambient
+// -20:70"), read as any other and held to the option's own rule.
 struct KindWords {
     const char* needs;
     const char* takes;
@@ -398,6 +399,16 @@ bool isNumeric(ValueKind kind) {
            kind == ValueKind::Coefficient;
 }
 
+// A value text that begins with '-' without a digit (or a decimal mark and
+// a digit) after it: another option, not a negative number.
+//   "--rd" -> true;   "-" -> true;   "-20:70" -> false;   "-.5" -> false;   "10" -> false
+bool looksLikeAnOption(std::string_view text) {
+    if (text.empty() || text[0] != '-') return false;
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    if (text.size() > 1 && digit(text[1])) return false;
+    return !(text.size() > 2 && (text[1] == '.' || text[1] == ',') && digit(text[2]));
+}
+
 // Takes the value text of `option` and checks what can be checked before the
 // decimal mark is known: an empty text, or what is wrong with it. The file
 // name of "--plot FILE" or "--spice FILE" is refused when it begins with
@@ -426,8 +437,7 @@ std::string readValue(const OptionSpec& option, int argc, char** argv, int& inde
         return {};
     }
     if (option.kind == ValueKind::Text && text.empty()) return name + " needs " + words.needs + ", not ''";
-    if (words.refusesDash && !text.empty() && text[0] == '-')
-        return name + " needs " + words.needs + ", not '" + text + "'";
+    if (words.refusesDash && looksLikeAnOption(text)) return name + " needs " + words.needs + ", not '" + text + "'";
     bool valid = false;
     switch (option.kind) {
     case ValueKind::DecimalMark: valid = text == "." || text == ","; break;

@@ -208,7 +208,13 @@ const UsageCase kUsageCases[] = {
     {"SupplyOutputRangeWithoutUn", with(kBattery, {"--output-range", "5.2:5.5"}), "",
      "the output's minimum 5.2 V must be below the output voltage 5.1 V"},
     {"SupplyOutputToleranceNegative", with(kBattery, {"--output-tolerance=-1"}), "",
-     "--output-tolerance needs a number, not '-1'"},
+     "--output-tolerance takes a percentage above 0 and below 100, not '-1'"},
+    // A value that begins with '-' and a digit is a negative number held to
+    // the option's rule; one without a digit is a forgotten value.
+    {"NegativeRd", with(kBattery, {"--rd", "-7"}), "", "Rd must be at least 0 ohm"},
+    {"ForgottenLoadValue",
+     {"--supply", "7:9", "--output", "5.1", "--load", "--zener-current", "1", "--zener-power", "0.5", "--rd", "7"}, "",
+     "--load needs a value, not '--zener-current'"},
     {"DeviationLowerAHundred",
      {"--supply", "24", "--supply-deviation", "100:5", "--output", "12", "--load", "0:30", "--zener-current", "5:60",
       "--rd", "10"}, "",
