@@ -1,10 +1,11 @@
-// The design panel's calls into the program, through embind. The panel asks
+// The design panel's calls into the program, two plain C functions that
+// take and give UTF-8 texts in the program's memory. The panel asks
 // voltira-calc itself: panelRunJson runs the command line's own code
 // (runCommandLine, cli/CommandLineRun.h) on an argument list and hands back
 // what it wrote, byte for byte what voltira-calc writes for the same list;
 // panelOptionsJson gives voltira-calc's option table, from which the panel
 // builds its form.
-//   panelRunJson("--decimal-mark\0.\0--sheet\0--\09\020\05\010\010\040\05\010\0")
+//   panelRunJson("--decimal-mark\0.\0--sheet\0--\09\020\05\010\010\040\05\010\0")  (as panelRun's bytes)
 //     -> {"status":0,"stdout":"Factor to stabilizations, ...","stderr":"","files":{}}
 //   panelRunJson("--supply\021.6:26.4\0...--plot\0voltira.svg\0")
 //     -> {"status":0,"stdout":"Supply-first design\n...","stderr":"","files":{"voltira.svg":"<svg ..."}}
@@ -18,7 +19,7 @@
 #include "cli/CommandLineRun.h"
 #include "cli/Options.h"
 
-#include <emscripten/bind.h>
+#include <emscripten/emscripten.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -183,7 +184,24 @@ std::string panelOptionsJson() {
 
 }  // namespace
 
-EMSCRIPTEN_BINDINGS(voltira_panel) {
-    emscripten::function("panelRunJson", &panelRunJson);
-    emscripten::function("panelOptionsJson", &panelOptionsJson);
+// What the page calls, by the names _panelRun and _panelOptions. The texts
+// they give are NUL-terminated UTF-8 and live until the next call of either;
+// panelRun reads `length` bytes at `argumentList` (the arguments each ended
+// by a NUL, so the bytes hold NULs and their length is given).
+namespace {
+std::string lastAnswer;
 }
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE const char* panelRun(const char* argumentList, int length) {
+    lastAnswer = panelRunJson(std::string(argumentList, length > 0 ? static_cast<std::size_t>(length) : 0));
+    return lastAnswer.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* panelOptions() {
+    lastAnswer = panelOptionsJson();
+    return lastAnswer.c_str();
+}
+
+}  // extern "C"

@@ -97,7 +97,12 @@
     // files by the names --plot and --spice gave them.
     //   run(['--decimal-mark', '.', '9', '20', ...]) -> {status: 0, stdout: "Factor to ...", ...}
     function run(args) {
-        return JSON.parse(program.panelRunJson(args.map((text) => text + '\0').join('')));
+        const bytes = new TextEncoder().encode(args.map((text) => text + '\0').join(''));
+        const at = program._malloc(bytes.length + 1);
+        program.HEAPU8.set(bytes, at);
+        const answer = program.UTF8ToString(program._panelRun(at, bytes.length));
+        program._free(at);
+        return JSON.parse(answer);
     }
 
     function element(tag, attributes, text) {
@@ -595,7 +600,7 @@
         const address = window.voltiraReadAddress(location.hash);
         programReady = loadPanelProgram().then((loaded) => {
             program = loaded;
-            options = JSON.parse(program.panelOptionsJson());
+            options = JSON.parse(program.UTF8ToString(program._panelOptions()));
             buildForm();
             fillCatalogue();
             const filled = fillForm(address.options);
