@@ -388,11 +388,16 @@ void verdictLines(Lines& out, const RegulatorCircuit& c, const CircuitAnalysis& 
         if (c.outputLimits) works += ", the output within " + out.range(c.outputLimits->min, c.outputLimits->max, "V");
         out.add(2, works + ", and every part within a rating.");
     } else {
+        // The ambient every failure is at, when they share one; where they
+        // differ, each failure says its own.
         std::optional<double> ambient;
+        bool oneAmbient = c.temperature && c.temperature->ambientGiven;
         for (const VerdictItem& item : v.failures) {
-            if (!ambient && item.ambient && c.temperature && c.temperature->ambientGiven) ambient = item.ambient;
+            if (!item.ambient || (ambient && *ambient != *item.ambient)) oneAmbient = false;
+            if (!ambient) ambient = item.ambient;
         }
-        out.add(2, ambient ? "Does not work at " + out.quantity(*ambient, "C") + ":" : std::string("Does not work:"));
+        out.add(2, oneAmbient && ambient ? "Does not work at " + out.quantity(*ambient, "C") + ":"
+                                         : std::string("Does not work:"));
         for (const VerdictItem& item : v.failures) {
             VerdictItem shown = item;
             // The ambient of a corner is said when the ambient was given.

@@ -166,9 +166,9 @@ const FailureCase kFailureCases[] = {
 INSTANTIATE_TEST_SUITE_P(Rows, FailureLine, testing::ValuesIn(kFailureCases),
                          [](const testing::TestParamInfo<FailureCase>& row) { return row.param.name; });
 
-// With the diode's temperature and an ambient given: the first line names
-// the ambient of the first failure's corner, each failure its own; with the
-// default ambient neither is said.
+// With the diode's temperature and an ambient given: each failure names the
+// ambient of its corner, and the first line names it too when every failure
+// shares it; with the default ambient neither is said.
 TEST_F(VerdictText, TheAmbientOfTheFailingCornerWhenGiven) {
     RegulatorCircuit c = batteryCircuit(47);
     DiodeTemperature t;
@@ -188,9 +188,12 @@ TEST_F(VerdictText, TheAmbientOfTheFailingCornerWhenGiven) {
     a.verdict.failures = {low, high};
     const std::vector<std::string> lines = linesOf(formatVerdictText(c, a, '.'));
     ASSERT_GE(lines.size(), 5u);
-    EXPECT_EQ(lines[0], "  Does not work at 70 C:");
+    EXPECT_EQ(lines[0], "  Does not work:");
     EXPECT_EQ(lines[2], "        the largest load, at 70 C)");
     EXPECT_EQ(lines[4], "        at the highest input, at -20 C)");
+    a.verdict.failures = {low};
+    EXPECT_EQ(linesOf(formatVerdictText(c, a, '.'))[0], "  Does not work at 70 C:");
+    a.verdict.failures = {low, high};
     c.temperature->ambientGiven = false;
     const std::vector<std::string> plain = linesOf(formatVerdictText(c, a, '.'));
     EXPECT_EQ(plain[0], "  Does not work:");
