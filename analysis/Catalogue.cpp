@@ -20,6 +20,7 @@ char lowerAscii(char c) {
 }
 
 bool matches(const ZenerPart& part, const PartFilter& filter) {
+    if (!filter.part.empty() && !sameWithoutCase(part.part, filter.part)) return false;
     if (!filter.series.empty() && !sameWithoutCase(part.series, filter.series)) return false;
     if (!filter.package.empty() && !sameWithoutCase(part.package, filter.package)) return false;
     if (filter.voltageLow || filter.voltageHigh) {

@@ -67,6 +67,7 @@ std::vector<std::string_view> catalogueSeries();
 // What a listing asks of a part; every condition given must hold, an empty
 // filter lists every part.
 struct PartFilter {
+    std::string part;     // the part's number without regard to case; empty: any
     std::string series;   // the series' name without regard to case; empty: any
     std::string package;  // the package's name without regard to case; empty: any
     // The nominal Vz lies in [voltageLow, voltageHigh], V, either end open
@@ -80,6 +81,7 @@ struct PartFilter {
 
 // The parts that `filter` asks for, in the catalogue's order; the pointers
 // point into allParts().
+//   {part "bzx84c3v3"}                 -> BZX84C3V3
 //   {series "bzx84c", voltage 5 .. 6}  -> BZX84C5V1, BZX84C5V6
 //   {voltage 5.1 .. 5.1}               -> 1N4733A, 1N5231B, BZX84C5V1, BZX79C5V1
 //   {package "SOT-23"}                 -> the 37 parts of BZX84C

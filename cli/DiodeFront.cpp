@@ -40,6 +40,10 @@ std::string readPartFilter(std::string_view text, char mark, PartFilter& filter)
             return {};
         }
     }
+    if (findPart(text)) {
+        filter.part = std::string(text);
+        return {};
+    }
     std::string packages;
     for (const ZenerPart& part : allParts()) {
         if (sameWithoutCase(part.package, text)) {
@@ -54,7 +58,7 @@ std::string readPartFilter(std::string_view text, char mark, PartFilter& filter)
     for (const std::string_view series : catalogueSeries()) {
         seriesNames += (seriesNames.empty() ? "" : ", ") + std::string(series);
     }
-    return "--diodes finds no series, package or voltage '" + std::string(text) + "'; the series are " + seriesNames +
+    return "--diodes finds no part, series, package or voltage '" + std::string(text) + "'; the series are " + seriesNames +
            ", the packages " + packages;
 }
 

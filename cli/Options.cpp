@@ -310,9 +310,9 @@ const std::vector<OptionSpec> kOptions = {
 
     {"--diodes", nullptr, ValueKind::None, "[FILTER]", HelpSection::Program, 0,
      "list the catalogue's Zener parts, with --json as JSON;\n"
-     "FILTER, the one entry: a series (BZX84C, 1N4728A-1N4764A),\n"
-     "a package (SOT-23), a voltage (5.1) or a range of\n"
-     "voltages (4:6), the nominal Vz within it",
+     "FILTER, the one entry: a part (BZX84C3V3), a series\n"
+     "(BZX84C, 1N4728A-1N4764A), a package (SOT-23), a voltage\n"
+     "(5.1) or a range of voltages (4:6), the nominal Vz within it",
      [](CommandLine& l, const OptionValue&) { l.listDiodes = true; }},
     {"--help", "-h", ValueKind::None, nullptr, HelpSection::Program, 0,
      "show this text",

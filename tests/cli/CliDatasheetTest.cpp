@@ -298,7 +298,7 @@ INSTANTIATE_TEST_SUITE_P(
                     2},
         RefusalCase{"DiodesUnknownFilter",
                     {"--diodes", "TO-92"},
-                    "--diodes finds no series, package or voltage 'TO-92'; the series are 1N4728A-1N4764A, "
+                    "--diodes finds no part, series, package or voltage 'TO-92'; the series are 1N4728A-1N4764A, "
                     "1N5221B-1N5267B, BZX84C, BZX79C, the packages DO-41, DO-35, SOT-23",
                     2}));
 
@@ -371,6 +371,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  "BZX79C5V1"},
                                 8},
                     ListingCase{"SeriesAnyCase", {"bzx84c"}, {"BZX84C2V4", "BZX84C2V7"}, 37},
+                    ListingCase{"OnePartAnyCase", {"bzx84c3v3"}, {"BZX84C3V3"}, 1},
                     ListingCase{"Package", {"DO-35"}, {"1N5221B"}, 84},
                     ListingCase{"SeriesByItsRange", {"1N4728A-1N4764A"}, {"1N4728A"}, 37},
                     ListingCase{"NothingInTheRange", {"1:2"}, {}, 0}));
