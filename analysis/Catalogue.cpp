@@ -51,6 +51,14 @@ const ZenerPart* findPart(std::string_view name) {
     return found == parts.end() ? nullptr : &*found;
 }
 
+std::optional<std::string_view> ratingDisagreement(std::string_view series) {
+    if (sameWithoutCase(series, "BZX84C")) {
+        return "vendors rate the BZX84C from 0.25 W to 0.41 W by board; the catalogue takes the least, 0.25 W on FR4 "
+               "(NXP, onsemi)";
+    }
+    return std::nullopt;
+}
+
 std::vector<std::string_view> catalogueSeries() {
     std::vector<std::string_view> series;
     for (const ZenerPart& part : allParts()) {

@@ -64,6 +64,14 @@ bool sameWithoutCase(std::string_view a, std::string_view b);
 //   "1N4728A-1N4764A", "1N5221B-1N5267B", "BZX84C", "BZX79C"
 std::vector<std::string_view> catalogueSeries();
 
+// Where a series' vendors rate its power differently (by board and vendor),
+// what they sell and which the catalogue takes, the least of them; none
+// where the catalogue's sources agree.
+//   "BZX84C" -> "vendors rate the BZX84C from 0.25 W to 0.41 W by board; the
+//                catalogue takes the least, 0.25 W on FR4 (NXP, onsemi)"
+//   "1N4728A-1N4764A" -> none
+std::optional<std::string_view> ratingDisagreement(std::string_view series);
+
 // What a listing asks of a part; every condition given must hold, an empty
 // filter lists every part.
 struct PartFilter {

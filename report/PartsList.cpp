@@ -163,6 +163,13 @@ std::string diodeSourceText(const DatasheetDiode& d, const DiodeFigures& f, char
         }
         text += "; at the highest ambient, " + n(f.ambientHigh) + " C: " + n(*f.ratedPower) +
                 (f.temperature ? " W\n" : " W (the ambient derates the power only)\n");
+        // The catalogue's rating where its vendors disagree: the least, said so.
+        const ZenerPart* part = d.part.empty() ? nullptr : findPart(d.part);
+        if (part && d.ptot.source == "catalogue") {
+            if (const std::optional<std::string_view> note = ratingDisagreement(part->series)) {
+                text += "      (" + std::string(*note) + "; --ptot gives yours)\n";
+            }
+        }
     }
     if (d.tcMin.value && d.tcMax.value) {
         text += "  TC " + n(*d.tcMin.value) + " to " + n(*d.tcMax.value) + " mV/K" + given(d.tcMax) +

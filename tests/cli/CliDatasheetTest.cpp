@@ -203,6 +203,22 @@ TEST(DatasheetSources, AmbientDeratesThePower) {
     }
 }
 
+// The BZX84C's vendors rate it from 0.25 W to 0.41 W by board: the
+// catalogue's 0.25 W is said to be the least of them, and an engineer's
+// --ptot replaces it without the note.
+TEST(DatasheetSources, DisagreeingRatingsSayTheCataloguesIsTheLeast) {
+    const Arguments question = {"--supply", "8:10", "--load", "0:5", "--diode", "BZX84C5V1"};
+    const ProgramRun catalogue = runProgram(kProgram, question);
+    EXPECT_NE(catalogue.out.find("(vendors rate the BZX84C from 0.25 W to 0.41 W by board;"), std::string::npos)
+        << catalogue.out;
+    EXPECT_NE(catalogue.out.find("--ptot gives yours)"), std::string::npos) << catalogue.out;
+    const ProgramRun own = runProgram(kProgram, with(question, {"--ptot", "0.3"}));
+    EXPECT_NE(own.out.find("  Ptot 0.3 W (--ptot)"), std::string::npos) << own.out;
+    EXPECT_EQ(own.out.find("vendors rate"), std::string::npos) << own.out;
+    const ProgramRun other = runProgram(kProgram, {"--supply", "8:10", "--load", "0:5", "--diode", "1N4733A"});
+    EXPECT_EQ(other.out.find("vendors rate"), std::string::npos) << other.out;
+}
+
 // ---- Every refusal: the arguments, the words, the exit code.
 
 struct RefusalCase {
