@@ -4,6 +4,7 @@
 // refusals, and the listing's filters as text and as JSON.
 
 #include "ChildProcess.h"
+#include "ProgramJson.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -18,23 +19,6 @@
 namespace {
 
 const std::string kProgram = VOLTIRA_CALC_PROGRAM;
-using Arguments = std::vector<std::string>;
-
-Arguments with(Arguments options, const Arguments& more) {
-    options.insert(options.end(), more.begin(), more.end());
-    return options;
-}
-
-nlohmann::json jsonOf(const Arguments& arguments) {
-    const ProgramRun run = runProgram(kProgram, with({"--json"}, arguments));
-    EXPECT_EQ(run.exitCode, 0) << run.err << run.out;
-    try {
-        return nlohmann::json::parse(run.out);
-    } catch (const nlohmann::json::exception& error) {
-        ADD_FAILURE() << "not JSON: " << run.out << "\n" << error.what();
-        return {};
-    }
-}
 
 std::string exact(double value) {
     char text[40];

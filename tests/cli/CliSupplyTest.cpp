@@ -2,6 +2,7 @@
 // and the rule that every text it prints fits 80 columns.
 
 #include "ChildProcess.h"
+#include "ProgramJson.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -20,7 +21,6 @@
 namespace {
 
 const std::string kProgram = VOLTIRA_CALC_PROGRAM;
-using Arguments = std::vector<std::string>;
 
 // Three designs: a 24 V +-10 % rail to 12 V at 0 .. 30 mA
 // (E96, since no E24 value fits), a 9 V battery sagging to 7 V to 5.1 V at
@@ -32,22 +32,6 @@ const Arguments kBattery = {"--supply",        "7:9", "--output",      "5.1", "-
                             "--zener-current", "1",   "--zener-power", "0.5", "--rd",   "7"};
 const Arguments kImpossible = {"--supply", "21.6:26.4",       "--output", "12",   "--load",
                                "0:30",     "--zener-current", "5:20",     "--rd", "10"};
-
-Arguments with(Arguments options, const Arguments& more) {
-    options.insert(options.end(), more.begin(), more.end());
-    return options;
-}
-
-nlohmann::json jsonOf(const Arguments& arguments) {
-    const ProgramRun run = runProgram(kProgram, with({"--json"}, arguments));
-    EXPECT_EQ(run.exitCode, 0) << run.err;
-    try {
-        return nlohmann::json::parse(run.out);
-    } catch (const nlohmann::json::exception& error) {
-        ADD_FAILURE() << "not JSON: " << run.out << "\n" << error.what();
-        return {};
-    }
-}
 
 TEST(SupplyFirst, RailChoosesAnE96ValueInsideTheWindow) {
     const nlohmann::json answer = jsonOf(kRail);

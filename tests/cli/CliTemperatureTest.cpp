@@ -6,6 +6,7 @@
 // model's options.
 
 #include "ChildProcess.h"
+#include "ProgramJson.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -17,23 +18,6 @@
 namespace {
 
 const std::string kProgram = VOLTIRA_CALC_PROGRAM;
-using Arguments = std::vector<std::string>;
-
-Arguments with(Arguments options, const Arguments& more) {
-    options.insert(options.end(), more.begin(), more.end());
-    return options;
-}
-
-nlohmann::json jsonOf(const Arguments& arguments) {
-    const ProgramRun run = runProgram(kProgram, with({"--json"}, arguments));
-    EXPECT_EQ(run.exitCode, 0) << run.err << run.out;
-    try {
-        return nlohmann::json::parse(run.out);
-    } catch (const nlohmann::json::exception& error) {
-        ADD_FAILURE() << "not JSON: " << run.out << "\n" << error.what();
-        return {};
-    }
-}
 
 void expectWithin80Columns(const std::string& text) {
     std::istringstream lines(text);
