@@ -602,12 +602,20 @@
             program = loaded;
             options = JSON.parse(program.UTF8ToString(program._panelOptions()));
             buildForm();
-            fillCatalogue();
             const filled = fillForm(address.options);
             noteIgnored(address.ignored.concat(filled.ignored));
-            if (filled.filled && mode() === 'supply') answer(question());
-            else if (calculatedEarly) answer(question('window', calculatedEarly));
-            document.dispatchEvent(new CustomEvent('voltira-panel-ready'));
+            // The catalogue's list, and the answer the address asks for, each
+            // in a task of its own, so that the page answers input between
+            // them rather than after one long task.
+            return new Promise((resolve) => setTimeout(resolve, 0)).then(() => {
+                fillCatalogue();
+                if (field('--diode')) showPart();
+                return new Promise((resolve) => setTimeout(resolve, 0));
+            }).then(() => {
+                if (filled.filled && mode() === 'supply') answer(question());
+                else if (calculatedEarly) answer(question('window', calculatedEarly));
+                document.dispatchEvent(new CustomEvent('voltira-panel-ready'));
+            });
         });
         programReady.catch((error) => {
             const status = document.getElementById('panel-status');
