@@ -5,12 +5,6 @@
 
 namespace {
 
-ZenerDiode withVoltage(const ZenerDiode& diode, double zenerVoltage) {
-    ZenerDiode changed = diode;
-    changed.zenerVoltage = zenerVoltage;
-    return changed;
-}
-
 // The (TA, TC) corners, in the order temperatureWorstCase solves them.
 struct AmbientCorner {
     double ambient;
@@ -54,7 +48,7 @@ HeatedBoxedPoint solveHeatedBoxed(double inputVoltage, double resistance, double
     const RdEnd rdEnds[] = {RdEnd::Low, RdEnd::High};
     const int rdCount = rd.exact() ? 1 : 2;
     // The part at Uz0 `uz` and one end of Rd's range, both slopes moved together.
-    const auto part = [&](double uz, RdEnd end) { return atRdEnd(withVoltage(diode, uz), rd, end); };
+    const auto part = [&](double uz, RdEnd end) { return atRdEnd(withZenerVoltage(diode, uz), rd, end); };
 
     HeatedBoxedPoint result{};
     BoxedPoint& point = result.boxed;
@@ -79,12 +73,21 @@ HeatedBoxedPoint solveHeatedBoxed(double inputVoltage, double resistance, double
     bool firstPower = true;
     for (int i = 0; i < rdCount; ++i) {
         const RdEnd d = rdEnds[i];
+        // Every (TA, TC) corner at each end of R1 and Uz, solved once:
+        // cases[r][uz], R1's bottom and top, Uz's bottom and top.
+        TemperatureWorstCase cases[2][2];
+        const double resistances[] = {rLow, rHigh};
+        const double voltages[] = {uzLow, uzHigh};
+        for (int ri = 0; ri < 2; ++ri) {
+            for (int ui = 0; ui < 2; ++ui) cases[ri][ui] = extremes(resistances[ri], voltages[ui], d);
+        }
         // The least current and the highest output at Uz's top, the most
         // current and the lowest output at its bottom, at both of R1's ends
         // (HeatedCorners.h).
-        for (const double r : {rLow, rHigh}) {
-            const TemperatureWorstCase topCase = extremes(r, uzHigh, d);
-            const TemperatureWorstCase bottomCase = extremes(r, uzLow, d);
+        for (int ri = 0; ri < 2; ++ri) {
+            const double r = resistances[ri];
+            const TemperatureWorstCase& topCase = cases[ri][1];
+            const TemperatureWorstCase& bottomCase = cases[ri][0];
             const TemperatureCorner& least = topCase.highestZenerVoltage;
             const TemperatureCorner& most = bottomCase.lowestZenerVoltage;
             const double line =
@@ -109,17 +112,11 @@ HeatedBoxedPoint solveHeatedBoxed(double inputVoltage, double resistance, double
             first = false;
         }
 
-        // The dissipation and the runaway: every corner solved.
-        for (const double r : {rLow, rHigh}) {
-            for (const double uz : {uzLow, uzHigh}) {
-                AmbientCorner corners[4];
-                ambientCorners(temperature, corners);
-                HeatedDiode heated = heatedDiode(part(uz, d), temperature);
-                for (const AmbientCorner& corner : corners) {
-                    heated.coefficient = corner.coefficient;
-                    const TemperatureCorner solved{
-                        corner.ambient, corner.coefficient,
-                        selfHeatedPoint(inputVoltage, r, loadCurrent, corner.ambient, heated)};
+        // The dissipation and the runaway: every corner.
+        for (int ri = 0; ri < 2; ++ri) {
+            const double r = resistances[ri];
+            for (int ui = 0; ui < 2; ++ui) {
+                for (const TemperatureCorner& solved : cases[ri][ui].corners) {
                     if (solved.heated.state == HeatingState::Runaway && !result.runaway) {
                         result.runaway = true;
                         result.runawayCorner = solved;
@@ -183,7 +180,7 @@ double heatedKnee(const ZenerDiode& diode, double current, const DiodeTemperatur
         best = highest ? std::max(best, x) : std::min(best, x);
     }
     if (std::isinf(best)) return best;
-    return kneeVoltage(withVoltage(diode, best));
+    return kneeVoltage(withZenerVoltage(diode, best));
 }
 
 std::optional<double> HeatedLine::currentAt(double voltage, double dynamicResistance, double thermalResistance) const {
@@ -201,7 +198,7 @@ void heatedLines(const ZenerDiode& diode, const DiodeTemperature& temperature, H
     for (int i = 0; i < 4; ++i) {
         const double tc = corners[i].coefficient / 1000;
         const double knee =
-            kneeVoltage(withVoltage(diode, diode.zenerVoltage + tc * (corners[i].ambient - temperature.testTemperature)));
+            kneeVoltage(withZenerVoltage(diode, diode.zenerVoltage + tc * (corners[i].ambient - temperature.testTemperature)));
         lines[i] = {corners[i].ambient, corners[i].coefficient, knee, diode.dynamicResistance + tc * rth * knee > 0};
     }
 }

@@ -20,18 +20,12 @@ std::optional<ThermalFigure> larger(std::optional<double> given, std::optional<d
     return figure;
 }
 
-ZenerDiode withVoltage(const ZenerDiode& diode, double zenerVoltage) {
-    ZenerDiode changed = diode;
-    changed.zenerVoltage = zenerVoltage;
-    return changed;
-}
-
 // The point of `heated` with its junction at `junction`.
 SelfHeatedPoint pointAt(double vin, double resistance, double load, const HeatedDiode& heated, double junction,
                         HeatingState state) {
     SelfHeatedPoint result{};
     result.zenerVoltage = zenerVoltageAt(heated, junction);
-    result.point = solveNode(vin, resistance, load, withVoltage(heated.diode, result.zenerVoltage));
+    result.point = solveNode(vin, resistance, load, withZenerVoltage(heated.diode, result.zenerVoltage));
     result.power = result.point.outputVoltage * result.point.zenerCurrent / 1000;
     result.junctionTemperature = junction;
     result.state = state;
@@ -109,7 +103,7 @@ std::optional<double> loopRise(double inputVoltage, double resistance, double lo
 SelfHeatedPoint selfHeatedPoint(double inputVoltage, double resistance, double loadCurrent, double ambient,
                                 const HeatedDiode& heated) {
     // Step 1: the node at the ambient.
-    const ZenerDiode atAmbient = withVoltage(heated.diode, zenerVoltageAt(heated, ambient));
+    const ZenerDiode atAmbient = withZenerVoltage(heated.diode, zenerVoltageAt(heated, ambient));
     const double ia = linearZenerCurrent(inputVoltage, resistance, loadCurrent, atAmbient);
     // Step 2: off at the ambient, it stays there.
     if (!(ia > 0)) return pointAt(inputVoltage, resistance, loadCurrent, heated, ambient, HeatingState::Settled);
@@ -119,7 +113,7 @@ SelfHeatedPoint selfHeatedPoint(double inputVoltage, double resistance, double l
     const ZenerDiode line = nodeSegment(inputVoltage, resistance, loadCurrent, atAmbient);
     std::optional<double> rise = loopRise(inputVoltage, resistance, loadCurrent, line, heated);
     if (rise && heated.diode.lowerResistance) {
-        const ZenerDiode settled = withVoltage(heated.diode, zenerVoltageAt(heated, ambient + *rise));
+        const ZenerDiode settled = withZenerVoltage(heated.diode, zenerVoltageAt(heated, ambient + *rise));
         // The two lines differ in their slopes alone (both through Izref, Uz).
         const double settledSlope = nodeSegment(inputVoltage, resistance, loadCurrent, settled).dynamicResistance;
         if (settledSlope != line.dynamicResistance) {
@@ -144,10 +138,14 @@ TemperatureWorstCase temperatureWorstCase(double inputVoltage, double resistance
         at.coefficient = tc;
         return TemperatureCorner{ambient, tc, selfHeatedPoint(inputVoltage, resistance, loadCurrent, ambient, at)};
     };
-    const TemperatureCorner corners[] = {corner(ambientLow, coefficient.low), corner(ambientLow, coefficient.high),
-                                         corner(ambientHigh, coefficient.low), corner(ambientHigh, coefficient.high)};
-    TemperatureWorstCase worst{corners[0], corners[0], false};
-    for (const TemperatureCorner& c : corners) {
+    TemperatureWorstCase worst{};
+    worst.corners[0] = corner(ambientLow, coefficient.low);
+    worst.corners[1] = corner(ambientLow, coefficient.high);
+    worst.corners[2] = corner(ambientHigh, coefficient.low);
+    worst.corners[3] = corner(ambientHigh, coefficient.high);
+    worst.lowestZenerVoltage = worst.corners[0];
+    worst.highestZenerVoltage = worst.corners[0];
+    for (const TemperatureCorner& c : worst.corners) {
         worst.runaway = worst.runaway || c.heated.state == HeatingState::Runaway;
         if (c.heated.zenerVoltage < worst.lowestZenerVoltage.heated.zenerVoltage) worst.lowestZenerVoltage = c;
         if (c.heated.zenerVoltage > worst.highestZenerVoltage.heated.zenerVoltage) worst.highestZenerVoltage = c;

@@ -185,6 +185,9 @@ struct TemperatureWorstCase {
     // least diode current.
     TemperatureCorner highestZenerVoltage;
     bool runaway;  // some corner runs away; then the corners above mean nothing
+    // Every corner solved: (low, low), (low, high), (high, low), (high, high)
+    // in (TA, TC).
+    TemperatureCorner corners[4];
 };
 
 // Why corners suffice, and which. At one (Vin, R1, IL), Iz falls and Vout

@@ -5,12 +5,6 @@
 
 namespace {
 
-ZenerDiode withVoltage(const ZenerDiode& diode, double zenerVoltage) {
-    ZenerDiode changed = diode;
-    changed.zenerVoltage = zenerVoltage;
-    return changed;
-}
-
 double zenerPower(const OperatingPoint& point) { return point.outputVoltage * point.zenerCurrent / 1000; }
 
 bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
@@ -24,7 +18,7 @@ bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 // more is solved.
 double zenerPowerOverUz(double vin, double resistance, double load, const ZenerDiode& diode, double low, double high,
                         double powerAtLow, double powerAtHigh) {
-    const auto power = [&](double uz) { return zenerPower(solveNode(vin, resistance, load, withVoltage(diode, uz))); };
+    const auto power = [&](double uz) { return zenerPower(solveNode(vin, resistance, load, withZenerVoltage(diode, uz))); };
     const double best = std::max(powerAtLow, powerAtHigh);
     double a = low;
     double b = high;
@@ -53,6 +47,12 @@ RdRange rdRange(const ZenerDiode& diode, const Tolerances& tolerances) {
     if (!tolerances.rdMin) return {rd, rd, below, below};
     return {std::min(*tolerances.rdMin, rd), std::max(*tolerances.rdMin, rd), std::min(*tolerances.rdMin, below),
             std::max(*tolerances.rdMin, below)};
+}
+
+ZenerDiode withZenerVoltage(const ZenerDiode& diode, double zenerVoltage) {
+    ZenerDiode changed = diode;
+    changed.zenerVoltage = zenerVoltage;
+    return changed;
 }
 
 ZenerDiode withDynamicResistance(const ZenerDiode& diode, double rd) {
@@ -151,7 +151,7 @@ BoxedPoint solveBoxed(double inputVoltage, double resistance, double loadCurrent
             const Corner& s = solved[i];
             if (sameBits(s.resistance, r) && sameBits(s.zenerVoltage, uz) && s.end == end) return s.point;
         }
-        const ZenerDiode part = atRdEnd(withVoltage(diode, uz), rd, end);
+        const ZenerDiode part = atRdEnd(withZenerVoltage(diode, uz), rd, end);
         solved[count] = {r, uz, end, solveNode(inputVoltage, r, loadCurrent, part)};
         return solved[count++].point;
     };
@@ -232,7 +232,7 @@ double resistorPowerHighestAt(double inputVoltage, double resistance, const doub
     // 1000 (Vin - Uz) / (IL + Izref): those are candidates too.
     const double rLow = resistance * (1 - tolerances.resistor);
     const double rHigh = resistance * (1 + tolerances.resistor);
-    const ZenerDiode lowest = withVoltage(diode, diode.zenerVoltage * (1 - tolerances.zener));
+    const ZenerDiode lowest = withZenerVoltage(diode, diode.zenerVoltage * (1 - tolerances.zener));
     double highest = 0;
     for (int i = 0; i < loadCount; ++i) {
         double candidates[] = {rLow, rHigh, diode.dynamicResistance, rHigh, rHigh, rHigh};

@@ -192,6 +192,11 @@ RdRange rdRange(const ZenerDiode& diode, const Tolerances& tolerances);
 // Uz), one slope (no lower slope).
 ZenerDiode withDynamicResistance(const ZenerDiode& diode, double rd);
 
+// `diode` with Uz = `zenerVoltage`, its slopes and Izref kept: the same
+// line moved up or down.
+//   {9 V, 10 ohm, 22.5 mA} at 9.45 V -> {9.45 V, 10 ohm, 22.5 mA}
+ZenerDiode withZenerVoltage(const ZenerDiode& diode, double zenerVoltage);
+
 // `diode` at one end of `range`, both slopes moved together: the low end
 // (low, lowBelow), the high end (high, highBelow); with one slope, Rd = low
 // or high as withDynamicResistance gives it.
