@@ -169,6 +169,20 @@ void heatedOutputBounds(const RegulatorCircuit& c, const ZenerDiode& top, const 
     }
 }
 
+// The segment of `diode` that a limit current lies on, and the knee of the
+// corner that passes that current: moved by its heating at that current with
+// temperature (heatedKnee: the highest of the (TA, TC) corners for a least
+// current, `highest`, the lowest for a most), the segment's own without.
+struct LimitLine {
+    ZenerDiode segment;
+    double knee;  // V
+};
+
+LimitLine lineAtLimit(const RegulatorCircuit& c, const ZenerDiode& diode, double current, bool highest) {
+    const ZenerDiode segment = segmentAt(diode, current);
+    return {segment, c.temperature ? heatedKnee(segment, current, *c.temperature, highest) : kneeVoltage(segment)};
+}
+
 CornerBounds cornerBoundsAt(const RegulatorCircuit& c) {
     const ZenerDiode top = topDiode(c);
     const ZenerDiode bottom = bottomDiode(c);
@@ -183,15 +197,13 @@ CornerBounds cornerBoundsAt(const RegulatorCircuit& c) {
     // its knee follow from I alone (heatedKnee, on that segment's line): the
     // highest knee of the (TA, TC) corners binds the least current, the
     // lowest the most.
-    const ZenerDiode least = segmentAt(top, c.zenerCurrentMin);
-    const ZenerDiode most = segmentAt(bottom, c.zenerCurrentMax);
-    const double kneeLeast =
-        c.temperature ? heatedKnee(least, c.zenerCurrentMin, *c.temperature, true) : kneeVoltage(least);
-    const double kneeMost =
-        c.temperature ? heatedKnee(most, c.zenerCurrentMax, *c.temperature, false) : kneeVoltage(most);
-    const double mostNumerator = 1000 * (c.inputVoltageMax - kneeMost) - most.dynamicResistance * c.zenerCurrentMax;
-    b.diodeMinimum = ratio(1000 * (c.inputVoltageMin - kneeLeast) - least.dynamicResistance * c.zenerCurrentMin,
-                           c.loadLargest + c.zenerCurrentMin);
+    const LimitLine least = lineAtLimit(c, top, c.zenerCurrentMin, true);
+    const LimitLine most = lineAtLimit(c, bottom, c.zenerCurrentMax, false);
+    const double mostNumerator =
+        1000 * (c.inputVoltageMax - most.knee) - most.segment.dynamicResistance * c.zenerCurrentMax;
+    b.diodeMinimum =
+        ratio(1000 * (c.inputVoltageMin - least.knee) - least.segment.dynamicResistance * c.zenerCurrentMin,
+              c.loadLargest + c.zenerCurrentMin);
     b.diodeMaximum = ratio(mostNumerator, c.loadSmallest + c.zenerCurrentMax);
     b.openLoad = c.loadMayBeUnplugged ? ratio(mostNumerator, c.zenerCurrentMax) : -HUGE_VAL;
     b.outputMinimum = HUGE_VAL;
@@ -629,10 +641,9 @@ double largestHolding(double hFails, Holds holds) {
 // +inf when neither the load nor the diode's minimum asks for current.
 double diodeMinimumBound(const RegulatorCircuit& c) {
     return lowestOverRd(c, [](const RegulatorCircuit& at) {
-        const ZenerDiode least = segmentAt(topDiode(at), at.zenerCurrentMin);
-        const double knee = at.temperature ? heatedKnee(least, at.zenerCurrentMin, *at.temperature, true)
-                                           : kneeVoltage(least);
-        const double numerator = 1000 * (at.inputVoltageMin - knee) - least.dynamicResistance * at.zenerCurrentMin;
+        const LimitLine least = lineAtLimit(at, topDiode(at), at.zenerCurrentMin, true);
+        const double numerator =
+            1000 * (at.inputVoltageMin - least.knee) - least.segment.dynamicResistance * at.zenerCurrentMin;
         const double denominator = (at.loadLargest + at.zenerCurrentMin) * (1 + at.tolerances.resistor);
         if (!(denominator > 0)) return HUGE_VAL;
         return numerator / denominator;
@@ -658,10 +669,8 @@ void findRemedies(SupplyFirstDesign& design) {
     // Over Rd's range, the larger need at its two ends.
     if (!(design.window.high > 0)) {
         double needed = highestOverRd(c, [](const RegulatorCircuit& at) {
-            const ZenerDiode least = segmentAt(topDiode(at), at.zenerCurrentMin);
-            const double knee = at.temperature ? heatedKnee(least, at.zenerCurrentMin, *at.temperature, true)
-                                               : kneeVoltage(least);
-            return knee + least.dynamicResistance * at.zenerCurrentMin / 1000;
+            const LimitLine least = lineAtLimit(at, topDiode(at), at.zenerCurrentMin, true);
+            return least.knee + least.segment.dynamicResistance * at.zenerCurrentMin / 1000;
         });
         bool reachable = true;
         if (c.outputLimits) {
