@@ -27,16 +27,7 @@ double voltageSlack(const RegulatorCircuit& c) {
     return 1e-9 * scale;
 }
 
-// The analysis's own point that a heated point was solved for: the same
-// input and load, in the order of Corner.
-const BoxedPoint* cornerPointOf(const CircuitAnalysis& a, const HeatedBoxedPoint& heated) {
-    const BoxedPoint* points[] = {&a.lowInputLargestLoad, &a.lowInputSmallestLoad, &a.highInputLargestLoad,
-                                  &a.highInputSmallestLoad, &a.openLoad};
-    const std::size_t index = static_cast<std::size_t>(&heated - a.temperature->points);
-    return points[index];
-}
-
-// The heated point of a corner's point.
+// The heated point of a corner's point (the points in the order of Corner).
 const HeatedBoxedPoint& heatedOf(const CircuitAnalysis& a, Corner corner) {
     return a.temperature->points[static_cast<int>(corner)];
 }
@@ -62,13 +53,10 @@ void judge(const RegulatorCircuit& c, CircuitAnalysis& a, const NamedPoint* poin
     // Over Rd's range the line's current is monotonic in Rd (ZenerModel.h):
     // the smaller of its two ends.
     const RdRange rd = rdRange(c.diode, c.tolerances);
-    const auto lineCurrent = [&](const BoxedPoint& p) {
+    const auto lineCurrent = [&](const NamedPoint& named) {
         // Heated, the line's current at the heated Uz of the corner.
-        if (a.temperature) {
-            for (const HeatedBoxedPoint& heated : a.temperature->points) {
-                if (&p == cornerPointOf(a, heated)) return heated.leastLineCurrent;
-            }
-        }
+        if (a.temperature) return heatedOf(a, named.corner).leastLineCurrent;
+        const BoxedPoint& p = *named.point;
         const double atLow = linearZenerCurrent(p.inputVoltage, rTop, p.loadCurrent, atRdEnd(top, rd, RdEnd::Low));
         if (rd.exact()) return atLow;
         return std::min(atLow, linearZenerCurrent(p.inputVoltage, rTop, p.loadCurrent, atRdEnd(top, rd, RdEnd::High)));
@@ -76,13 +64,13 @@ void judge(const RegulatorCircuit& c, CircuitAnalysis& a, const NamedPoint* poin
     // The least current is at the lowest input and the largest load for any
     // circuit; the search names the corner whichever it is.
     NamedPoint least = points[0];
-    double leastCurrent = lineCurrent(*points[0].point);
+    double leastCurrent = lineCurrent(points[0]);
     NamedPoint most = points[0];
     NamedPoint lowest = points[0];
     NamedPoint highest = points[0];
     for (int i = 1; i < pointCount; ++i) {
         const BoxedPoint& p = *points[i].point;
-        const double current = lineCurrent(p);
+        const double current = lineCurrent(points[i]);
         if (current < leastCurrent) {
             least = points[i];
             leastCurrent = current;
