@@ -188,11 +188,15 @@ ZenerDiode resistorPowerDiode(const RegulatorCircuit& c, const CircuitAnalysis& 
     return diode;
 }
 
-// The junctions at the worst corners, the runaway, and the output without
-// the temperature, over the corners that count.
-CircuitAnalysis analyse(const RegulatorCircuit& c, bool temperatureWanted);
+// How much of the temperature an analysis keeps: none (the comparisons'
+// own analyses, which read only the output), its corners, or everything.
+enum class Heat { None, Corners, Full };
 
-void temperatureFigures(const RegulatorCircuit& c, CircuitAnalysis& a, const NamedPoint* corners, int cornerCount) {
+CircuitAnalysis analyse(const RegulatorCircuit& c, Heat heat);
+
+// The junctions at the worst corners and the runaway, over the corners that
+// count.
+void temperatureCorners(CircuitAnalysis& a, const NamedPoint* corners, int cornerCount) {
     TemperatureAnalysis& t = *a.temperature;
     const auto at = [&t](Corner corner) -> const HeatedBoxedPoint& { return t.points[static_cast<int>(corner)]; };
     t.leastCurrent = {corners[0].corner, at(corners[0].corner).least};
@@ -213,8 +217,13 @@ void temperatureFigures(const RegulatorCircuit& c, CircuitAnalysis& a, const Nam
         t.junctionHighest = std::max(t.junctionHighest, p.junctionHighest);
         if (p.runaway && !t.runaway) t.runaway = HeatedCornerOf{corners[i].corner, p.runawayCorner};
     }
-    // The same design at Ttest without heating; at each end of the ambient
-    // range alone, heated and with the junction at the ambient.
+}
+
+// The output without the temperature: the same design at Ttest without
+// heating; at each end of the ambient range alone, heated and with the
+// junction at the ambient.
+void temperatureComparisons(const RegulatorCircuit& c, CircuitAnalysis& a) {
+    TemperatureAnalysis& t = *a.temperature;
     RegulatorCircuit atTest = c;
     atTest.temperature.reset();
     const CircuitAnalysis test = analyseCircuit(atTest);
@@ -226,9 +235,9 @@ void temperatureFigures(const RegulatorCircuit& c, CircuitAnalysis& a, const Nam
         const double ambient = high ? c.temperature->ambientHigh : c.temperature->ambientLow;
         one.temperature->ambientLow = ambient;
         one.temperature->ambientHigh = ambient;
-        const CircuitAnalysis heated = analyse(one, false);
+        const CircuitAnalysis heated = analyse(one, Heat::None);
         one.temperature->thermalResistance.reset();
-        const CircuitAnalysis unheated = analyse(one, false);
+        const CircuitAnalysis unheated = analyse(one, Heat::None);
         (high ? t.outputAtAmbientHighMin : t.outputAtAmbientLowMin) = heated.outputVoltageMin;
         (high ? t.outputAtAmbientHighMax : t.outputAtAmbientLowMax) = heated.outputVoltageMax;
         t.selfHeatingShift = std::max({t.selfHeatingShift, std::fabs(heated.outputVoltageMax - unheated.outputVoltageMax),
@@ -236,10 +245,9 @@ void temperatureFigures(const RegulatorCircuit& c, CircuitAnalysis& a, const Nam
     }
 }
 
-// The analysis of `c`; with its temperature, the temperature's own figures
-// only when `temperatureWanted` (the figures analyse the circuit again
-// without the heating).
-CircuitAnalysis analyse(const RegulatorCircuit& c, bool temperatureWanted) {
+// The analysis of `c`; with its temperature, as much of the temperature's
+// own figures as `heat` asks for.
+CircuitAnalysis analyse(const RegulatorCircuit& c, Heat heat) {
     CircuitAnalysis a{};
     if (c.temperature) {
         TemperatureAnalysis& t = a.temperature.emplace();
@@ -343,10 +351,11 @@ CircuitAnalysis analyse(const RegulatorCircuit& c, bool temperatureWanted) {
     a.inputTooHigh = c.inputVoltageMax > kBenchInputRatioLimit * c.diode.zenerVoltage;
 
     if (a.temperature) {
-        if (temperatureWanted) {
-            temperatureFigures(c, a, corners, cornerCount);
-        } else {
+        if (heat == Heat::None) {
             a.temperature.reset();
+        } else {
+            temperatureCorners(a, corners, cornerCount);
+            if (heat == Heat::Full) temperatureComparisons(c, a);
         }
     }
     judge(c, a, corners, cornerCount);
@@ -355,7 +364,9 @@ CircuitAnalysis analyse(const RegulatorCircuit& c, bool temperatureWanted) {
 
 }  // namespace
 
-CircuitAnalysis analyseCircuit(const RegulatorCircuit& c) { return analyse(c, true); }
+CircuitAnalysis analyseCircuit(const RegulatorCircuit& c, TemperatureDetail detail) {
+    return analyse(c, detail == TemperatureDetail::Full ? Heat::Full : Heat::Corners);
+}
 
 InputWindow nominalInputWindow(const RegulatorCircuit& c, double resistance, double resistorTolerance,
                                double lowerFraction, double upperFraction) {

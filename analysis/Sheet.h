@@ -183,7 +183,13 @@ struct CircuitAnalysis {
 // those of the nominal parts at Ttest; R1's dissipation takes the lowest
 // heated Uz at the highest input. Without a temperature the figures are
 // those of the box alone, as above.
-CircuitAnalysis analyseCircuit(const RegulatorCircuit& circuit);
+//
+// TemperatureDetail::CornersOnly leaves out the temperature block's
+// comparisons (outputAtTest*, outputAtAmbient*, selfHeatingShift, left 0 V),
+// which analyse the circuit five times more: for a table of candidates that
+// shows none of them. Every other figure and the verdict are the same.
+enum class TemperatureDetail { Full, CornersOnly };
+CircuitAnalysis analyseCircuit(const RegulatorCircuit& circuit, TemperatureDetail detail = TemperatureDetail::Full);
 
 // The nominal input voltages V for which a resistor `resistance` with
 // tolerance `resistorTolerance` keeps the diode within its limits at every

@@ -768,7 +768,10 @@ void fillCandidates(SupplyFirstDesign& design, const std::vector<double>& inside
     design.candidates.reserve(rows);
     for (std::size_t i = first; i < first + rows; ++i) {
         circuit.ballastResistance = inside[i];
-        design.candidates.push_back({inside[i], currentMargin(circuit, inside[i]), analyseCircuit(circuit)});
+        // The chosen value's analysis is the design's, its temperature block
+        // whole; the other rows show none of that block's comparisons.
+        const TemperatureDetail detail = i == chosen ? TemperatureDetail::Full : TemperatureDetail::CornersOnly;
+        design.candidates.push_back({inside[i], currentMargin(circuit, inside[i]), analyseCircuit(circuit, detail)});
         if (i == chosen) design.analysis = design.candidates.back().analysis;
     }
 }
